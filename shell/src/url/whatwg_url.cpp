@@ -413,6 +413,94 @@ std::optional<std::string> unicode_label_to_ascii(const std::string& label) {
   return idn2_label(label, base | IDN2_TRANSITIONAL);
 }
 
+// Punycode (RFC 3492) decoding of the part of an A-label after "xn--", to
+// UTF-8. nullopt when it is not valid Punycode.
+std::optional<std::string> punycode_decode(std::string_view in) {
+  constexpr std::uint32_t kBase = 36, kTmin = 1, kTmax = 26, kSkew = 38, kDamp = 700;
+  std::vector<std::uint32_t> output;
+  size_t delimiter = in.rfind('-');
+  size_t pos = 0;
+  if (delimiter != std::string_view::npos) {
+    for (size_t i = 0; i < delimiter; ++i) {
+      if (static_cast<unsigned char>(in[i]) >= 0x80) return std::nullopt;
+      output.push_back(static_cast<unsigned char>(in[i]));
+    }
+    pos = delimiter + 1;
+  }
+  std::uint64_t n = 128, i = 0, bias = 72;
+  while (pos < in.size()) {
+    std::uint64_t old_i = i, w = 1;
+    for (std::uint64_t k = kBase;; k += kBase) {
+      if (pos >= in.size()) return std::nullopt;
+      int c = static_cast<unsigned char>(in[pos++]);
+      std::uint64_t digit;
+      if (c >= 'a' && c <= 'z') {
+        digit = c - 'a';
+      } else if (c >= 'A' && c <= 'Z') {
+        digit = c - 'A';
+      } else if (is_ascii_digit(c)) {
+        digit = c - '0' + 26;
+      } else {
+        return std::nullopt;
+      }
+      i += digit * w;
+      if (i > (std::uint64_t{1} << 40)) return std::nullopt;  // far past any code point
+      std::uint64_t t = k <= bias ? kTmin : (k >= bias + kTmax ? kTmax : k - bias);
+      if (digit < t) break;
+      w *= kBase - t;
+      if (w > (std::uint64_t{1} << 40)) return std::nullopt;
+    }
+    std::uint64_t length = output.size() + 1;
+    std::uint64_t delta = old_i == 0 ? (i - old_i) / kDamp : (i - old_i) / 2;
+    delta += delta / length;
+    std::uint64_t k = 0;
+    while (delta > ((kBase - kTmin) * kTmax) / 2) {
+      delta /= kBase - kTmin;
+      k += kBase;
+    }
+    bias = k + (kBase - kTmin + 1) * delta / (delta + kSkew);
+    n += i / length;
+    i %= length;
+    if (n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF)) return std::nullopt;
+    output.insert(output.begin() + static_cast<std::ptrdiff_t>(i), static_cast<std::uint32_t>(n));
+    ++i;
+  }
+  std::string utf8;
+  for (std::uint32_t cp : output) {
+    if (cp < 0x80) {
+      utf8 += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (cp >> 6));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | (cp >> 12));
+      utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | (cp >> 18));
+      utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+// An A-label (lower case, starting with "xn--") is valid when it decodes to
+// a label that UTS #46 leaves as it is: encoding the decoded label again
+// must give the A-label back, which fails for upper case, unnormalised or
+// disallowed code points. A label that decodes to ASCII only is accepted, as
+// Node does.
+bool is_valid_a_label(std::string_view label) {
+  auto decoded = punycode_decode(label.substr(4));
+  if (!decoded || decoded->empty()) return false;
+  bool ascii = true;
+  for (char ch : *decoded) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+  if (ascii) return true;
+  auto again = unicode_label_to_ascii(*decoded);
+  return again && *again == label;
+}
+
 // Domain to ASCII with beStrict false. Labels are handled one by one so that
 // ASCII labels get the UTS #46 treatment browsers give them (CheckHyphens and
 // VerifyDnsLength off) rather than libidn2's stricter one.
@@ -425,25 +513,26 @@ std::optional<std::string> domain_to_ascii(const std::string& domain) {
   std::string label;
   bool ascii = true;
   auto flush = [&]() -> bool {
+    std::string converted;
     if (ascii) {
-      for (char& ch : label) ch = to_lower(ch);
-      if (label.size() >= 4 && label.compare(0, 4, "xn--") == 0) {
-        // An A-label must decode to a valid U-label.
-        if (!idn2_label(label, IDN2_NONTRANSITIONAL | IDN2_NO_ALABEL_ROUNDTRIP)) return false;
-      }
-      result += label;
+      for (char ch : label) converted += to_lower(ch);
     } else {
-      auto converted = unicode_label_to_ascii(label);
-      if (!converted) return false;
-      result += *converted;
+      auto mapped = unicode_label_to_ascii(label);
+      if (!mapped) return false;
+      converted = std::move(*mapped);
     }
+    // The mapping may itself give "xn--" labels (from full-width letters),
+    // so every A-label is checked on the converted text.
+    for (auto part : split(converted, '.'))
+      if (part.size() >= 4 && part.substr(0, 4) == "xn--" && !is_valid_a_label(part)) return false;
+    result += converted;
     label.clear();
     ascii = true;
     return true;
   };
   for (size_t i = 0; i < domain.size(); ++i) {
     auto c = static_cast<unsigned char>(domain[i]);
-    // Full stop, ideographic full stop, fullwidth full stop, halfwidth
+    // Full stop, ideographic full stop, fullwidth full stop and halfwidth
     // ideographic full stop all separate labels.
     size_t sep_len = 0;
     if (c == '.') {
