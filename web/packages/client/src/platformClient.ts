@@ -8,7 +8,7 @@ import {
   throwIfAborted,
 } from "./errors";
 import { ApplicationApiError } from "./messages";
-import { boundedQuery, multipartFile, queryString, segment, type UploadFile } from "./requestParts";
+import { boundedQuery, defined, multipartFile, queryString, segment, type UploadFile } from "./requestParts";
 import { readEventStream, waitForReconnect } from "./sse";
 import { customerConfig, type CustomerConfig } from "./wire/customerConfig";
 import type { PlatformEvent } from "./wire/events";
@@ -248,13 +248,6 @@ function trimmedText(min: number, max: number): Schema<string> {
 const proof43 = authProof(43, 43);
 const proof = authProof(43, 128);
 const REQUEST_PATH = "request";
-
-/** Drops undefined members so that only the given ones are sent. */
-function defined<T extends object>(value: T): T {
-  const result: Record<string, unknown> = {};
-  for (const [name, member] of Object.entries(value)) if (member !== undefined) result[name] = member;
-  return result as T;
-}
 
 function checkProfile(profile: AgentProfile, path: string): AgentProfile {
   object({})(profile, path);

@@ -73,3 +73,10 @@ export async function multipartFile(file: UploadFile, boundary = multipartBounda
   body.set(tail, head.byteLength + data.byteLength);
   return { body, contentType: `multipart/form-data; boundary=${boundary}` };
 }
+
+/** Drops undefined members so that only the given ones are sent. */
+export function defined<T extends object>(value: T): T {
+  const result: Record<string, unknown> = {};
+  for (const [name, member] of Object.entries(value)) if (member !== undefined) result[name] = member;
+  return result as T;
+}

@@ -1,0 +1,14 @@
+export * from "./wire/validation";
+export * from "./wire/schemas";
+export * from "./wire/events";
+export * from "./wire/customerConfig";
+export * from "./wire/platformCard";
+export * from "./errors";
+export * from "./messages";
+export * from "./requestParts";
+export * from "./platformClient";
+export * from "./applicationApi";
+export * from "./publicConfiguration";
+export * from "./outbox";
+export * from "./sse";
+export { ApplicationApiProvider, useApplicationApi } from "./ApplicationApiProvider";
