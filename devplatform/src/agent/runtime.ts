@@ -1,0 +1,419 @@
+import type { Db } from '../db/database.ts';
+import { newId, newRequestId, now } from '../ids.ts';
+import type { EventBus } from '../platform/eventBus.ts';
+import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
+import { ApprovalDesk } from './approvalDesk.ts';
+import { Journal } from './journal.ts';
+import { deltas, planHelper, planReply, type Step } from './script.ts';
+
+export interface RuntimeOptions {
+  stepMs: number;
+  approvalTtlMs: number;
+}
+
+export const GREETING = "Hi, I'm your Lumaro agent. Tell me what you'd like to work on.";
+
+class Interrupted extends Error {
+  constructor() {
+    super('interrupted');
+  }
+}
+
+/** One queued reply: to a user's message, or (without a request) a greeting the agent starts itself. */
+interface Job {
+  request: RequestRow | null;
+  steps: Step[];
+}
+
+interface ActiveRun {
+  runId: string;
+  controller: AbortController;
+}
+
+/** The scripted agent: answers each accepted message, one at a time per chat, through the event stream. */
+export class AgentRuntime {
+  readonly approvals: ApprovalDesk;
+  private readonly journal: Journal;
+  private readonly queues = new Map<string, Job[]>();
+  private readonly active = new Map<string, ActiveRun>();
+  private readonly helpers = new Map<string, { runId: string; controller: AbortController; done: Promise<void> }>();
+  private readonly work = new Set<Promise<void>>();
+  private closed = false;
+
+  constructor(private readonly db: Db, bus: EventBus, private readonly options: RuntimeOptions) {
+    this.journal = new Journal(db, bus);
+    this.approvals = new ApprovalDesk(db, this.journal, options.approvalTtlMs);
+  }
+
+  /** Settles what an earlier process left unfinished: its runs stopped, its queue unanswered, its approvals expired. */
+  recover(): void {
+    const at = now();
+    this.db.prepare("UPDATE runs SET status = 'stopped', error = 'interrupted', ended_at = ? WHERE status = 'running'").run(at);
+    this.db
+      .prepare("UPDATE requests SET status = 'unanswered', error = 'The platform restarted before answering.' WHERE status = 'queued'")
+      .run();
+    this.approvals.expireOrphans();
+  }
+
+  /**
+   * Accepts a message. A client identifier already used in this chat returns the earlier request and delivers
+   * nothing again.
+   */
+  accept(chat: ChatRow, text: string, attachmentIds: string[], clientId: string | null): { request: RequestRow; duplicate: boolean } {
+    if (clientId !== null) {
+      const existing = this.db
+        .prepare('SELECT * FROM requests WHERE chat_id = ? AND client_id = ?')
+        .get(chat.chat_id, clientId) as RequestRow | undefined;
+      if (existing) return { request: existing, duplicate: true };
+    }
+    const request: RequestRow = {
+      request_id: newRequestId(),
+      user_id: chat.user_id,
+      chat_id: chat.chat_id,
+      client_id: clientId,
+      text,
+      attachment_ids: JSON.stringify(attachmentIds),
+      status: 'queued',
+      run_id: null,
+      input_entry_id: null,
+      source: 'chat',
+      label: null,
+      error: '',
+      created_at: now(),
+    };
+    this.db
+      .prepare(
+        `INSERT INTO requests (request_id, user_id, chat_id, client_id, text, attachment_ids, status, run_id, input_entry_id,
+           source, label, error, created_at)
+         VALUES (@request_id, @user_id, @chat_id, @client_id, @text, @attachment_ids, @status, @run_id, @input_entry_id,
+           @source, @label, @error, @created_at)`,
+      )
+      .run(request);
+    if (chat.kind === 'side' && chat.title === null && text.trim() !== '') {
+      this.db.prepare('UPDATE chats SET title = ? WHERE chat_id = ?').run(text.trim().replace(/\s+/g, ' ').slice(0, 80), chat.chat_id);
+    }
+    this.emitRequest(request);
+    this.enqueue(chat, { request, steps: planReply(text, attachmentIds.length) });
+    return { request, duplicate: false };
+  }
+
+  /** Queues a greeting from the agent in a chat. */
+  greet(chat: ChatRow): void {
+    this.enqueue(chat, { request: null, steps: [{ kind: 'text', text: GREETING }] });
+  }
+
+  /** Interrupts the running replies of these chats and forgets their queued messages. */
+  interruptChats(chatIds: string[]): void {
+    for (const chatId of chatIds) {
+      this.queues.delete(chatId);
+      this.interrupt(chatId);
+    }
+  }
+
+  private enqueue(chat: ChatRow, job: Job): void {
+    const queue = this.queues.get(chat.chat_id) ?? [];
+    queue.push(job);
+    this.queues.set(chat.chat_id, queue);
+    if (!this.active.has(chat.chat_id)) this.track(this.drain(chat));
+  }
+
+  /** Stops the chat's running reply, if any. */
+  interrupt(chatId: string): boolean {
+    const run = this.active.get(chatId);
+    if (!run) return false;
+    run.controller.abort(new Interrupted());
+    return true;
+  }
+
+  /** Stops a running helper. Returns false when the helper is unknown or already finished. */
+  stopHelper(helperId: string): boolean {
+    const helper = this.helpers.get(helperId);
+    if (!helper) return false;
+    helper.controller.abort(new Interrupted());
+    return true;
+  }
+
+  /** Aborts every run and waits until each has written its end. */
+  async close(): Promise<void> {
+    this.closed = true;
+    this.queues.clear();
+    for (const run of this.active.values()) run.controller.abort(new Interrupted());
+    for (const helper of this.helpers.values()) helper.controller.abort(new Interrupted());
+    await Promise.allSettled([...this.work]);
+    this.approvals.close();
+  }
+
+  /** Resolves when all current work has finished (used by tests to wait for quiet). */
+  async idle(): Promise<void> {
+    while (this.work.size > 0) await Promise.allSettled([...this.work]);
+  }
+
+  private track(promise: Promise<void>): void {
+    const tracked = promise.catch((error) => {
+      process.stderr.write(`agent run failed unexpectedly: ${(error as Error).message}\n`);
+    });
+    this.work.add(tracked);
+    void tracked.finally(() => this.work.delete(tracked));
+  }
+
+  private emitRequest(request: RequestRow): void {
+    this.journal.emit(request.user_id, {
+      type: 'request_state',
+      request_id: request.request_id,
+      chat_id: request.chat_id,
+      run_id: request.run_id,
+      input_entry_id: request.input_entry_id,
+      source: request.source,
+      label: request.label,
+      error: request.error,
+      status: request.status,
+    });
+  }
+
+  private async drain(chat: ChatRow): Promise<void> {
+    const queue = this.queues.get(chat.chat_id);
+    while (queue && queue.length > 0 && !this.closed) {
+      const job = queue.shift()!;
+      const current = this.db.prepare('SELECT * FROM chats WHERE chat_id = ?').get(chat.chat_id) as ChatRow | undefined;
+      if (!current) break;
+      const controller = new AbortController();
+      const runId = newId('run');
+      this.active.set(chat.chat_id, { runId, controller });
+      try {
+        await this.reply(current, job, runId, controller.signal);
+      } finally {
+        this.active.delete(chat.chat_id);
+      }
+    }
+    this.queues.delete(chat.chat_id);
+  }
+
+  private pause(signal: AbortSignal, ms = this.options.stepMs): Promise<void> {
+    return new Promise((resolve, reject) => {
+      if (signal.aborted) return reject(new Interrupted());
+      const timer = setTimeout(() => {
+        signal.removeEventListener('abort', onAbort);
+        resolve();
+      }, ms);
+      const onAbort = () => {
+        clearTimeout(timer);
+        reject(new Interrupted());
+      };
+      signal.addEventListener('abort', onAbort, { once: true });
+    });
+  }
+
+  private async reply(chat: ChatRow, job: Job, runId: string, signal: AbortSignal): Promise<void> {
+    const userId = chat.user_id;
+    const request = job.request;
+    this.journal.startRun(chat, runId, 'chat', { requestId: request?.request_id });
+    if (request) {
+      const files = (JSON.parse(request.attachment_ids) as string[])
+        .map((id) => this.db.prepare('SELECT * FROM attachments WHERE id = ?').get(id) as AttachmentRow | undefined)
+        .filter((row): row is AttachmentRow => row !== undefined)
+        .map(attachmentWire);
+      const inputEntryId = this.journal.addEntry(chat, {
+        role: 'user',
+        content: request.text,
+        runId,
+        requestId: request.request_id,
+        attachments: files.length > 0 ? files : null,
+      });
+      this.db
+        .prepare("UPDATE requests SET status = 'assigned', run_id = ?, input_entry_id = ? WHERE request_id = ?")
+        .run(runId, inputEntryId, request.request_id);
+      this.emitRequest({ ...request, status: 'assigned', run_id: runId, input_entry_id: inputEntryId });
+    }
+
+    const base = { chat_id: chat.chat_id, run_id: runId };
+    const entryIds: string[] = [];
+    this.journal.emit(userId, { type: 'run_start', ...base, source: 'chat', label: null, task: null, helper_id: null });
+    let error = '';
+    try {
+      for (const step of job.steps) {
+        await this.pause(signal);
+        const failure = await this.runStep(chat, runId, request?.request_id ?? null, step, entryIds, signal);
+        if (failure !== null) {
+          error = failure;
+          break;
+        }
+      }
+      await this.pause(signal);
+    } catch (caught) {
+      if (!(caught instanceof Interrupted)) throw caught;
+      error = 'interrupted';
+    }
+    this.journal.endRun(runId, error, null, entryIds);
+    this.journal.emit(userId, { type: 'run_end', ...base, error, output: null });
+    this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source: 'chat', label: null, error });
+  }
+
+  /** Runs one step; returns the run's failure text when the step ends the run with an error. */
+  private async runStep(
+    chat: ChatRow,
+    runId: string,
+    requestId: string | null,
+    step: Step,
+    entryIds: string[],
+    signal: AbortSignal,
+  ): Promise<string | null> {
+    const userId = chat.user_id;
+    const base = { chat_id: chat.chat_id, run_id: runId };
+    switch (step.kind) {
+      case 'text': {
+        const segmentId = newId('seg', 6);
+        for (const delta of deltas(step.text)) {
+          this.journal.emit(userId, { type: 'text_delta', ...base, segment_id: segmentId, delta });
+          await this.pause(signal);
+        }
+        const entryId = this.journal.addEntry(chat, { role: 'assistant', content: step.text, runId, requestId });
+        entryIds.push(entryId);
+        this.journal.emit(userId, { type: 'response_end', ...base, segment_id: segmentId, entry_id: entryId });
+        return null;
+      }
+      case 'status':
+        this.journal.emit(userId, { type: 'run_status', ...base, text: step.text });
+        return null;
+      case 'fail':
+        return step.error;
+      case 'helper': {
+        const helperId = newId('hlp', 6);
+        const args = { label: step.label, task: step.task };
+        const toolCallId = this.startTool(chat, runId, requestId, 'delegate', args, entryIds);
+        this.startHelper(chat, helperId, step.label, step.task);
+        await this.pause(signal);
+        this.endTool(chat, runId, requestId, toolCallId, 'delegate', false, `Started ${step.label} (helper id ${helperId})`, [], null, entryIds);
+        return null;
+      }
+      case 'tool': {
+        const toolCallId = this.startTool(chat, runId, requestId, step.name, step.arguments, entryIds);
+        if (step.approval) {
+          this.journal.emit(userId, { type: 'run_status', ...base, text: 'Waiting for your approval' });
+          const outcome = await this.approvals.request(chat, runId, toolCallId, step.name, step.arguments, step.approval, signal);
+          if (signal.aborted) throw new Interrupted();
+          if (outcome !== 'approved') {
+            const preview = outcome === 'denied' ? '[error] The user denied this action.' : '[error] The approval request expired.';
+            this.endTool(chat, runId, requestId, toolCallId, step.name, true, preview, [], `approval_${outcome}`, entryIds);
+            return null;
+          }
+        }
+        await this.pause(signal);
+        if (step.error) {
+          this.endTool(chat, runId, requestId, toolCallId, step.name, true, step.error.preview, [], step.error.code ?? null, entryIds);
+          return null;
+        }
+        const attachments = step.file ? [this.journal.addFile(chat, step.file)] : [];
+        this.endTool(chat, runId, requestId, toolCallId, step.name, false, step.preview, attachments, null, entryIds);
+        return null;
+      }
+    }
+  }
+
+  private startTool(
+    chat: ChatRow,
+    runId: string,
+    requestId: string | null,
+    name: string,
+    args: Record<string, unknown>,
+    entryIds: string[],
+  ): string {
+    const toolCallId = newId('call', 8);
+    this.journal.startStep(runId, toolCallId, name, args);
+    entryIds.push(
+      this.journal.addEntry(chat, {
+        role: 'assistant',
+        content: '',
+        runId,
+        requestId,
+        toolCalls: [{ id: toolCallId, type: 'function', function: { name, arguments: JSON.stringify(args) } }],
+      }),
+    );
+    this.journal.emit(chat.user_id, { type: 'tool_start', chat_id: chat.chat_id, run_id: runId, tool_call_id: toolCallId, name, arguments: args as never });
+    return toolCallId;
+  }
+
+  private endTool(
+    chat: ChatRow,
+    runId: string,
+    requestId: string | null,
+    toolCallId: string,
+    name: string,
+    isError: boolean,
+    preview: string,
+    attachments: ReturnType<typeof attachmentWire>[],
+    errorCode: string | null,
+    entryIds: string[],
+  ): void {
+    this.journal.endStep(runId, toolCallId, isError, preview);
+    entryIds.push(
+      this.journal.addEntry(chat, {
+        role: 'toolResult',
+        content: preview,
+        runId,
+        requestId,
+        toolCallId,
+        isError,
+        name,
+        attachments: attachments.length > 0 ? attachments : null,
+        errorCode,
+      }),
+    );
+    this.journal.emit(chat.user_id, {
+      type: 'tool_end',
+      chat_id: chat.chat_id,
+      run_id: runId,
+      tool_call_id: toolCallId,
+      is_error: isError,
+      preview,
+      attachments,
+      error_code: errorCode,
+      app: null,
+    });
+  }
+
+  private startHelper(chat: ChatRow, helperId: string, label: string, task: string): void {
+    const controller = new AbortController();
+    const runId = newId('run');
+    const done = this.helperRun(chat, runId, helperId, label, task, controller.signal).finally(() => this.helpers.delete(helperId));
+    this.helpers.set(helperId, { runId, controller, done });
+    this.track(done);
+  }
+
+  private async helperRun(chat: ChatRow, runId: string, helperId: string, label: string, task: string, signal: AbortSignal): Promise<void> {
+    const userId = chat.user_id;
+    const base = { chat_id: chat.chat_id, run_id: runId };
+    this.journal.startRun(chat, runId, 'job', { label, task, helperId });
+    this.journal.emit(userId, { type: 'run_start', ...base, source: 'job', label, task, helper_id: helperId });
+    const plan = planHelper(task);
+    let error = '';
+    let output: string | null = null;
+    try {
+      for (const step of plan.steps) {
+        await this.pause(signal, this.options.stepMs * 3);
+        if (step.kind === 'status') {
+          this.journal.emit(userId, { type: 'run_status', ...base, text: step.text });
+        } else if (step.kind === 'tool') {
+          const toolCallId = newId('call', 8);
+          this.journal.startStep(runId, toolCallId, step.name, step.arguments);
+          this.journal.emit(userId, { type: 'tool_start', ...base, tool_call_id: toolCallId, name: step.name, arguments: step.arguments as never });
+          await this.pause(signal, this.options.stepMs * 3);
+          this.journal.endStep(runId, toolCallId, false, step.preview);
+          this.journal.emit(userId, { type: 'tool_end', ...base, tool_call_id: toolCallId, is_error: false, preview: step.preview, attachments: [] });
+        }
+      }
+      output = plan.output;
+    } catch (caught) {
+      if (!(caught instanceof Interrupted)) throw caught;
+      error = 'interrupted';
+    }
+    const entryIds: string[] = [];
+    if (error === '') {
+      entryIds.push(
+        this.journal.addEntry(chat, { role: 'custom', customType: 'job-result', content: output ?? '', runId, source: 'job', label }),
+      );
+    }
+    this.journal.endRun(runId, error, output, entryIds);
+    this.journal.emit(userId, { type: 'run_end', ...base, error, output });
+    this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source: 'job', label, error });
+  }
+}

@@ -1,0 +1,182 @@
+/**
+ * The scripted agent's plan for one message. Plans are pure and deterministic: the same text and attachments
+ * always give the same steps, so tests can rely on every reply.
+ */
+
+export interface PermissionAction {
+  name: string;
+  app?: string;
+  category: 'read' | 'write' | 'send' | 'delete' | 'share' | 'pay' | 'unknown';
+  scope: { hostname?: string; recipient?: string; account?: string };
+  can_remember: boolean;
+}
+
+export interface PlannedFile {
+  filename: string;
+  media_type: string;
+  title: string | null;
+  content: string;
+}
+
+export type Step =
+  | { kind: 'text'; text: string }
+  | { kind: 'status'; text: string }
+  | {
+      kind: 'tool';
+      name: string;
+      arguments: Record<string, unknown>;
+      preview: string;
+      /** When set, the call waits for the user's decision before it runs. */
+      approval?: PermissionAction;
+      file?: PlannedFile;
+      error?: { preview: string; code?: string; app?: string };
+    }
+  | { kind: 'helper'; label: string; task: string }
+  | { kind: 'fail'; error: string };
+
+export interface Trigger {
+  word: string;
+  describe: string;
+}
+
+/** The words (whole words, any case) that add steps to a reply, in the order their steps run. */
+export const TRIGGERS: Trigger[] = [
+  { word: 'slow', describe: 'pauses ten steps before answering, so an interrupt can land mid-run' },
+  { word: 'approve', describe: 'asks to send an e-mail (tool "send_email") and waits for the approval decision' },
+  { word: 'helper', describe: 'starts a helper run (tool "delegate") that reports progress and posts a job result' },
+  { word: 'file', describe: 'writes "notes.md" (tool "write_file") and returns it as an attachment' },
+  { word: 'app', describe: 'builds the interactive tool "tip-calculator.app.html" (tool "create_app")' },
+  { word: 'chart', describe: 'answers with the interactive answer "savings.ui.json" (tool "create_answer")' },
+  { word: 'fail', describe: 'runs a command that fails (tool "run_command") and ends the run with an error' },
+];
+
+export const RUN_FAILURE = 'The agent could not finish this task.';
+
+export function words(text: string): Set<string> {
+  return new Set(text.toLowerCase().match(/[a-z]+/g) ?? []);
+}
+
+function echo(text: string, attachments: number): string {
+  const trimmed = text.trim().replace(/\s+/g, ' ');
+  const quoted = trimmed.length > 120 ? `${trimmed.slice(0, 119)}…` : trimmed;
+  const files = attachments === 0 ? '' : ` with ${attachments} attachment${attachments === 1 ? '' : 's'}`;
+  return quoted ? `You said: "${quoted}"${files}.` : `You sent a message${files}.`;
+}
+
+const APP_HTML = `<!doctype html>
+<html><head><meta charset="utf-8"><title>Tip calculator</title></head>
+<body><h1>Tip calculator</h1>
+<label>Bill <input id="bill" type="number" value="40"></label>
+<label>Tip % <input id="tip" type="number" value="15"></label>
+<p>Total: <output id="total"></output></p>
+<script>
+const bill = document.getElementById('bill'), tip = document.getElementById('tip'), total = document.getElementById('total');
+function update() { total.textContent = (Number(bill.value) * (1 + Number(tip.value) / 100)).toFixed(2); }
+bill.oninput = tip.oninput = update; update();
+</script></body></html>
+`;
+
+const ANSWER = {
+  version: 1,
+  title: 'Savings plan',
+  fallback: 'Saving 200 each month for 12 months gives 2,400.',
+  inputs: [
+    { kind: 'number', id: 'monthly', label: 'Monthly saving', value: 200, min: 0, max: 10000, step: 10 },
+    { kind: 'number', id: 'months', label: 'Months', value: 12, min: 1, max: 120, step: 1 },
+  ],
+  blocks: [
+    {
+      type: 'metrics',
+      items: [{ label: 'Total saved', value: { op: 'multiply', args: [{ input: 'monthly' }, { input: 'months' }] } }],
+    },
+  ],
+};
+
+/** The steps of the reply to one message. */
+export function planReply(text: string, attachmentCount: number): Step[] {
+  const said = words(text);
+  const steps: Step[] = [{ kind: 'text', text: echo(text, attachmentCount) }];
+  if (said.has('slow')) {
+    for (let i = 1; i <= 10; i++) steps.push({ kind: 'status', text: `Thinking (${i} of 10)` });
+  }
+  if (said.has('approve')) {
+    steps.push({
+      kind: 'tool',
+      name: 'send_email',
+      arguments: { to: 'alex@example.com', subject: 'Hello from Lumaro', body: 'This message was sent by the development agent.' },
+      preview: 'Sent the e-mail to alex@example.com.',
+      approval: {
+        name: 'send_email',
+        category: 'send',
+        scope: { recipient: 'alex@example.com' },
+        can_remember: true,
+      },
+    });
+  }
+  if (said.has('helper')) {
+    steps.push({ kind: 'helper', label: 'Research helper', task: 'Collect three facts about the request. Report them briefly.' });
+  }
+  if (said.has('file')) {
+    steps.push({
+      kind: 'tool',
+      name: 'write_file',
+      arguments: { path: 'notes.md' },
+      preview: 'Wrote notes.md',
+      file: { filename: 'notes.md', media_type: 'text/markdown', title: 'Notes', content: `# Notes\n\n${echo(text, attachmentCount)}\n` },
+    });
+  }
+  if (said.has('app')) {
+    steps.push({
+      kind: 'tool',
+      name: 'create_app',
+      arguments: { title: 'Tip calculator' },
+      preview: 'Built the tip calculator',
+      file: { filename: 'tip-calculator.app.html', media_type: 'text/html', title: 'Tip calculator', content: APP_HTML },
+    });
+  }
+  if (said.has('chart')) {
+    steps.push({
+      kind: 'tool',
+      name: 'create_answer',
+      arguments: { title: 'Savings plan' },
+      preview: 'Made an interactive savings plan',
+      file: {
+        filename: 'savings.ui.json',
+        media_type: 'application/vnd.orvanel.ui+json',
+        title: 'Savings plan',
+        content: JSON.stringify(ANSWER, null, 2),
+      },
+    });
+  }
+  if (said.has('fail')) {
+    steps.push({
+      kind: 'tool',
+      name: 'run_command',
+      arguments: { command: 'make release' },
+      preview: '',
+      error: { preview: '[error] Command exited with status 2: make: *** No rule to make target release.', code: 'command_failed' },
+    });
+    steps.push({ kind: 'fail', error: RUN_FAILURE });
+    return steps;
+  }
+  steps.push({ kind: 'text', text: 'Done.' });
+  return steps;
+}
+
+/** The helper run's own script: progress, two tool calls and a written result. */
+export function planHelper(task: string): { steps: Step[]; output: string } {
+  return {
+    steps: [
+      { kind: 'status', text: 'Reading sources' },
+      { kind: 'tool', name: 'web_search', arguments: { query: task }, preview: 'Found 3 results' },
+      { kind: 'status', text: 'Writing the summary' },
+      { kind: 'tool', name: 'memory_search', arguments: { query: 'facts' }, preview: 'No related memories' },
+    ],
+    output: 'Three facts: the sky is blue, water is wet, and this helper is scripted.',
+  };
+}
+
+/** Splits text into streamed deltas of one word each (with its leading space). */
+export function deltas(text: string): string[] {
+  return text.match(/\s*\S+/g) ?? [];
+}
