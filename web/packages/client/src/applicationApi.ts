@@ -196,11 +196,11 @@ export function createApplicationApi(request: ApplicationRequest) {
 
   return {
     // Start-up and sign-in
-    getClientConfiguration: (options?: ApiCallOptions) =>
+    getClientConfiguration: async (options?: ApiCallOptions) =>
       read("/client/configuration", wire.clientConfiguration, "GET", undefined, options),
-    createDesktopAuthRequest: (challenge: string, state: string, options?: ApiCallOptions) =>
+    createDesktopAuthRequest: async (challenge: string, state: string, options?: ApiCallOptions) =>
       read("/client/auth/requests", wire.desktopAuthRequest, "POST", { challenge, state }, options),
-    exchangeDesktopAuthRequest: (requestId: string, verifier: string, options?: ApiCallOptions) =>
+    exchangeDesktopAuthRequest: async (requestId: string, verifier: string, options?: ApiCallOptions) =>
       read(
         `/client/auth/requests/${segment("request_id", requestId)}/exchange`,
         wire.desktopAuthExchange,
@@ -208,13 +208,13 @@ export function createApplicationApi(request: ApplicationRequest) {
         { verifier },
         options,
       ),
-    getSignupStatus: (options?: ApiCallOptions) => read("/signups", wire.signupStatus, "GET", undefined, options),
-    getOnboardingCatalog: (options?: ApiCallOptions) =>
+    getSignupStatus: async (options?: ApiCallOptions) => read("/signups", wire.signupStatus, "GET", undefined, options),
+    getOnboardingCatalog: async (options?: ApiCallOptions) =>
       read("/onboarding/catalog", wire.onboardingCatalog, "GET", undefined, options),
 
     // Account
-    getMe: (options?: ApiCallOptions) => read("/me", wire.account, "GET", undefined, options),
-    getAccountDeletion: (options: ApiCallOptions = {}) =>
+    getMe: async (options?: ApiCallOptions) => read("/me", wire.account, "GET", undefined, options),
+    getAccountDeletion: async (options: ApiCallOptions = {}) =>
       accountCall("/account/deletion", wire.accountDeletionState, "GET", undefined, options),
     deleteAccount: async (input: { readonly apple_authorization_code?: string } = {}, options: ApiCallOptions = {}) => {
       const body = defined({ confirmation: "DELETE", apple_authorization_code: input.apple_authorization_code });
@@ -222,15 +222,15 @@ export function createApplicationApi(request: ApplicationRequest) {
       if (state.status === "none") throw new WireError("status", "an accepted account deletion");
       return state;
     },
-    getAiConsent: (options?: ApiCallOptions) => read("/account/ai-consent", wire.aiConsent, "GET", undefined, options),
-    setAiConsent: (granted: boolean, options?: ApiCallOptions) =>
+    getAiConsent: async (options?: ApiCallOptions) => read("/account/ai-consent", wire.aiConsent, "GET", undefined, options),
+    setAiConsent: async (granted: boolean, options?: ApiCallOptions) =>
       read("/account/ai-consent", wire.aiConsent, "PUT", { granted }, options),
-    getAnalyticsConsent: (options?: ApiCallOptions) =>
+    getAnalyticsConsent: async (options?: ApiCallOptions) =>
       read("/analytics/consent", wire.analyticsConsent, "GET", undefined, options),
-    setAnalyticsConsent: (enabled: boolean, options?: ApiCallOptions) =>
+    setAnalyticsConsent: async (enabled: boolean, options?: ApiCallOptions) =>
       read("/analytics/consent", wire.analyticsConsent, "PUT", { enabled }, options),
-    getModels: (options?: ApiCallOptions) => read("/models", wire.modelList, "GET", undefined, options),
-    getRoles: (options?: ApiCallOptions): Promise<JsonValue> => read("/roles", json, "GET", undefined, options),
+    getModels: async (options?: ApiCallOptions) => read("/models", wire.modelList, "GET", undefined, options),
+    getRoles: async (options?: ApiCallOptions): Promise<JsonValue> => read("/roles", json, "GET", undefined, options),
 
     // Agent
     /** The agent's status, or null when there is no agent yet. */
@@ -249,13 +249,13 @@ export function createApplicationApi(request: ApplicationRequest) {
       await throwIfProblem(response);
       return wire.agentStatus(await readJson(response, options.signal), ROOT_PATH);
     },
-    createAgent: (input: CreateAgentInput, options?: ApiCallOptions) =>
+    createAgent: async (input: CreateAgentInput, options?: ApiCallOptions) =>
       read("/agents", wire.agentCreated, "POST", defined({ ...input }), options),
-    deleteAgent: (options?: ApiCallOptions) => send("/agents", "DELETE", undefined, options),
-    sayHello: (options?: ApiCallOptions) => send("/agents/hello", "POST", undefined, options),
-    getHomeChat: (options?: ApiCallOptions) => read("/agents/home", wire.home, "GET", undefined, options),
+    deleteAgent: async (options?: ApiCallOptions) => send("/agents", "DELETE", undefined, options),
+    sayHello: async (options?: ApiCallOptions) => send("/agents/hello", "POST", undefined, options),
+    getHomeChat: async (options?: ApiCallOptions) => read("/agents/home", wire.home, "GET", undefined, options),
     /** Opens the agent's event stream; the caller reads the body. */
-    openAgentStream: (options?: ApiCallOptions) =>
+    openAgentStream: async (options?: ApiCallOptions) =>
       call("/agents/stream", { method: "GET", headers: { Accept: "text/event-stream" } }, options),
 
     // Conversations
@@ -285,11 +285,11 @@ export function createApplicationApi(request: ApplicationRequest) {
         if (offset >= page.total) return chats;
       }
     },
-    createSideChat: (input: CreateSideChatInput = {}, options?: ApiCallOptions) =>
+    createSideChat: async (input: CreateSideChatInput = {}, options?: ApiCallOptions) =>
       read("/agents/chats", wire.sideChat, "POST", defined({ ...input }), options),
-    updateSideChat: (chat: string, input: UpdateSideChatInput, options?: ApiCallOptions) =>
+    updateSideChat: async (chat: string, input: UpdateSideChatInput, options?: ApiCallOptions) =>
       read(`/agents/chats/${segment("chat", chat)}`, wire.sideChat, "PATCH", defined({ ...input }), options),
-    deleteSideChat: (chat: string, options?: ApiCallOptions) =>
+    deleteSideChat: async (chat: string, options?: ApiCallOptions) =>
       send(`/agents/chats/${segment("chat", chat)}`, "DELETE", undefined, options),
     sendChatMessage: async (
       chatId: string,
@@ -318,7 +318,7 @@ export function createApplicationApi(request: ApplicationRequest) {
       }
       return wire.attachment(value, ROOT_PATH);
     },
-    interruptChat: (chatId: string, options?: ApiCallOptions) =>
+    interruptChat: async (chatId: string, options?: ApiCallOptions) =>
       read(`/agents/chats/${segment("chat_id", chatId)}/interrupt`, wire.accepted, "POST", undefined, options),
     getChatRequest: async (chatId: string, requestId: string, options?: ApiCallOptions) => {
       const path = `/agents/chats/${segment("chat_id", chatId)}/requests/${segment("request_id", requestId)}`;
@@ -328,7 +328,7 @@ export function createApplicationApi(request: ApplicationRequest) {
       }
       return checkAcknowledgement(answer);
     },
-    listChatHistory: (sessionId: string, beforeId?: string, options?: ApiCallOptions) =>
+    listChatHistory: async (sessionId: string, beforeId?: string, options?: ApiCallOptions) =>
       read(
         `/agents/sessions/${segment("session_id", sessionId)}/messages${query([
           ["limit", HISTORY_LIMIT],
@@ -345,7 +345,7 @@ export function createApplicationApi(request: ApplicationRequest) {
       const bytes = await response.arrayBuffer();
       return new Blob([bytes], { type: mediaType ?? response.headers.get("content-type") ?? "" });
     },
-    reportMessage: (messageId: string, input: ReportMessageInput, options?: ApiCallOptions) =>
+    reportMessage: async (messageId: string, input: ReportMessageInput, options?: ApiCallOptions) =>
       read(
         `/agents/messages/${segment("message_id", messageId)}/report`,
         wire.messageReportFiled,
@@ -353,13 +353,13 @@ export function createApplicationApi(request: ApplicationRequest) {
         defined({ reason: input.reason, note: input.note }),
         options,
       ),
-    search: (input: SearchQuery, options?: ApiCallOptions) =>
+    search: async (input: SearchQuery, options?: ApiCallOptions) =>
       read(`/agents/search${query([["q", input.q], ["limit", input.limit]])}`, wire.searchResults, "GET", undefined, options),
-    stopHelper: (helperId: string, options?: ApiCallOptions) =>
+    stopHelper: async (helperId: string, options?: ApiCallOptions) =>
       read(`/agents/helpers/${segment("helper_id", helperId)}/stop`, wire.helperStop, "POST", undefined, options),
 
     // Files
-    listAgentFiles: (input: AgentFilesQuery = {}, options?: ApiCallOptions) =>
+    listAgentFiles: async (input: AgentFilesQuery = {}, options?: ApiCallOptions) =>
       read(
         `/agents/files${query([
           ["limit", input.limit],
@@ -374,30 +374,30 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    renameAgentFile: (id: string, title: string, options?: ApiCallOptions) =>
+    renameAgentFile: async (id: string, title: string, options?: ApiCallOptions) =>
       read(`/agents/attachments/${segment("id", id)}`, wire.agentFile, "PATCH", { title: title.trim() }, options),
-    deleteAgentFile: (id: string, options?: ApiCallOptions) =>
+    deleteAgentFile: async (id: string, options?: ApiCallOptions) =>
       send(`/agents/attachments/${segment("id", id)}`, "DELETE", undefined, options),
     listAgentFileReferences: async (id: string, options?: ApiCallOptions) =>
       (await read(`/agents/attachments/${segment("id", id)}/references`, wire.attachmentReferencePage, "GET", undefined, options))
         .items,
 
     // Generated apps
-    resolveApp: (attachmentId: string, options?: ApiCallOptions) =>
+    resolveApp: async (attachmentId: string, options?: ApiCallOptions) =>
       read("/agents/apps", wire.generatedApp, "POST", { attachment_id: attachmentId }, options),
-    getAttachmentApp: (attachmentId: string, options?: ApiCallOptions) =>
+    getAttachmentApp: async (attachmentId: string, options?: ApiCallOptions) =>
       read(`/agents/apps/attachments/${segment("attachment_id", attachmentId)}`, wire.generatedApp, "GET", undefined, options),
-    keepApp: (attachmentId: string, options?: ApiCallOptions) =>
+    keepApp: async (attachmentId: string, options?: ApiCallOptions) =>
       read("/agents/apps/keep", wire.generatedApp, "POST", { attachment_id: attachmentId }, options),
-    getAppState: (appId: string, options?: ApiCallOptions) =>
+    getAppState: async (appId: string, options?: ApiCallOptions) =>
       read(`/agents/apps/${segment("app_id", appId)}/state`, wire.appState, "GET", undefined, options),
-    saveAppState: (appId: string, input: SaveAppStateInput, options?: ApiCallOptions) => {
+    saveAppState: async (appId: string, input: SaveAppStateInput, options?: ApiCallOptions) => {
       const body = checkAppState(input);
       return read(`/agents/apps/${segment("app_id", appId)}/state`, wire.appState, "PUT", body, options);
     },
-    publishAppRevision: (appId: string, input: AppRevisionInput, options?: ApiCallOptions) =>
+    publishAppRevision: async (appId: string, input: AppRevisionInput, options?: ApiCallOptions) =>
       read(`/agents/apps/${segment("app_id", appId)}/revisions`, wire.generatedApp, "POST", { ...input }, options),
-    listAppRevisions: (appId: string, offset?: number, options?: ApiCallOptions) =>
+    listAppRevisions: async (appId: string, offset?: number, options?: ApiCallOptions) =>
       read(
         `/agents/apps/${segment("app_id", appId)}/revisions${query([
           ["limit", APP_REVISIONS_LIMIT],
@@ -408,11 +408,11 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    restoreAppRevision: (appId: string, input: AppRevisionInput, options?: ApiCallOptions) =>
+    restoreAppRevision: async (appId: string, input: AppRevisionInput, options?: ApiCallOptions) =>
       read(`/agents/apps/${segment("app_id", appId)}/restore`, wire.generatedApp, "POST", { ...input }, options),
 
     // Activity
-    listActivity: (input: ActivityQuery = {}, options?: ApiCallOptions) =>
+    listActivity: async (input: ActivityQuery = {}, options?: ApiCallOptions) =>
       read(
         `/agents/activity${query([
           ["state", input.state],
@@ -424,7 +424,7 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    getActivityRun: (runId: string, options?: ApiCallOptions) =>
+    getActivityRun: async (runId: string, options?: ApiCallOptions) =>
       read(`/agents/activity/${segment("run_id", runId)}`, wire.activityDetail, "GET", undefined, options),
 
     // Scheduled tasks and reminders
@@ -441,16 +441,16 @@ export function createApplicationApi(request: ApplicationRequest) {
           options,
         )
       ).items,
-    createJob: (input: CreateJobInput, options?: ApiCallOptions) =>
+    createJob: async (input: CreateJobInput, options?: ApiCallOptions) =>
       read("/agents/jobs", wire.job, "POST", defined({ ...input }), options),
-    updateJob: (id: string, input: UpdateJobInput, options?: ApiCallOptions) =>
+    updateJob: async (id: string, input: UpdateJobInput, options?: ApiCallOptions) =>
       read(`/agents/jobs/${segment("id", id)}`, wire.job, "PATCH", defined({ ...input }), options),
-    deleteJob: (id: string, options?: ApiCallOptions) => send(`/agents/jobs/${segment("id", id)}`, "DELETE", undefined, options),
-    triggerJob: (id: string, options?: ApiCallOptions) =>
+    deleteJob: async (id: string, options?: ApiCallOptions) => send(`/agents/jobs/${segment("id", id)}`, "DELETE", undefined, options),
+    triggerJob: async (id: string, options?: ApiCallOptions) =>
       read(`/agents/jobs/${segment("id", id)}/trigger`, wire.job, "POST", undefined, options),
-    snoozeReminder: (id: string, runAt: string, options?: ApiCallOptions) =>
+    snoozeReminder: async (id: string, runAt: string, options?: ApiCallOptions) =>
       read(`/agents/jobs/${segment("id", id)}/snooze`, wire.job, "POST", { run_at: runAt }, options),
-    completeReminder: (id: string, options?: ApiCallOptions) =>
+    completeReminder: async (id: string, options?: ApiCallOptions) =>
       read(`/agents/jobs/${segment("id", id)}/complete`, wire.job, "POST", undefined, options),
 
     // Approvals and permissions
@@ -480,7 +480,7 @@ export function createApplicationApi(request: ApplicationRequest) {
           options,
         )
       ).items,
-    resolveApproval: (id: string, input: ResolveApprovalInput, options?: ApiCallOptions) =>
+    resolveApproval: async (id: string, input: ResolveApprovalInput, options?: ApiCallOptions) =>
       read(
         `/agents/approvals/${segment("id", id)}/resolve`,
         wire.approval,
@@ -488,15 +488,15 @@ export function createApplicationApi(request: ApplicationRequest) {
         { decision: input.decision, remember: input.remember ?? false },
         options,
       ),
-    getPermissions: (options?: ApiCallOptions) =>
+    getPermissions: async (options?: ApiCallOptions) =>
       read("/agents/permissions", wire.permissionSettings, "GET", undefined, options),
-    createPermissionRule: (input: wire.PermissionRuleInput, options?: ApiCallOptions) =>
+    createPermissionRule: async (input: wire.PermissionRuleInput, options?: ApiCallOptions) =>
       read("/agents/permissions", wire.permissionRule, "POST", permissionRuleBody(input), options),
-    updatePermissionRule: (id: string, input: wire.PermissionRuleInput, options?: ApiCallOptions) =>
+    updatePermissionRule: async (id: string, input: wire.PermissionRuleInput, options?: ApiCallOptions) =>
       read(`/agents/permissions/${segment("id", id)}`, wire.permissionRule, "PATCH", permissionRuleBody(input), options),
-    deletePermissionRule: (id: string, options?: ApiCallOptions) =>
+    deletePermissionRule: async (id: string, options?: ApiCallOptions) =>
       send(`/agents/permissions/${segment("id", id)}`, "DELETE", undefined, options),
-    savePermissionRules: (rules: readonly wire.PermissionRuleChange[], options?: ApiCallOptions) =>
+    savePermissionRules: async (rules: readonly wire.PermissionRuleChange[], options?: ApiCallOptions) =>
       read(
         "/agents/permissions/batch",
         wire.permissionSettings,
@@ -511,7 +511,7 @@ export function createApplicationApi(request: ApplicationRequest) {
 
     // Agent configuration
     getConfig: async (options?: ApiCallOptions): Promise<CustomerConfig> => (await configSnapshot(options)).config,
-    getConfigSnapshot: (options?: ApiCallOptions) => configSnapshot(options),
+    getConfigSnapshot: async (options?: ApiCallOptions) => configSnapshot(options),
     /** Reads the configuration, applies `change` to the validated document, validates it again and writes it back. */
     updateConfig: async (
       change: (config: CustomerConfig) => CustomerConfig,
@@ -532,7 +532,7 @@ export function createApplicationApi(request: ApplicationRequest) {
     },
 
     // Memories
-    listMemories: (input: MemoriesQuery = {}, options?: ApiCallOptions) =>
+    listMemories: async (input: MemoriesQuery = {}, options?: ApiCallOptions) =>
       read(
         `/agents/memories${query([
           ["kind", input.kind],
@@ -547,13 +547,13 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    getMemory: (id: string, options?: ApiCallOptions) =>
+    getMemory: async (id: string, options?: ApiCallOptions) =>
       read(`/agents/memories/${segment("id", id)}`, wire.memory, "GET", undefined, options),
-    createMemory: (input: CreateMemoryInput, options?: ApiCallOptions) =>
+    createMemory: async (input: CreateMemoryInput, options?: ApiCallOptions) =>
       read("/agents/memories", wire.memory, "POST", defined({ ...input }), options),
-    startMemoryEdit: (input: MemoryEditInput, options?: ApiCallOptions) =>
+    startMemoryEdit: async (input: MemoryEditInput, options?: ApiCallOptions) =>
       read("/agents/memories/edits", wire.memoryEditAccepted, "POST", defined({ ...input }), options),
-    deleteMemory: (id: string, version: number, options?: ApiCallOptions) =>
+    deleteMemory: async (id: string, version: number, options?: ApiCallOptions) =>
       send(`/agents/memories/${segment("id", id)}${query([["version", version]])}`, "DELETE", undefined, options),
 
     // Goals
@@ -561,7 +561,7 @@ export function createApplicationApi(request: ApplicationRequest) {
       (await read("/agents/goals", wire.goalPage, "GET", undefined, options)).items,
     listGoalSuggestions: async (options?: ApiCallOptions) =>
       (await read("/agents/goals/suggestions", wire.goalSuggestionPage, "GET", undefined, options)).items,
-    updateGoal: (id: string, input: UpdateGoalInput, options?: ApiCallOptions) =>
+    updateGoal: async (id: string, input: UpdateGoalInput, options?: ApiCallOptions) =>
       read(
         `/agents/goals/${segment("id", id)}`,
         wire.goal,
@@ -569,25 +569,25 @@ export function createApplicationApi(request: ApplicationRequest) {
         defined({ status: input.status, title: input.title?.trim(), plan: input.plan?.trim() }),
         options,
       ),
-    deleteGoal: (id: string, options?: ApiCallOptions) =>
+    deleteGoal: async (id: string, options?: ApiCallOptions) =>
       send(`/agents/goals/${segment("id", id)}`, "DELETE", undefined, options),
 
     // Ideas
-    listIdeas: (options?: ApiCallOptions) => read("/agents/ideas", wire.ideasView, "GET", undefined, options),
-    startIdea: (id: string, options?: ApiCallOptions) =>
+    listIdeas: async (options?: ApiCallOptions) => read("/agents/ideas", wire.ideasView, "GET", undefined, options),
+    startIdea: async (id: string, options?: ApiCallOptions) =>
       read(`/agents/ideas/${segment("id", id)}/start`, wire.ideaStarted, "POST", undefined, options),
-    snoozeIdea: (id: string, days: number, options?: ApiCallOptions) =>
+    snoozeIdea: async (id: string, days: number, options?: ApiCallOptions) =>
       send(`/agents/ideas/${segment("id", id)}/snooze`, "POST", { days }, options),
-    dismissIdea: (id: string, options?: ApiCallOptions) =>
+    dismissIdea: async (id: string, options?: ApiCallOptions) =>
       send(`/agents/ideas/${segment("id", id)}/dismiss`, "POST", undefined, options),
-    restoreIdea: (id: string, options?: ApiCallOptions) =>
+    restoreIdea: async (id: string, options?: ApiCallOptions) =>
       send(`/agents/ideas/${segment("id", id)}/restore`, "POST", undefined, options),
-    markIdeasSeen: (options?: ApiCallOptions) => send("/agents/ideas/seen", "POST", undefined, options),
-    refreshIdeas: (options?: ApiCallOptions) =>
+    markIdeasSeen: async (options?: ApiCallOptions) => send("/agents/ideas/seen", "POST", undefined, options),
+    refreshIdeas: async (options?: ApiCallOptions) =>
       read("/agents/ideas/refresh", wire.ideaRefreshRequested, "POST", undefined, options),
 
     // Integrations
-    browseIntegrations: (input: AppsQuery = {}, options?: ApiCallOptions) =>
+    browseIntegrations: async (input: AppsQuery = {}, options?: ApiCallOptions) =>
       read(
         `/agents/integrations${query([
           ["category", input.category],
@@ -600,43 +600,43 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    listConnectedIntegrations: (options?: ApiCallOptions) =>
+    listConnectedIntegrations: async (options?: ApiCallOptions) =>
       read("/agents/integrations/connected", array(wire.app), "GET", undefined, options),
-    listIntegrationCategories: (options?: ApiCallOptions) =>
+    listIntegrationCategories: async (options?: ApiCallOptions) =>
       read("/agents/integrations/categories", array(wire.appCategory), "GET", undefined, options),
-    getIntegration: (slug: string, options?: ApiCallOptions) =>
+    getIntegration: async (slug: string, options?: ApiCallOptions) =>
       read(`/agents/integrations/${segment("slug", slug)}`, wire.appDetail, "GET", undefined, options),
-    connectIntegration: (slug: string, options?: ApiCallOptions) =>
+    connectIntegration: async (slug: string, options?: ApiCallOptions) =>
       read("/agents/integrations/connect", wire.appConnection, "POST", { slug }, options),
-    disconnectIntegration: (connectedAccountId: string, options?: ApiCallOptions) =>
+    disconnectIntegration: async (connectedAccountId: string, options?: ApiCallOptions) =>
       send("/agents/integrations/disconnect", "POST", { connected_account_id: connectedAccountId }, options),
-    setIntegrationEnabled: (slug: string, enabled: boolean, options?: ApiCallOptions) =>
+    setIntegrationEnabled: async (slug: string, enabled: boolean, options?: ApiCallOptions) =>
       send("/agents/integrations/enabled", "POST", { slug, enabled }, options),
-    setDefaultIntegrationAccount: (slug: string, connectedAccountId: string, options?: ApiCallOptions) =>
+    setDefaultIntegrationAccount: async (slug: string, connectedAccountId: string, options?: ApiCallOptions) =>
       send("/agents/integrations/accounts/default", "POST", { slug, connected_account_id: connectedAccountId }, options),
-    uninstallIntegration: (slug: string, options?: ApiCallOptions) =>
+    uninstallIntegration: async (slug: string, options?: ApiCallOptions) =>
       send("/agents/integrations/uninstall", "POST", { slug }, options),
 
     // Connectors
-    listMcpServers: (options?: ApiCallOptions) => read("/agents/mcp", wire.mcpServers, "GET", undefined, options),
-    createMcpServer: (input: wire.McpServerCreate, options?: ApiCallOptions) =>
+    listMcpServers: async (options?: ApiCallOptions) => read("/agents/mcp", wire.mcpServers, "GET", undefined, options),
+    createMcpServer: async (input: wire.McpServerCreate, options?: ApiCallOptions) =>
       read("/agents/mcp", wire.mcpServer, "POST", wire.mcpServerCreate(input, "request"), options),
-    updateMcpServer: (name: string, input: wire.McpServerUpdate, options?: ApiCallOptions) =>
+    updateMcpServer: async (name: string, input: wire.McpServerUpdate, options?: ApiCallOptions) =>
       read(`/agents/mcp/${segment("name", name)}`, wire.mcpServer, "PATCH", wire.mcpServerUpdate(input, "request"), options),
-    deleteMcpServer: (name: string, options?: ApiCallOptions) =>
+    deleteMcpServer: async (name: string, options?: ApiCallOptions) =>
       send(`/agents/mcp/${segment("name", name)}`, "DELETE", undefined, options),
     /** Tests a saved connector (by name) or an unsaved definition. */
-    testMcpServer: (server: string | wire.McpServerCreate, options?: ApiCallOptions) =>
+    testMcpServer: async (server: string | wire.McpServerCreate, options?: ApiCallOptions) =>
       typeof server === "string"
         ? read(`/agents/mcp/${segment("name", server)}/test`, wire.mcpDiscovery, "POST", undefined, options)
         : read("/agents/mcp/test", wire.mcpDiscovery, "POST", wire.mcpServerCreate(server, "request"), options),
-    authorizeMcpServer: (name: string, input: AuthorizeMcpInput = {}, options?: ApiCallOptions) =>
+    authorizeMcpServer: async (name: string, input: AuthorizeMcpInput = {}, options?: ApiCallOptions) =>
       read(`/agents/mcp/${segment("name", name)}/oauth`, wire.mcpAuthorization, "POST", defined({ ...input }), options),
-    completeMcpAuthorization: (completion: string, options?: ApiCallOptions) =>
+    completeMcpAuthorization: async (completion: string, options?: ApiCallOptions) =>
       read("/agents/mcp/oauth/complete", wire.mcpAuthorizationCompleted, "POST", { completion }, options),
 
     // Skills
-    browseSkills: (input: SkillsQuery = {}, options?: ApiCallOptions) =>
+    browseSkills: async (input: SkillsQuery = {}, options?: ApiCallOptions) =>
       read(
         `/agents/skills${query([
           ["view", input.view],
@@ -649,21 +649,21 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    getSkill: (id: string, options?: ApiCallOptions) =>
+    getSkill: async (id: string, options?: ApiCallOptions) =>
       read(`/agents/skills/detail${query([["id", id]])}`, wire.skillDetail, "GET", undefined, options),
-    listInstalledSkills: (options?: ApiCallOptions) =>
+    listInstalledSkills: async (options?: ApiCallOptions) =>
       read("/agents/skills/installed", array(wire.installedSkill), "GET", undefined, options),
-    installSkill: (id: string, options?: ApiCallOptions) => send("/agents/skills/install", "POST", { id }, options),
-    uninstallSkill: (id: string, options?: ApiCallOptions) => send("/agents/skills/uninstall", "POST", { id }, options),
-    setSkillEnabled: (id: string, enabled: boolean, options?: ApiCallOptions) =>
+    installSkill: async (id: string, options?: ApiCallOptions) => send("/agents/skills/install", "POST", { id }, options),
+    uninstallSkill: async (id: string, options?: ApiCallOptions) => send("/agents/skills/uninstall", "POST", { id }, options),
+    setSkillEnabled: async (id: string, enabled: boolean, options?: ApiCallOptions) =>
       send("/agents/skills/enabled", "POST", { id, enabled }, options),
-    listSkillSources: (options?: ApiCallOptions) =>
+    listSkillSources: async (options?: ApiCallOptions) =>
       read("/agents/skills/sources", array(wire.skillSource), "GET", undefined, options),
-    addSkillSource: (input: AddSkillSourceInput, options?: ApiCallOptions) =>
+    addSkillSource: async (input: AddSkillSourceInput, options?: ApiCallOptions) =>
       read("/agents/skills/sources", wire.skillSource, "POST", { ...input }, options),
-    removeSkillSource: (id: string, options?: ApiCallOptions) =>
+    removeSkillSource: async (id: string, options?: ApiCallOptions) =>
       send("/agents/skills/sources/remove", "POST", { id }, options),
-    browseSkillSource: (id: string, input: SkillSourceQuery = {}, options?: ApiCallOptions) =>
+    browseSkillSource: async (id: string, input: SkillSourceQuery = {}, options?: ApiCallOptions) =>
       read(
         `/agents/skills/sources/${segment("id", id)}/skills${query([
           ["page", input.page],
@@ -682,21 +682,21 @@ export function createApplicationApi(request: ApplicationRequest) {
       const live = await read("/agents/browser/live", wire.browserLive, "GET", undefined, options);
       return live.url === null || live.page_id === null ? null : { url: live.url, page_id: live.page_id };
     },
-    openBrowserLive: (options?: ApiCallOptions) =>
+    openBrowserLive: async (options?: ApiCallOptions) =>
       read("/agents/browser/live", wire.browserLiveOpened, "POST", undefined, options),
-    typeInBrowser: (input: BrowserKeyboardInput, options?: ApiCallOptions) =>
+    typeInBrowser: async (input: BrowserKeyboardInput, options?: ApiCallOptions) =>
       send("/agents/browser/keyboard", "POST", { ...input }, options),
-    listSignIns: (options?: ApiCallOptions) =>
+    listSignIns: async (options?: ApiCallOptions) =>
       read("/agents/browser/sign-ins", wire.savedSignIns, "GET", undefined, options),
-    saveSignIn: (input: SaveSignInInput, options?: ApiCallOptions) =>
+    saveSignIn: async (input: SaveSignInInput, options?: ApiCallOptions) =>
       read("/agents/browser/sign-ins", wire.savedSignIn, "POST", defined({ ...input }), options),
-    updateSignIn: (id: string, input: UpdateSignInInput, options?: ApiCallOptions) =>
+    updateSignIn: async (id: string, input: UpdateSignInInput, options?: ApiCallOptions) =>
       read(`/agents/browser/sign-ins/${segment("id", id)}`, wire.savedSignIn, "PATCH", defined({ ...input }), options),
-    deleteSignIn: (id: string, options?: ApiCallOptions) =>
+    deleteSignIn: async (id: string, options?: ApiCallOptions) =>
       send(`/agents/browser/sign-ins/${segment("id", id)}`, "DELETE", undefined, options),
 
     // Notifications
-    listNotifications: (input: NotificationsQuery = {}, options?: ApiCallOptions) =>
+    listNotifications: async (input: NotificationsQuery = {}, options?: ApiCallOptions) =>
       read(
         `/agents/notifications${query([
           ["limit", input.limit],
@@ -708,9 +708,9 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    getNotification: (id: string, options?: ApiCallOptions) =>
+    getNotification: async (id: string, options?: ApiCallOptions) =>
       read(`/agents/notifications/${segment("id", id)}`, wire.notification, "GET", undefined, options),
-    getNotificationConversations: (options?: ApiCallOptions) =>
+    getNotificationConversations: async (options?: ApiCallOptions) =>
       read("/agents/notifications/conversations", wire.notificationConversations, "GET", undefined, options),
     readConversationNotifications: async (chatId: string, options?: ApiCallOptions) =>
       (
@@ -722,21 +722,21 @@ export function createApplicationApi(request: ApplicationRequest) {
           options,
         )
       ).count,
-    getNotificationPreferences: (options?: ApiCallOptions) =>
+    getNotificationPreferences: async (options?: ApiCallOptions) =>
       read("/agents/notifications/preferences", wire.notificationPreferences, "GET", undefined, options),
-    updateNotificationPreferences: (input: NotificationPreferencesUpdate, options?: ApiCallOptions) =>
+    updateNotificationPreferences: async (input: NotificationPreferencesUpdate, options?: ApiCallOptions) =>
       read("/agents/notifications/preferences", wire.notificationPreferences, "PATCH", defined({ ...input }), options),
-    getNotificationPushConfig: (options?: ApiCallOptions) =>
+    getNotificationPushConfig: async (options?: ApiCallOptions) =>
       read("/agents/notifications/push/config", wire.notificationPushConfig, "GET", undefined, options),
-    registerNotificationDevice: (input: RegisterDeviceInput, options?: ApiCallOptions) =>
+    registerNotificationDevice: async (input: RegisterDeviceInput, options?: ApiCallOptions) =>
       read("/agents/notifications/devices", wire.notificationDevice, "POST", defined({ ...input }), options),
-    unregisterNotificationDevice: (installationId: string, options?: ApiCallOptions) =>
+    unregisterNotificationDevice: async (installationId: string, options?: ApiCallOptions) =>
       send(`/agents/notifications/devices/${segment("installation_id", installationId)}`, "DELETE", undefined, options),
-    markNotificationRead: (id: string, options?: ApiCallOptions) =>
+    markNotificationRead: async (id: string, options?: ApiCallOptions) =>
       read(`/agents/notifications/${segment("id", id)}/read`, wire.notification, "POST", undefined, options),
     markAllNotificationsRead: async (options?: ApiCallOptions) =>
       (await read("/agents/notifications/read-all", wire.unreadCount, "POST", undefined, options)).count,
-    testNotification: (options?: ApiCallOptions) =>
+    testNotification: async (options?: ApiCallOptions) =>
       read("/agents/notifications/test", wire.notification, "POST", undefined, options),
   };
 }

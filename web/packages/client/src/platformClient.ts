@@ -534,7 +534,7 @@ export class PlatformClient {
   }
 
   /** A timed, authorised request whose JSON answer is validated by `parser`. */
-  request<T>(path: string, method: string, parser: Schema<T>, options: CallOptions = {}, body?: RequestBody): Promise<T> {
+  async request<T>(path: string, method: string, parser: Schema<T>, options: CallOptions = {}, body?: RequestBody): Promise<T> {
     return this.timed(options, async (signal) => {
       const response = await this.authorized(path, method, body, { signal });
       return this.readJson(response, parser, signal);
@@ -542,7 +542,7 @@ export class PlatformClient {
   }
 
   /** A timed, authorised request whose answer body is discarded. */
-  empty(path: string, method: string, options: CallOptions = {}, body?: RequestBody): Promise<void> {
+  async empty(path: string, method: string, options: CallOptions = {}, body?: RequestBody): Promise<void> {
     return this.timed(options, async (signal) => {
       cancelBody(await this.authorized(path, method, body, { signal }));
     });
@@ -567,17 +567,17 @@ export class PlatformClient {
 
   // Start-up and sign-in
 
-  getClientConfiguration(options?: CallOptions) {
+  async getClientConfiguration(options?: CallOptions) {
     return this.publicRequest("/v1/client/configuration", wire.clientConfiguration, options);
   }
 
-  createDesktopAuthRequest(challenge: string, state: string, options?: CallOptions) {
+  async createDesktopAuthRequest(challenge: string, state: string, options?: CallOptions) {
     check(proof43, challenge, memberPath(REQUEST_PATH, "challenge"));
     check(proof, state, memberPath(REQUEST_PATH, "state"));
     return this.publicRequest("/v1/client/auth/requests", wire.desktopAuthRequest, options, { challenge, state });
   }
 
-  exchangeDesktopAuthRequest(requestId: string, verifier: string, options?: CallOptions) {
+  async exchangeDesktopAuthRequest(requestId: string, verifier: string, options?: CallOptions) {
     check(proof43, requestId, "request_id");
     check(proof, verifier, memberPath(REQUEST_PATH, "verifier"));
     return this.publicRequest(
@@ -588,21 +588,21 @@ export class PlatformClient {
     );
   }
 
-  getSignupStatus(options?: CallOptions) {
+  async getSignupStatus(options?: CallOptions) {
     return this.publicRequest("/v1/signups", wire.signupStatus, options);
   }
 
-  getOnboardingCatalog(options?: CallOptions) {
+  async getOnboardingCatalog(options?: CallOptions) {
     return this.publicRequest("/v1/onboarding/catalog", wire.onboardingCatalog, options);
   }
 
   // Account
 
-  getAccount(options?: CallOptions) {
+  async getAccount(options?: CallOptions) {
     return this.request("/v1/me", "GET", wire.account, options);
   }
 
-  getAccountDeletion(options?: CallOptions) {
+  async getAccountDeletion(options?: CallOptions) {
     return this.request("/v1/account/deletion", "GET", wire.accountDeletionState, options);
   }
 
@@ -613,39 +613,39 @@ export class PlatformClient {
     return state;
   }
 
-  getAiConsent(options?: CallOptions) {
+  async getAiConsent(options?: CallOptions) {
     return this.request("/v1/account/ai-consent", "GET", wire.aiConsent, options);
   }
 
-  setAiConsent(granted: boolean, options?: CallOptions) {
+  async setAiConsent(granted: boolean, options?: CallOptions) {
     check(boolean, granted, memberPath(REQUEST_PATH, "granted"));
     return this.request("/v1/account/ai-consent", "PUT", wire.aiConsent, options, { granted });
   }
 
-  getAnalyticsConsent(options?: CallOptions) {
+  async getAnalyticsConsent(options?: CallOptions) {
     return this.request("/v1/analytics/consent", "GET", wire.analyticsConsent, options);
   }
 
-  setAnalyticsConsent(enabled: boolean, options?: CallOptions) {
+  async setAnalyticsConsent(enabled: boolean, options?: CallOptions) {
     check(boolean, enabled, memberPath(REQUEST_PATH, "enabled"));
     return this.request("/v1/analytics/consent", "PUT", wire.analyticsConsent, options, { enabled });
   }
 
-  getModels(options?: CallOptions) {
+  async getModels(options?: CallOptions) {
     return this.request("/v1/models", "GET", wire.modelList, options);
   }
 
-  getRoles(options?: CallOptions) {
+  async getRoles(options?: CallOptions) {
     return this.request("/v1/roles", "GET", json, options);
   }
 
   // Agent
 
-  getAgentStatus(options?: CallOptions) {
+  async getAgentStatus(options?: CallOptions) {
     return this.request("/v1/agents", "GET", wire.agentStatus, options);
   }
 
-  createAgent(input: CreateAgentInput, options?: CallOptions) {
+  async createAgent(input: CreateAgentInput, options?: CallOptions) {
     checkOptional(boundedText(0, Infinity), input.model, memberPath(REQUEST_PATH, "model"));
     if (input.profile !== undefined) checkProfile(input.profile, memberPath(REQUEST_PATH, "profile"));
     return this.request("/v1/agents", "POST", wire.agentCreated, options, defined({ ...input }));
@@ -655,17 +655,17 @@ export class PlatformClient {
     await this.request("/v1/agents", "DELETE", agentDeleted, options);
   }
 
-  sayHello(options?: CallOptions) {
+  async sayHello(options?: CallOptions) {
     return this.empty("/v1/agents/hello", "POST", options);
   }
 
-  getHome(options?: CallOptions) {
+  async getHome(options?: CallOptions) {
     return this.request("/v1/agents/home", "GET", wire.home, options);
   }
 
   // Conversations
 
-  listChats(query: ListChatsQuery = {}, options?: CallOptions) {
+  async listChats(query: ListChatsQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["archived", checkOptional(boolean, query.archived, "query.archived")],
       ["limit", boundedQuery("limit", query.limit, 1, 200)],
@@ -674,20 +674,20 @@ export class PlatformClient {
     return this.request(`/v1/agents/chats${search}`, "GET", wire.chatReadPage, options);
   }
 
-  createSideChat(input: CreateSideChatInput = {}, options?: CallOptions) {
+  async createSideChat(input: CreateSideChatInput = {}, options?: CallOptions) {
     if (input.title !== undefined && input.title !== null) {
       check(boundedText(1, 80), input.title, memberPath(REQUEST_PATH, "title"));
     }
     return this.request("/v1/agents/chats", "POST", wire.sideChat, options, defined({ ...input }));
   }
 
-  updateSideChat(chat: string, input: UpdateSideChatInput, options?: CallOptions) {
+  async updateSideChat(chat: string, input: UpdateSideChatInput, options?: CallOptions) {
     checkOptional(boundedText(1, 80), input.title, memberPath(REQUEST_PATH, "title"));
     checkOptional(boolean, input.archived, memberPath(REQUEST_PATH, "archived"));
     return this.request(`/v1/agents/chats/${segment("chat", chat)}`, "PATCH", wire.sideChat, options, defined({ ...input }));
   }
 
-  deleteSideChat(chat: string, options?: CallOptions) {
+  async deleteSideChat(chat: string, options?: CallOptions) {
     return this.empty(`/v1/agents/chats/${segment("chat", chat)}`, "DELETE", options);
   }
 
@@ -709,7 +709,7 @@ export class PlatformClient {
     });
   }
 
-  interrupt(chatId: string, options?: CallOptions) {
+  async interrupt(chatId: string, options?: CallOptions) {
     return this.request(`/v1/agents/chats/${segment("chat_id", chatId)}/interrupt`, "POST", wire.accepted, options);
   }
 
@@ -722,7 +722,7 @@ export class PlatformClient {
     return request;
   }
 
-  getHistory(sessionId: string, query: HistoryQuery = {}, options?: CallOptions) {
+  async getHistory(sessionId: string, query: HistoryQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["limit", boundedQuery("limit", query.limit, 1, 1000)],
       ["before_id", checkOptional(boundedText(1, 128), query.before_id, "query.before_id")],
@@ -732,7 +732,7 @@ export class PlatformClient {
   }
 
   /** Downloads an attachment's bytes, collected into one array. */
-  downloadAttachment(id: string, options?: CallOptions): Promise<Uint8Array> {
+  async downloadAttachment(id: string, options?: CallOptions): Promise<Uint8Array> {
     const path = `/v1/agents/attachments/${segment("id", id)}`;
     return this.timed(options ?? {}, async (signal) => {
       const response = await this.authorized(path, "GET", undefined, { signal }, "*/*");
@@ -745,14 +745,14 @@ export class PlatformClient {
     });
   }
 
-  reportMessage(messageId: string, input: ReportMessageInput, options?: CallOptions) {
+  async reportMessage(messageId: string, input: ReportMessageInput, options?: CallOptions) {
     check(wire.messageReportReason, input.reason, memberPath(REQUEST_PATH, "reason"));
     checkOptional(boundedText(1, 1000), input.note, memberPath(REQUEST_PATH, "note"));
     const path = `/v1/agents/messages/${segment("message_id", messageId)}/report`;
     return this.request(path, "POST", wire.messageReportFiled, options, defined({ reason: input.reason, note: input.note }));
   }
 
-  search(query: SearchQuery, options?: CallOptions) {
+  async search(query: SearchQuery, options?: CallOptions) {
     const search = queryString([
       ["q", check(boundedText(1, 200), query.q, "query.q")],
       ["limit", boundedQuery("limit", query.limit ?? 20, 1, 20)],
@@ -760,13 +760,13 @@ export class PlatformClient {
     return this.request(`/v1/agents/search${search}`, "GET", wire.searchResults, options);
   }
 
-  stopHelper(helperId: string, options?: CallOptions) {
+  async stopHelper(helperId: string, options?: CallOptions) {
     return this.request(`/v1/agents/helpers/${segment("helper_id", helperId)}/stop`, "POST", wire.helperStop, options);
   }
 
   // Files
 
-  listAgentFiles(query: AgentFilesQuery = {}, options?: CallOptions) {
+  async listAgentFiles(query: AgentFilesQuery = {}, options?: CallOptions) {
     const q = query.q?.trim();
     const search = queryString([
       ["limit", boundedQuery("limit", query.limit, 1, 100)],
@@ -779,12 +779,12 @@ export class PlatformClient {
     return this.request(`/v1/agents/files${search}`, "GET", wire.agentFilePage, options);
   }
 
-  renameAgentFile(id: string, title: string, options?: CallOptions) {
+  async renameAgentFile(id: string, title: string, options?: CallOptions) {
     const clean = check(trimmedText(1, 200), title, memberPath(REQUEST_PATH, "title")).trim();
     return this.request(`/v1/agents/attachments/${segment("id", id)}`, "PATCH", wire.agentFile, options, { title: clean });
   }
 
-  deleteAgentFile(id: string, options?: CallOptions) {
+  async deleteAgentFile(id: string, options?: CallOptions) {
     return this.empty(`/v1/agents/attachments/${segment("id", id)}`, "DELETE", options);
   }
 
@@ -795,49 +795,49 @@ export class PlatformClient {
 
   // Generated apps
 
-  resolveApp(attachmentId: string, options?: CallOptions) {
+  async resolveApp(attachmentId: string, options?: CallOptions) {
     const attachment_id = check(identifier, attachmentId, memberPath(REQUEST_PATH, "attachment_id"));
     return this.request("/v1/agents/apps", "POST", wire.generatedApp, options, { attachment_id });
   }
 
-  getAttachmentApp(attachmentId: string, options?: CallOptions) {
+  async getAttachmentApp(attachmentId: string, options?: CallOptions) {
     const path = `/v1/agents/apps/attachments/${segment("attachment_id", attachmentId)}`;
     return this.request(path, "GET", wire.generatedApp, options);
   }
 
-  keepApp(attachmentId: string, options?: CallOptions) {
+  async keepApp(attachmentId: string, options?: CallOptions) {
     const attachment_id = check(identifier, attachmentId, memberPath(REQUEST_PATH, "attachment_id"));
     return this.request("/v1/agents/apps/keep", "POST", wire.generatedApp, options, { attachment_id });
   }
 
-  getAppState(appId: string, options?: CallOptions) {
+  async getAppState(appId: string, options?: CallOptions) {
     return this.request(`/v1/agents/apps/${segment("app_id", appId)}/state`, "GET", wire.appState, options);
   }
 
-  saveAppState(appId: string, input: SaveAppStateInput, options?: CallOptions) {
+  async saveAppState(appId: string, input: SaveAppStateInput, options?: CallOptions) {
     const path = `/v1/agents/apps/${segment("app_id", appId)}/state`;
     return this.request(path, "PUT", wire.appState, options, checkAppState(input));
   }
 
-  publishAppRevision(appId: string, input: AppRevisionInput, options?: CallOptions) {
+  async publishAppRevision(appId: string, input: AppRevisionInput, options?: CallOptions) {
     const path = `/v1/agents/apps/${segment("app_id", appId)}/revisions`;
     return this.request(path, "POST", wire.generatedApp, options, checkRevisionInput(input));
   }
 
-  listAppRevisions(appId: string, query: PageQuery = {}, options?: CallOptions) {
+  async listAppRevisions(appId: string, query: PageQuery = {}, options?: CallOptions) {
     const search = pageQuery(query, 100);
     const path = `/v1/agents/apps/${segment("app_id", appId)}/revisions${search}`;
     return this.request(path, "GET", wire.appRevisionPage, options);
   }
 
-  restoreAppRevision(appId: string, input: AppRevisionInput, options?: CallOptions) {
+  async restoreAppRevision(appId: string, input: AppRevisionInput, options?: CallOptions) {
     const path = `/v1/agents/apps/${segment("app_id", appId)}/restore`;
     return this.request(path, "POST", wire.generatedApp, options, checkRevisionInput(input));
   }
 
   // Activity
 
-  listActivity(query: ActivityQuery = {}, options?: CallOptions) {
+  async listActivity(query: ActivityQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["state", checkOptional(enumeration("in_progress", "done"), query.state, "query.state")],
       ["limit", boundedQuery("limit", query.limit, 1, 200)],
@@ -846,44 +846,44 @@ export class PlatformClient {
     return this.request(`/v1/agents/activity${search}`, "GET", wire.activityRunPage, options);
   }
 
-  getActivity(runId: string, options?: CallOptions) {
+  async getActivity(runId: string, options?: CallOptions) {
     return this.request(`/v1/agents/activity/${segment("run_id", runId)}`, "GET", wire.activityDetail, options);
   }
 
   // Scheduled tasks and reminders
 
-  listJobs(query: PageQuery = {}, options?: CallOptions) {
+  async listJobs(query: PageQuery = {}, options?: CallOptions) {
     return this.request(`/v1/agents/jobs${pageQuery(query, 200)}`, "GET", wire.jobPage, options);
   }
 
-  createJob(input: CreateJobInput, options?: CallOptions) {
+  async createJob(input: CreateJobInput, options?: CallOptions) {
     return this.request("/v1/agents/jobs", "POST", wire.job, options, checkCreateJob(input));
   }
 
-  updateJob(id: string, input: UpdateJobInput, options?: CallOptions) {
+  async updateJob(id: string, input: UpdateJobInput, options?: CallOptions) {
     return this.request(`/v1/agents/jobs/${segment("id", id)}`, "PATCH", wire.job, options, checkUpdateJob(input));
   }
 
-  deleteJob(id: string, options?: CallOptions) {
+  async deleteJob(id: string, options?: CallOptions) {
     return this.empty(`/v1/agents/jobs/${segment("id", id)}`, "DELETE", options);
   }
 
-  triggerJob(id: string, options?: CallOptions) {
+  async triggerJob(id: string, options?: CallOptions) {
     return this.request(`/v1/agents/jobs/${segment("id", id)}/trigger`, "POST", wire.job, options);
   }
 
-  snoozeReminder(id: string, runAt: string, options?: CallOptions) {
+  async snoozeReminder(id: string, runAt: string, options?: CallOptions) {
     const run_at = check(timestamp, runAt, memberPath(REQUEST_PATH, "run_at"));
     return this.request(`/v1/agents/jobs/${segment("id", id)}/snooze`, "POST", wire.job, options, { run_at });
   }
 
-  completeReminder(id: string, options?: CallOptions) {
+  async completeReminder(id: string, options?: CallOptions) {
     return this.request(`/v1/agents/jobs/${segment("id", id)}/complete`, "POST", wire.job, options);
   }
 
   // Approvals and permissions
 
-  listApprovals(query: ApprovalsQuery = {}, options?: CallOptions) {
+  async listApprovals(query: ApprovalsQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["chat_id", checkOptional(identifier, query.chat_id, "query.chat_id")],
       ["limit", boundedQuery("limit", query.limit, 1, 200)],
@@ -892,36 +892,36 @@ export class PlatformClient {
     return this.request(`/v1/agents/approvals${search}`, "GET", wire.approvalPage, options);
   }
 
-  listChatApprovals(chatId: string, query: PageQuery = {}, options?: CallOptions) {
+  async listChatApprovals(chatId: string, query: PageQuery = {}, options?: CallOptions) {
     return this.listApprovals({ ...query, chat_id: check(identifier, chatId, "query.chat_id") }, options);
   }
 
-  resolveApproval(id: string, input: ResolveApprovalInput, options?: CallOptions) {
+  async resolveApproval(id: string, input: ResolveApprovalInput, options?: CallOptions) {
     const decision = check(enumeration("approve", "deny"), input.decision, memberPath(REQUEST_PATH, "decision"));
     const remember = check(boolean, input.remember ?? false, memberPath(REQUEST_PATH, "remember"));
     const path = `/v1/agents/approvals/${segment("id", id)}/resolve`;
     return this.request(path, "POST", wire.approval, options, { decision, remember });
   }
 
-  getPermissions(options?: CallOptions) {
+  async getPermissions(options?: CallOptions) {
     return this.request("/v1/agents/permissions", "GET", wire.permissionSettings, options);
   }
 
-  createPermissionRule(input: wire.PermissionRuleInput, options?: CallOptions) {
+  async createPermissionRule(input: wire.PermissionRuleInput, options?: CallOptions) {
     const body = check(wire.permissionRuleInput, permissionRuleBody(input), REQUEST_PATH);
     return this.request("/v1/agents/permissions", "POST", wire.permissionRule, options, body);
   }
 
-  updatePermissionRule(id: string, input: wire.PermissionRuleInput, options?: CallOptions) {
+  async updatePermissionRule(id: string, input: wire.PermissionRuleInput, options?: CallOptions) {
     const body = check(wire.permissionRuleInput, permissionRuleBody(input), REQUEST_PATH);
     return this.request(`/v1/agents/permissions/${segment("id", id)}`, "PATCH", wire.permissionRule, options, body);
   }
 
-  deletePermissionRule(id: string, options?: CallOptions) {
+  async deletePermissionRule(id: string, options?: CallOptions) {
     return this.empty(`/v1/agents/permissions/${segment("id", id)}`, "DELETE", options);
   }
 
-  savePermissionRules(rules: readonly wire.PermissionRuleChange[], options?: CallOptions) {
+  async savePermissionRules(rules: readonly wire.PermissionRuleChange[], options?: CallOptions) {
     if (!Array.isArray(rules) || rules.length < 1 || rules.length > 200) {
       throw new WireError("rules", "1 to 200 rule changes");
     }
@@ -947,7 +947,7 @@ export class PlatformClient {
     return { config: await this.readJson(response, customerConfig, signal), etag };
   }
 
-  getConfigSnapshot(options?: CallOptions): Promise<ConfigSnapshot> {
+  async getConfigSnapshot(options?: CallOptions): Promise<ConfigSnapshot> {
     return this.timed(options ?? {}, (signal) => this.configSnapshot(signal));
   }
 
@@ -956,7 +956,7 @@ export class PlatformClient {
   }
 
   /** Reads the configuration, applies `change`, and writes it back; both calls share one budget. */
-  updateConfig(change: (config: CustomerConfig) => CustomerConfig, options?: CallOptions): Promise<CustomerConfig> {
+  async updateConfig(change: (config: CustomerConfig) => CustomerConfig, options?: CallOptions): Promise<CustomerConfig> {
     return this.timed(options ?? {}, async (signal) => {
       const snapshot = await this.configSnapshot(signal);
       const next = customerConfig(change(snapshot.config), "config");
@@ -969,7 +969,7 @@ export class PlatformClient {
 
   // Memories
 
-  listMemories(query: MemoriesQuery = {}, options?: CallOptions) {
+  async listMemories(query: MemoriesQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["kind", checkOptional(wire.memoryKind, query.kind, "query.kind")],
       ["project_id", checkOptional(identifier, query.project_id, "query.project_id")],
@@ -981,22 +981,22 @@ export class PlatformClient {
     return this.request(`/v1/agents/memories${search}`, "GET", wire.memoryPage, options);
   }
 
-  getMemory(id: string, options?: CallOptions) {
+  async getMemory(id: string, options?: CallOptions) {
     return this.request(`/v1/agents/memories/${segment("id", id)}`, "GET", wire.memory, options);
   }
 
-  createMemory(input: CreateMemoryInput, options?: CallOptions) {
+  async createMemory(input: CreateMemoryInput, options?: CallOptions) {
     return this.request("/v1/agents/memories", "POST", wire.memory, options, checkCreateMemory(input));
   }
 
-  startMemoryEdit(input: MemoryEditInput, options?: CallOptions) {
+  async startMemoryEdit(input: MemoryEditInput, options?: CallOptions) {
     check(identifier, input.edit_id, memberPath(REQUEST_PATH, "edit_id"));
     check(boundedText(1, 4000), input.text, memberPath(REQUEST_PATH, "text"));
     checkOptional(identifier, input.memory_id, memberPath(REQUEST_PATH, "memory_id"));
     return this.request("/v1/agents/memories/edits", "POST", wire.memoryEditAccepted, options, defined({ ...input }));
   }
 
-  deleteMemory(id: string, version: number, options?: CallOptions) {
+  async deleteMemory(id: string, version: number, options?: CallOptions) {
     const search = queryString([["version", check(integer(1), version, "query.version")]]);
     return this.empty(`/v1/agents/memories/${segment("id", id)}${search}`, "DELETE", options);
   }
@@ -1011,7 +1011,7 @@ export class PlatformClient {
     return (await this.request("/v1/agents/goals/suggestions", "GET", wire.goalSuggestionPage, options)).items;
   }
 
-  updateGoal(id: string, input: UpdateGoalInput, options?: CallOptions) {
+  async updateGoal(id: string, input: UpdateGoalInput, options?: CallOptions) {
     const body = defined({
       status: checkOptional(wire.goalStatus, input.status, memberPath(REQUEST_PATH, "status")),
       title: checkOptional(trimmedText(1, 120), input.title, memberPath(REQUEST_PATH, "title"))?.trim(),
@@ -1020,44 +1020,44 @@ export class PlatformClient {
     return this.request(`/v1/agents/goals/${segment("id", id)}`, "PATCH", wire.goal, options, body);
   }
 
-  deleteGoal(id: string, options?: CallOptions) {
+  async deleteGoal(id: string, options?: CallOptions) {
     return this.empty(`/v1/agents/goals/${segment("id", id)}`, "DELETE", options);
   }
 
   // Ideas
 
-  listIdeas(options?: CallOptions) {
+  async listIdeas(options?: CallOptions) {
     return this.request("/v1/agents/ideas", "GET", wire.ideasView, options);
   }
 
-  startIdea(id: string, options?: CallOptions) {
+  async startIdea(id: string, options?: CallOptions) {
     return this.request(`/v1/agents/ideas/${segment("id", id)}/start`, "POST", wire.ideaStarted, options);
   }
 
-  snoozeIdea(id: string, days: number, options?: CallOptions) {
+  async snoozeIdea(id: string, days: number, options?: CallOptions) {
     const body = { days: check(integer(1, 30), days, memberPath(REQUEST_PATH, "days")) };
     return this.empty(`/v1/agents/ideas/${segment("id", id)}/snooze`, "POST", options, body);
   }
 
-  dismissIdea(id: string, options?: CallOptions) {
+  async dismissIdea(id: string, options?: CallOptions) {
     return this.empty(`/v1/agents/ideas/${segment("id", id)}/dismiss`, "POST", options);
   }
 
-  restoreIdea(id: string, options?: CallOptions) {
+  async restoreIdea(id: string, options?: CallOptions) {
     return this.empty(`/v1/agents/ideas/${segment("id", id)}/restore`, "POST", options);
   }
 
-  markIdeasSeen(options?: CallOptions) {
+  async markIdeasSeen(options?: CallOptions) {
     return this.empty("/v1/agents/ideas/seen", "POST", options);
   }
 
-  refreshIdeas(options?: CallOptions) {
+  async refreshIdeas(options?: CallOptions) {
     return this.request("/v1/agents/ideas/refresh", "POST", wire.ideaRefreshRequested, options);
   }
 
   // Integrations
 
-  listApps(query: AppsQuery = {}, options?: CallOptions) {
+  async listApps(query: AppsQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["category", blankToUndefined(query.category)],
       ["search", blankToUndefined(query.search)],
@@ -1067,31 +1067,31 @@ export class PlatformClient {
     return this.request(`/v1/agents/integrations${search}`, "GET", wire.appPage, options);
   }
 
-  listConnectedApps(options?: CallOptions) {
+  async listConnectedApps(options?: CallOptions) {
     return this.request("/v1/agents/integrations/connected", "GET", array(wire.app), options);
   }
 
-  listAppCategories(options?: CallOptions) {
+  async listAppCategories(options?: CallOptions) {
     return this.request("/v1/agents/integrations/categories", "GET", array(wire.appCategory), options);
   }
 
-  getApp(slug: string, options?: CallOptions) {
+  async getApp(slug: string, options?: CallOptions) {
     return this.request(`/v1/agents/integrations/${segment("slug", slug)}`, "GET", wire.appDetail, options);
   }
 
-  connectApp(slug: string, options?: CallOptions) {
+  async connectApp(slug: string, options?: CallOptions) {
     const body = { slug: check(identifier, slug, memberPath(REQUEST_PATH, "slug")) };
     return this.request("/v1/agents/integrations/connect", "POST", wire.appConnection, options, body);
   }
 
-  disconnectApp(connectedAccountId: string, options?: CallOptions) {
+  async disconnectApp(connectedAccountId: string, options?: CallOptions) {
     const body = {
       connected_account_id: check(identifier, connectedAccountId, memberPath(REQUEST_PATH, "connected_account_id")),
     };
     return this.empty("/v1/agents/integrations/disconnect", "POST", options, body);
   }
 
-  setAppEnabled(slug: string, enabled: boolean, options?: CallOptions) {
+  async setAppEnabled(slug: string, enabled: boolean, options?: CallOptions) {
     const body = {
       slug: check(identifier, slug, memberPath(REQUEST_PATH, "slug")),
       enabled: check(boolean, enabled, memberPath(REQUEST_PATH, "enabled")),
@@ -1099,7 +1099,7 @@ export class PlatformClient {
     return this.empty("/v1/agents/integrations/enabled", "POST", options, body);
   }
 
-  setAppDefaultAccount(slug: string, connectedAccountId: string, options?: CallOptions) {
+  async setAppDefaultAccount(slug: string, connectedAccountId: string, options?: CallOptions) {
     const body = {
       slug: check(identifier, slug, memberPath(REQUEST_PATH, "slug")),
       connected_account_id: check(identifier, connectedAccountId, memberPath(REQUEST_PATH, "connected_account_id")),
@@ -1107,33 +1107,33 @@ export class PlatformClient {
     return this.empty("/v1/agents/integrations/accounts/default", "POST", options, body);
   }
 
-  uninstallApp(slug: string, options?: CallOptions) {
+  async uninstallApp(slug: string, options?: CallOptions) {
     const body = { slug: check(identifier, slug, memberPath(REQUEST_PATH, "slug")) };
     return this.empty("/v1/agents/integrations/uninstall", "POST", options, body);
   }
 
   // Connectors
 
-  listMcpServers(options?: CallOptions) {
+  async listMcpServers(options?: CallOptions) {
     return this.request("/v1/agents/mcp", "GET", wire.mcpServers, options);
   }
 
-  createMcpServer(input: wire.McpServerCreate, options?: CallOptions) {
+  async createMcpServer(input: wire.McpServerCreate, options?: CallOptions) {
     const body = check(wire.mcpServerCreate, input, REQUEST_PATH);
     return this.request("/v1/agents/mcp", "POST", wire.mcpServer, options, body);
   }
 
-  updateMcpServer(name: string, input: wire.McpServerUpdate, options?: CallOptions) {
+  async updateMcpServer(name: string, input: wire.McpServerUpdate, options?: CallOptions) {
     const body = check(wire.mcpServerUpdate, input, REQUEST_PATH);
     return this.request(`/v1/agents/mcp/${segment("name", name)}`, "PATCH", wire.mcpServer, options, body);
   }
 
-  deleteMcpServer(name: string, options?: CallOptions) {
+  async deleteMcpServer(name: string, options?: CallOptions) {
     return this.empty(`/v1/agents/mcp/${segment("name", name)}`, "DELETE", options);
   }
 
   /** Tests a saved connector (by name) or an unsaved definition. */
-  testMcpServer(server: string | wire.McpServerCreate, options?: CallOptions) {
+  async testMcpServer(server: string | wire.McpServerCreate, options?: CallOptions) {
     if (typeof server === "string") {
       return this.request(`/v1/agents/mcp/${segment("name", server)}/test`, "POST", wire.mcpDiscovery, options);
     }
@@ -1141,20 +1141,20 @@ export class PlatformClient {
     return this.request("/v1/agents/mcp/test", "POST", wire.mcpDiscovery, options, body);
   }
 
-  authorizeMcpServer(name: string, input: AuthorizeMcpInput = {}, options?: CallOptions) {
+  async authorizeMcpServer(name: string, input: AuthorizeMcpInput = {}, options?: CallOptions) {
     checkOptional(identifier, input.app_scheme, memberPath(REQUEST_PATH, "app_scheme"));
     const path = `/v1/agents/mcp/${segment("name", name)}/oauth`;
     return this.request(path, "POST", wire.mcpAuthorization, options, defined({ app_scheme: input.app_scheme }));
   }
 
-  completeMcpAuthorization(completion: string, options?: CallOptions) {
+  async completeMcpAuthorization(completion: string, options?: CallOptions) {
     const body = { completion: check(boundedText(1, 128), completion, memberPath(REQUEST_PATH, "completion")) };
     return this.request("/v1/agents/mcp/oauth/complete", "POST", wire.mcpAuthorizationCompleted, options, body);
   }
 
   // Skills
 
-  browseSkills(query: SkillsQuery = {}, options?: CallOptions) {
+  async browseSkills(query: SkillsQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["view", checkOptional(enumeration("trending", "hot", "all-time"), query.view, "query.view")],
       ["page", boundedQuery("page", query.page, 0, Number.MAX_SAFE_INTEGER)],
@@ -1164,33 +1164,33 @@ export class PlatformClient {
     return this.request(`/v1/agents/skills${search}`, "GET", wire.skillPage, options);
   }
 
-  getSkill(id: string, options?: CallOptions) {
+  async getSkill(id: string, options?: CallOptions) {
     const search = queryString([["id", check(identifier, id, "query.id")]]);
     return this.request(`/v1/agents/skills/detail${search}`, "GET", wire.skillDetail, options);
   }
 
-  listInstalledSkills(options?: CallOptions) {
+  async listInstalledSkills(options?: CallOptions) {
     return this.request("/v1/agents/skills/installed", "GET", array(wire.installedSkill), options);
   }
 
-  installSkill(id: string, options?: CallOptions) {
+  async installSkill(id: string, options?: CallOptions) {
     return this.empty("/v1/agents/skills/install", "POST", options, { id: check(identifier, id, "request.id") });
   }
 
-  uninstallSkill(id: string, options?: CallOptions) {
+  async uninstallSkill(id: string, options?: CallOptions) {
     return this.empty("/v1/agents/skills/uninstall", "POST", options, { id: check(identifier, id, "request.id") });
   }
 
-  setSkillEnabled(id: string, enabled: boolean, options?: CallOptions) {
+  async setSkillEnabled(id: string, enabled: boolean, options?: CallOptions) {
     const body = { id: check(identifier, id, "request.id"), enabled: check(boolean, enabled, "request.enabled") };
     return this.empty("/v1/agents/skills/enabled", "POST", options, body);
   }
 
-  listSkillSources(options?: CallOptions) {
+  async listSkillSources(options?: CallOptions) {
     return this.request("/v1/agents/skills/sources", "GET", array(wire.skillSource), options);
   }
 
-  addSkillSource(input: AddSkillSourceInput, options?: CallOptions) {
+  async addSkillSource(input: AddSkillSourceInput, options?: CallOptions) {
     const body = {
       repository: check(boundedText(1, 512), input.repository, "request.repository"),
       name: check(boundedText(1, 100), input.name, "request.name"),
@@ -1200,11 +1200,11 @@ export class PlatformClient {
     return this.request("/v1/agents/skills/sources", "POST", wire.skillSource, options, body);
   }
 
-  removeSkillSource(id: string, options?: CallOptions) {
+  async removeSkillSource(id: string, options?: CallOptions) {
     return this.empty("/v1/agents/skills/sources/remove", "POST", options, { id: check(identifier, id, "request.id") });
   }
 
-  browseSkillSource(id: string, query: SkillSourceQuery = {}, options?: CallOptions) {
+  async browseSkillSource(id: string, query: SkillSourceQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["page", boundedQuery("page", query.page, 0, Number.MAX_SAFE_INTEGER)],
       ["per_page", boundedQuery("per_page", query.per_page, 1, 100)],
@@ -1221,37 +1221,37 @@ export class PlatformClient {
     return live.url === null || live.page_id === null ? null : { url: live.url, page_id: live.page_id };
   }
 
-  openBrowserLive(options?: CallOptions) {
+  async openBrowserLive(options?: CallOptions) {
     return this.request("/v1/agents/browser/live", "POST", wire.browserLiveOpened, options);
   }
 
-  typeInBrowser(input: BrowserKeyboardInput, options?: CallOptions) {
+  async typeInBrowser(input: BrowserKeyboardInput, options?: CallOptions) {
     return this.empty("/v1/agents/browser/keyboard", "POST", options, checkKeyboard(input));
   }
 
-  listSignIns(options?: CallOptions) {
+  async listSignIns(options?: CallOptions) {
     return this.request("/v1/agents/browser/sign-ins", "GET", wire.savedSignIns, options);
   }
 
-  saveSignIn(input: SaveSignInInput, options?: CallOptions) {
+  async saveSignIn(input: SaveSignInInput, options?: CallOptions) {
     check(text1, input.site, "request.site");
     check(text1, input.username, "request.username");
     check(text1, input.password, "request.password");
     return this.request("/v1/agents/browser/sign-ins", "POST", wire.savedSignIn, options, defined({ ...input }));
   }
 
-  updateSignIn(id: string, input: UpdateSignInInput, options?: CallOptions) {
+  async updateSignIn(id: string, input: UpdateSignInInput, options?: CallOptions) {
     const path = `/v1/agents/browser/sign-ins/${segment("id", id)}`;
     return this.request(path, "PATCH", wire.savedSignIn, options, defined({ ...input }));
   }
 
-  deleteSignIn(id: string, options?: CallOptions) {
+  async deleteSignIn(id: string, options?: CallOptions) {
     return this.empty(`/v1/agents/browser/sign-ins/${segment("id", id)}`, "DELETE", options);
   }
 
   // Notifications
 
-  listNotifications(query: NotificationsQuery = {}, options?: CallOptions) {
+  async listNotifications(query: NotificationsQuery = {}, options?: CallOptions) {
     const search = queryString([
       ["limit", boundedQuery("limit", query.limit, 1, 100)],
       ["offset", boundedQuery("offset", query.offset, 0, Number.MAX_SAFE_INTEGER)],
@@ -1260,11 +1260,11 @@ export class PlatformClient {
     return this.request(`/v1/agents/notifications${search}`, "GET", wire.notificationPage, options);
   }
 
-  getNotification(id: string, options?: CallOptions) {
+  async getNotification(id: string, options?: CallOptions) {
     return this.request(`/v1/agents/notifications/${segment("id", id)}`, "GET", wire.notification, options);
   }
 
-  getNotificationConversations(options?: CallOptions) {
+  async getNotificationConversations(options?: CallOptions) {
     return this.request("/v1/agents/notifications/conversations", "GET", wire.notificationConversations, options);
   }
 
@@ -1273,31 +1273,31 @@ export class PlatformClient {
     return (await this.request(path, "POST", wire.unreadCount, options)).count;
   }
 
-  getNotificationPreferences(options?: CallOptions) {
+  async getNotificationPreferences(options?: CallOptions) {
     return this.request("/v1/agents/notifications/preferences", "GET", wire.notificationPreferences, options);
   }
 
-  updateNotificationPreferences(input: NotificationPreferencesUpdate, options?: CallOptions) {
+  async updateNotificationPreferences(input: NotificationPreferencesUpdate, options?: CallOptions) {
     const path = "/v1/agents/notifications/preferences";
     return this.request(path, "PATCH", wire.notificationPreferences, options, defined({ ...input }));
   }
 
-  getNotificationPushConfig(options?: CallOptions) {
+  async getNotificationPushConfig(options?: CallOptions) {
     return this.request("/v1/agents/notifications/push/config", "GET", wire.notificationPushConfig, options);
   }
 
-  registerNotificationDevice(input: RegisterDeviceInput, options?: CallOptions) {
+  async registerNotificationDevice(input: RegisterDeviceInput, options?: CallOptions) {
     check(identifier, input.installation_id, "request.installation_id");
     check(enumeration("web", "expo"), input.kind, "request.kind");
     return this.request("/v1/agents/notifications/devices", "POST", wire.notificationDevice, options, defined({ ...input }));
   }
 
-  unregisterNotificationDevice(installationId: string, options?: CallOptions) {
+  async unregisterNotificationDevice(installationId: string, options?: CallOptions) {
     const path = `/v1/agents/notifications/devices/${segment("installation_id", installationId)}`;
     return this.empty(path, "DELETE", options);
   }
 
-  markNotificationRead(id: string, options?: CallOptions) {
+  async markNotificationRead(id: string, options?: CallOptions) {
     return this.request(`/v1/agents/notifications/${segment("id", id)}/read`, "POST", wire.notification, options);
   }
 
@@ -1305,7 +1305,7 @@ export class PlatformClient {
     return (await this.request("/v1/agents/notifications/read-all", "POST", wire.unreadCount, options)).count;
   }
 
-  testNotification(options?: CallOptions) {
+  async testNotification(options?: CallOptions) {
     return this.request("/v1/agents/notifications/test", "POST", wire.notification, options);
   }
 
