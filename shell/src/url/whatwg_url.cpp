@@ -387,11 +387,13 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
 
 // ---- Domains -----------------------------------------------------------------
 
-std::optional<std::string> idn2_label(const std::string& label, int flags) {
+// Runs libidn2 on one label; the error code is kept for the caller.
+std::optional<std::string> idn2_label(const std::string& label, int flags, int* error = nullptr) {
   char* out = nullptr;
   int rc = idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(label.c_str()),
                           reinterpret_cast<std::uint8_t**>(&out), flags);
   std::unique_ptr<char, decltype(&idn2_free)> owner(out, &idn2_free);
+  if (error) *error = rc;
   if (rc != IDN2_OK || !out) return std::nullopt;
   return std::string(out);
 }
@@ -399,13 +401,15 @@ std::optional<std::string> idn2_label(const std::string& label, int flags) {
 // UTS #46 processing of one label with non-ASCII code points.
 std::optional<std::string> unicode_label_to_ascii(const std::string& label) {
   const int base = IDN2_NFC_INPUT | IDN2_NO_ALABEL_ROUNDTRIP;
-  if (auto r = idn2_label(label, base | IDN2_NONTRANSITIONAL)) return r;
-  // libidn2's non-transitional mode also applies IDNA2008's table and bidi
-  // rule, which refuse symbols and emoji that UTS #46 (and so browsers)
-  // accept. Transitional processing skips those checks and maps every code
-  // point the same way, except the four deviation characters: use it only
-  // when none of them is present, so that ß, ς, ZWJ and ZWNJ keep their
-  // non-transitional meaning.
+  int error = IDN2_OK;
+  if (auto r = idn2_label(label, base | IDN2_NONTRANSITIONAL, &error)) return r;
+  // libidn2's non-transitional mode also applies IDNA2008's table, which
+  // refuses symbols and emoji that UTS #46 (and so browsers) accept.
+  // Transitional processing skips that table and maps every code point the
+  // same way, except the deviation characters: use it for that one error
+  // and only when none of them is present, so that ß, ς, ZWJ and ZWNJ keep
+  // their non-transitional meaning.
+  if (error != IDN2_DISALLOWED) return std::nullopt;
   static constexpr std::string_view kDeviations[] = {
       "\xC3\x9F", "\xCF\x82", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE1\xBA\x9E"};
   for (auto d : kDeviations)
@@ -487,9 +491,9 @@ std::optional<std::string> punycode_decode(std::string_view in) {
 }
 
 // An A-label (lower case, starting with "xn--") is valid when it decodes to
-// a label that UTS #46 leaves as it is: encoding the decoded label again
-// must give the A-label back, which fails for upper case, unnormalised or
-// disallowed code points. A label that decodes to ASCII only is accepted, as
+// a label that UTS #46 leaves as it is: processing the decoded label must
+// give back the same code points, which fails for upper case, unnormalised
+// or disallowed ones. A label that decodes to ASCII only is accepted, as
 // Node does.
 bool is_valid_a_label(std::string_view label) {
   auto decoded = punycode_decode(label.substr(4));
@@ -498,7 +502,8 @@ bool is_valid_a_label(std::string_view label) {
   for (char ch : *decoded) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
   if (ascii) return true;
   auto again = unicode_label_to_ascii(*decoded);
-  return again && *again == label;
+  if (!again || again->compare(0, 4, "xn--") != 0) return false;
+  return punycode_decode(std::string_view(*again).substr(4)) == decoded;
 }
 
 // Domain to ASCII with beStrict false. Labels are handled one by one so that

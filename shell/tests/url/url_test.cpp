@@ -126,3 +126,38 @@ TEST(UrlPort, DefaultPortIsDroppedAndOthersKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where we knowingly differ from Node's URL. International domain names:
+// libidn2 applies the bidi rule and IDNA2008's hyphen and length limits to
+// non-ASCII labels, which Node does not. File paths: Node keeps a segment
+// such as "e::x" when ".." follows it, as if it were a drive letter; the
+// URL Standard removes it, and so do we.
+TEST(UrlKnownDifferencesFromNode, AreStricterOrFollowTheStandard) {
+  struct Case {
+    const char* input;
+    const char* href;  // nullptr when we refuse it
+    const char* node;  // what Node gives, for the record
+  };
+  const Case cases[] = {
+      {"https://\xD9\xA1.com/", nullptr, "https://xn--9hb.com/"},
+      {"https://\xC3\xBC-.com/", nullptr, "https://xn----dha.com/"},
+      {"https://xn--httpxx--https/", nullptr, "https://xn--httpxx--https/"},
+      {"https://xn--bcheaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaava.de/", nullptr,
+       "https://xn--bcheaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaava.de/"},
+      {"file::/../e::x/../y", "file:///y", "file:///e::x/y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto url = parse(c.input);
+    if (!c.href) {
+      EXPECT_FALSE(url) << "Node gives " << c.node;
+      continue;
+    }
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->href(), c.href);
+  }
+}
+
+}  // namespace
