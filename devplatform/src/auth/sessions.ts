@@ -43,23 +43,27 @@ export class SessionService {
 
   /** The refresh-token grant: the presented token is spent and a new pair is issued for the same session. */
   refresh(refreshToken: string): Record<string, unknown> {
-    return this.db.transaction(() => {
+    const outcome = this.db.transaction(() => {
       const row = this.db.prepare('SELECT * FROM refresh_tokens WHERE token_hash = ?').get(sha256Hex(refreshToken)) as
         | RefreshRow
         | undefined;
-      if (!row) throw authErrors.refreshNotFound();
+      if (!row) return { kind: 'unknown' as const };
       const session = this.session(row.session_id);
-      if (!session || session.ended_at) throw authErrors.refreshNotFound();
+      if (!session || session.ended_at) return { kind: 'unknown' as const };
       if (row.revoked) {
         // A spent token presented again means it leaked or was replayed: end the whole session.
         this.endSession(session.id);
-        throw authErrors.refreshReused();
+        return { kind: 'reused' as const };
       }
       this.db.prepare('UPDATE refresh_tokens SET revoked = 1 WHERE token_hash = ?').run(row.token_hash);
       const user = findUser(this.db, session.user_id);
-      if (!user) throw authErrors.refreshNotFound();
-      return this.issue(user, session.id);
+      if (!user) return { kind: 'unknown' as const };
+      return { kind: 'issued' as const, session: this.issue(user, session.id) };
     })();
+    // Errors are raised only after the transaction has committed, so that ending a replayed session sticks.
+    if (outcome.kind === 'reused') throw authErrors.refreshReused();
+    if (outcome.kind === 'unknown') throw authErrors.refreshNotFound();
+    return outcome.session;
   }
 
   /** Checks an access token and that its session is still open. */
