@@ -1,0 +1,279 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { GREETING } from '../src/agent/runtime.ts';
+import { RUN_FAILURE } from '../src/agent/script.ts';
+import { call, converse, EventStream, startTestServer, withAgent, type TestServer } from './helpers.ts';
+
+let server: TestServer;
+let token: string;
+let home: { id: string; chat_id: string };
+let stream: EventStream;
+
+before(async () => {
+  server = await startTestServer();
+  ({ token, home } = await withAgent(server));
+  stream = await EventStream.open(server, token);
+});
+after(async () => {
+  stream.close();
+  await server.dispose();
+});
+
+function types(events: { name: string }[]): string[] {
+  return events.map((event) => event.name);
+}
+
+describe('a message and its streamed reply', () => {
+  test('the reply streams text, is saved, and its history matches the receipt', async () => {
+    const { requestId, runId, inputEntryId, events } = await converse(server, token, stream, home.chat_id, 'Hello there');
+    const queued = stream.events.find((event) => event.name === 'request_state' && event.data.request_id === requestId);
+    assert.equal(queued?.data.status, 'queued');
+    assert.equal(queued?.data.run_id, null);
+
+    // Every frame is named by its JSON type.
+    for (const event of events) assert.equal(event.name, event.data.type);
+    const sequence = types(events).filter((name) => name !== 'request_state');
+    assert.equal(sequence[0], 'run_start');
+    assert.deepEqual(sequence.slice(-2), ['run_end', 'run_persisted']);
+    const text = events
+      .filter((event) => event.name === 'text_delta')
+      .map((event) => event.data.delta)
+      .join('');
+    assert.equal(text, 'You said: "Hello there".Done.');
+    const end = events.find((event) => event.name === 'run_end')!;
+    assert.equal(end.data.error, '');
+
+    const receipt = events.find((event) => event.name === 'run_persisted')!;
+    const history = await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=1000`, { token });
+    assert.equal(history.status, 200);
+    const rows = history.body.items as any[];
+    const user = rows.find((row) => row.request_id === requestId && row.role === 'user');
+    assert.equal(user.entry_id, inputEntryId);
+    assert.equal(user.content, 'Hello there');
+    const saved = rows.filter((row) => row.run_id === runId && row.role !== 'user').map((row) => row.entry_id);
+    assert.deepEqual(saved, receipt.data.entry_ids);
+    const segments = events.filter((event) => event.name === 'response_end').map((event) => event.data.entry_id);
+    assert.deepEqual(segments, saved);
+
+    const status = await call(server, 'GET', `/v1/agents/chats/${home.chat_id}/requests/${requestId}`, { token });
+    assert.deepEqual(status.body, {
+      request_id: requestId,
+      chat_id: home.chat_id,
+      run_id: runId,
+      input_entry_id: inputEntryId,
+      source: 'chat',
+      label: null,
+      error: null,
+      status: 'assigned',
+      reason: null,
+    });
+  });
+
+  test('a repeated client identifier is acknowledged again but delivered once', async () => {
+    const body = { text: 'Only once', client_id: 'client-id-duplicate' };
+    const first = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body });
+    const second = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body });
+    assert.equal(first.status, 202);
+    assert.deepEqual(second.body, first.body);
+    assert.match(first.body.request_id, /^\d+-\d+$/);
+    const assigned = await stream.next((event) => event.data.request_id === first.body.request_id && event.data.status === 'assigned');
+    await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === assigned.data.run_id);
+    const history = await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=1000`, { token });
+    assert.equal(history.body.items.filter((row: any) => row.content === 'Only once').length, 1);
+    // The same client identifier in another chat is a different message.
+    const side = await call(server, 'POST', '/v1/agents/chats', { token, body: {} });
+    const other = await call(server, 'POST', `/v1/agents/chats/${side.body.chat_id}/messages`, { token, body });
+    assert.notEqual(other.body.request_id, first.body.request_id);
+  });
+
+  test('an unknown request reads as unknown', async () => {
+    const status = await call(server, 'GET', `/v1/agents/chats/${home.chat_id}/requests/1-1`, { token });
+    assert.equal(status.body.status, 'unknown');
+    assert.equal(status.body.reason, 'unknown_or_expired');
+  });
+
+  test('history pages walk backwards with next_before_id', async () => {
+    const all = (await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=1000`, { token })).body;
+    const page = (await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=2`, { token })).body;
+    assert.equal(page.total, all.total);
+    assert.deepEqual(page.items.map((row: any) => row.id), all.items.slice(-2).map((row: any) => row.id));
+    const earlier = (
+      await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=2&before_id=${page.next_before_id}`, { token })
+    ).body;
+    assert.deepEqual(earlier.items.map((row: any) => row.id), all.items.slice(-4, -2).map((row: any) => row.id));
+    assert.equal(all.next_before_id, null);
+  });
+
+  test('the agent greets in the home chat when asked', async () => {
+    const hello = await call(server, 'POST', '/v1/agents/hello', { token });
+    assert.equal(hello.status, 202);
+    const start = await stream.next((event) => event.name === 'run_start' && !stream.events.some((e) => e.data.run_id === event.data.run_id && e.name === 'request_state'));
+    await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === start.data.run_id);
+    const text = stream.of(start.data.run_id).filter((e) => e.name === 'text_delta').map((e) => e.data.delta).join('');
+    assert.equal(text, GREETING);
+  });
+});
+
+describe('scripted steps', () => {
+  test('"file" returns a downloadable attachment on the tool result', async () => {
+    const { events } = await converse(server, token, stream, home.chat_id, 'Please write a file');
+    const start = events.find((event) => event.name === 'tool_start')!;
+    assert.equal(start.data.name, 'write_file');
+    const end = events.find((event) => event.name === 'tool_end')!;
+    assert.equal(end.data.tool_call_id, start.data.tool_call_id);
+    assert.equal(end.data.is_error, false);
+    const [file] = end.data.attachments;
+    assert.equal(file.filename, 'notes.md');
+    const download = await fetch(`${server.url}/v1/agents/attachments/${file.id}`, { headers: { Authorization: `Bearer ${token}` } });
+    assert.equal(download.headers.get('content-type'), 'text/markdown');
+    const bytes = Buffer.from(await download.arrayBuffer());
+    assert.equal(bytes.length, file.size);
+    assert.match(bytes.toString(), /Please write a file/);
+  });
+
+  test('"app" and "chart" produce interactive tool documents', async () => {
+    const { events } = await converse(server, token, stream, home.chat_id, 'an app and a chart');
+    const files = events.filter((event) => event.name === 'tool_end').flatMap((event) => event.data.attachments);
+    assert.deepEqual(
+      files.map((file: any) => [file.filename, file.media_type]),
+      [
+        ['tip-calculator.app.html', 'text/html'],
+        ['savings.ui.json', 'application/vnd.orvanel.ui+json'],
+      ],
+    );
+  });
+
+  test('"fail" ends the run with an error after a failed tool call', async () => {
+    const { runId, events } = await converse(server, token, stream, home.chat_id, 'this will fail');
+    const failed = events.find((event) => event.name === 'tool_end')!;
+    assert.equal(failed.data.is_error, true);
+    assert.equal(failed.data.error_code, 'command_failed');
+    assert.equal(events.find((event) => event.name === 'run_end')!.data.error, RUN_FAILURE);
+    assert.equal(events.find((event) => event.name === 'run_persisted')!.data.error, RUN_FAILURE);
+    const activity = await call(server, 'GET', `/v1/agents/activity/${runId}`, { token });
+    assert.equal(activity.body.status, 'failed');
+    assert.equal(activity.body.steps[0].is_error, true);
+  });
+
+  test('"helper" starts a helper run that reports progress and leaves a job result', async () => {
+    const { events } = await converse(server, token, stream, home.chat_id, 'ask a helper');
+    const delegated = events.find((event) => event.name === 'tool_end')!;
+    const helperId = /\(helper id ([^)]+)\)/.exec(delegated.data.preview)![1];
+    const helperStart = await stream.next((event) => event.name === 'run_start' && event.data.helper_id === helperId);
+    assert.equal(helperStart.data.source, 'job');
+    const ended = await stream.next((event) => event.name === 'run_end' && event.data.run_id === helperStart.data.run_id);
+    assert.equal(ended.data.error, '');
+    assert.ok(stream.of(helperStart.data.run_id).some((event) => event.name === 'run_status'));
+    const history = await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=1000`, { token });
+    const result = history.body.items.find((row: any) => row.run_id === helperStart.data.run_id);
+    assert.equal(result.custom_type, 'job-result');
+    assert.equal(result.content, ended.data.output);
+    const stop = await call(server, 'POST', `/v1/agents/helpers/${helperId}/stop`, { token });
+    assert.equal(stop.status, 409);
+    assert.equal(stop.body.code, 'helper.finished');
+  });
+
+  test('an interrupt stops a running reply with the error "interrupted"', async () => {
+    const accepted = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body: { text: 'go slow', client_id: 'slow-1' } });
+    const start = await stream.next((event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned');
+    await stream.next((event) => event.name === 'run_status' && event.data.run_id === start.data.run_id);
+    const interrupt = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/interrupt`, { token });
+    assert.equal(interrupt.status, 202);
+    assert.equal(interrupt.body.request_id, accepted.body.request_id);
+    const end = await stream.next((event) => event.name === 'run_end' && event.data.run_id === start.data.run_id);
+    assert.equal(end.data.error, 'interrupted');
+    const activity = await call(server, 'GET', `/v1/agents/activity/${start.data.run_id}`, { token });
+    assert.equal(activity.body.status, 'stopped');
+  });
+});
+
+describe('approvals', () => {
+  async function pendingApproval(text: string) {
+    const accepted = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body: { text, client_id: `${text}-${Date.now()}` } });
+    const assigned = await stream.next((event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned');
+    const runId = assigned.data.run_id;
+    const toolStart = await stream.next((event) => event.name === 'tool_start' && event.data.run_id === runId);
+    const approval = await stream.next(
+      (event) => event.name === 'approval' && event.data.status === 'pending' && event.data.tool_call_id === toolStart.data.tool_call_id,
+    );
+    return { runId, approval: approval.data };
+  }
+
+  const cases = [
+    { decision: 'approve', status: 'approved', isError: false },
+    { decision: 'deny', status: 'denied', isError: true },
+  ];
+  for (const c of cases) {
+    test(`the run waits for the decision, then continues (${c.decision})`, async () => {
+      const { runId, approval } = await pendingApproval('please approve this');
+      assert.equal(approval.tool_name, 'send_email');
+      assert.equal(approval.action.category, 'send');
+      const toolStart = stream.of(runId).find((event) => event.name === 'tool_start')!;
+      assert.equal(approval.tool_call_id, toolStart.data.tool_call_id);
+
+      // While waiting, the run does not end and the approval is listed.
+      await new Promise((resolve) => setTimeout(resolve, 30));
+      assert.ok(!stream.of(runId).some((event) => event.name === 'tool_end'));
+      const listed = await call(server, 'GET', '/v1/agents/approvals', { token });
+      assert.ok(listed.body.items.some((item: any) => item.id === approval.id && item.status === 'pending'));
+
+      const resolved = await call(server, 'POST', `/v1/agents/approvals/${approval.id}/resolve`, { token, body: { decision: c.decision } });
+      assert.equal(resolved.status, 200);
+      assert.equal(resolved.body.status, c.status);
+      assert.equal(typeof resolved.body.resolved_at, 'string');
+      const outcome = await stream.next((event) => event.name === 'approval' && event.data.id === approval.id && event.data.status !== 'pending');
+      assert.equal(outcome.data.status, c.status);
+      const toolEnd = await stream.next((event) => event.name === 'tool_end' && event.data.tool_call_id === approval.tool_call_id);
+      assert.equal(toolEnd.data.is_error, c.isError);
+      await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === runId);
+
+      const twice = await call(server, 'POST', `/v1/agents/approvals/${approval.id}/resolve`, { token, body: { decision: 'approve' } });
+      assert.equal(twice.status, 409);
+      assert.equal(twice.body.code, 'approval.not_pending');
+      const ofChat = await call(server, 'GET', `/v1/agents/approvals?chat_id=${home.chat_id}`, { token });
+      assert.equal(ofChat.body.items.find((item: any) => item.id === approval.id).status, c.status);
+    });
+  }
+});
+
+describe('side chats', () => {
+  test('create, rename, archive, list and delete', async () => {
+    const created = await call(server, 'POST', '/v1/agents/chats', { token, body: { title: 'Trip plans' } });
+    assert.equal(created.status, 201);
+    assert.notEqual(created.body.id, created.body.chat_id);
+    const renamed = await call(server, 'PATCH', `/v1/agents/chats/${created.body.chat_id}`, { token, body: { title: 'Holiday' } });
+    assert.equal(renamed.body.title, 'Holiday');
+    const archived = await call(server, 'PATCH', `/v1/agents/chats/${created.body.chat_id}`, { token, body: { archived: true } });
+    assert.equal(typeof archived.body.archived_at, 'string');
+    const active = await call(server, 'GET', '/v1/agents/chats', { token });
+    assert.ok(!active.body.items.some((chat: any) => chat.chat_id === created.body.chat_id));
+    const old = await call(server, 'GET', '/v1/agents/chats?archived=true', { token });
+    assert.ok(old.body.items.some((chat: any) => chat.chat_id === created.body.chat_id));
+    assert.equal((await call(server, 'DELETE', `/v1/agents/chats/${created.body.chat_id}`, { token })).status, 204);
+    assert.equal((await call(server, 'DELETE', `/v1/agents/chats/${created.body.chat_id}`, { token })).status, 404);
+    // The home chat is not a side chat.
+    assert.equal((await call(server, 'DELETE', `/v1/agents/chats/${home.chat_id}`, { token })).status, 404);
+  });
+
+  test('an uploaded attachment travels with a message', async () => {
+    const form = new FormData();
+    form.append('file', new Blob(['col\n1\n'], { type: 'text/csv' }), 'data.csv');
+    const upload = await fetch(`${server.url}/v1/agents/chats/${home.chat_id}/attachments`, {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${token}` },
+      body: form,
+    });
+    assert.equal(upload.status, 201);
+    const attachment = await upload.json();
+    assert.deepEqual({ ...attachment, id: undefined }, { id: undefined, filename: 'data.csv', media_type: 'text/csv', size: 6, title: null });
+    const accepted = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, {
+      token,
+      body: { attachment_ids: [attachment.id], client_id: 'with-file' },
+    });
+    const assigned = await stream.next((event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned');
+    await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === assigned.data.run_id);
+    const history = await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=1000`, { token });
+    const row = history.body.items.find((item: any) => item.entry_id === assigned.data.input_entry_id);
+    assert.deepEqual(row.attachments, [attachment]);
+  });
+});
