@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "framework/app.h"
+#include "framework/shell_config.h"
+
+namespace lumaro::hooks {
+
+inline constexpr const char* kAppearanceChanged = "lumaro-appearance-changed";
+
+// Receives one URL handed to the application; an error text on failure.
+using UrlReceiver = std::function<std::optional<std::string>(fw::App&, const std::string&)>;
+
+void window_event(fw::App& app, const fw::WindowEvent& event);
+void run_event(fw::App& app, const fw::RunEvent& event, const UrlReceiver& receive);
+
+}  // namespace lumaro::hooks

@@ -1,0 +1,110 @@
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/configuration.h"
+#include "app/embedded_assets.h"
+#include "app/hooks.h"
+#include "app/menu.h"
+#include "app/update_status.h"
+#include "bridge/auth_callbacks.h"
+#include "bridge/auth_session_reads.h"
+#include "bridge/platform_requests.h"
+#include "platform/linux/gtk_shell.h"
+#include "tools/tool_surfaces.h"
+
+namespace {
+
+constexpr std::size_t kConfigurationStack = 8 * 1024 * 1024;
+constexpr const char* kToolScheme = "lumaro-tool";
+
+struct ConfigurationJob {
+  std::unique_ptr<lumaro::Configuration> result;
+  std::string error;
+};
+
+void* build_configuration(void* data) {
+  auto* job = static_cast<ConfigurationJob*>(data);
+  try {
+    job->result = std::make_unique<lumaro::Configuration>(lumaro::build_configuration(lumaro::embedded_assets()));
+  } catch (const std::exception& e) {
+    job->error = e.what();
+  }
+  return nullptr;
+}
+
+// The configuration tables are large; they are built on a thread of their own
+// with a generous stack while the main thread waits.
+std::unique_ptr<lumaro::Configuration> configuration_on_large_stack() {
+  ConfigurationJob job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kConfigurationStack);
+  pthread_t thread;
+  if (int rc = pthread_create(&thread, &attributes, build_configuration, &job); rc != 0) {
+    std::fprintf(stderr, "fatal: cannot start the configuration thread: %s\n", std::strerror(rc));
+    std::abort();
+  }
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+  if (!job.result) std::fprintf(stderr, "Unable to build the application configuration: %s\n", job.error.c_str());
+  return std::move(job.result);
+}
+
+void register_state(fw::App& app) {
+  app.state().manage(std::make_shared<lumaro::UpdateStatus>());
+  app.state().manage(std::make_shared<lumaro::PlatformRequests>());
+  app.state().manage(std::make_shared<lumaro::AuthSessionReads>());
+  app.state().manage(std::make_shared<lumaro::AuthCallbacks>());
+  app.state().manage(std::make_shared<lumaro::ToolSurfaces>());
+}
+
+// Tool documents are served here once tool surfaces exist; until then every
+// request is answered as not found.
+void tool_scheme(fw::App&, fw::SchemeRequest, fw::SchemeResponder responder) {
+  responder.respond({404, "text/plain", {}, {}});
+}
+
+std::optional<std::string> receive_url(fw::App&, const std::string&) {
+  return std::string("this address is not handled by the application");
+}
+
+fw::ShellConfig assemble(lumaro::Configuration& c) {
+  fw::ShellConfig shell;
+  shell.info = c.identity;
+  shell.window = c.window;
+  shell.app_scheme = lumaro::kAppScheme;
+  shell.assets = c.assets;
+  shell.content_policy = c.content_policy;
+  shell.commands = std::move(c.commands);
+  shell.capabilities = std::move(c.capabilities);
+  shell.setup = register_state;
+  shell.schemes[kToolScheme] = tool_scheme;
+  shell.hooks.menu_builder = lumaro::menu::build;
+  shell.hooks.menu_selected = lumaro::menu::dispatch;
+  shell.hooks.window_event = lumaro::hooks::window_event;
+  shell.hooks.run_event = [](fw::App& app, const fw::RunEvent& event) {
+    lumaro::hooks::run_event(app, event, receive_url);
+  };
+  return shell;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto configuration = configuration_on_large_stack();
+  if (!configuration) return 101;
+  lumaro::linux_shell::RunOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    else options.arguments.emplace_back(argv[i]);
+  }
+  lumaro::linux_shell::GtkShell shell(assemble(*configuration), std::move(options));
+  int status = shell.run();
+  return status;
+}

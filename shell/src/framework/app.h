@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/channel.h"
+#include "framework/command_router.h"
+#include "framework/events.h"
+#include "framework/outbox.h"
+#include "framework/runtime.h"
+#include "framework/state_registry.h"
+#include "framework/worker_pool.h"
+
+namespace fw {
+
+struct AppInfo {
+  std::string name;
+  std::string version;
+  std::string identifier;
+};
+
+// The application handle shared by commands and hooks: its state objects,
+// event emission, channels and the two thread pools.
+class App {
+ public:
+  App(AppInfo info, Runtime& runtime);
+
+  const AppInfo& info() const { return info_; }
+  StateRegistry& state() { return states_; }
+  Runtime& runtime() { return runtime_; }
+  EventHub& events() { return events_; }
+  WorkerPool& async_pool() { return async_; }
+  WorkerPool& blocking_pool() { return blocking_; }
+
+  std::optional<Channel> channel(const std::string& webview, const nlohmann::json& argument);
+
+  void set_router(std::unique_ptr<CommandRouter> router) { router_ = std::move(router); }
+  const CommandRouter& router() const { return *router_; }
+  void dispatch(Invocation invocation) { router_->dispatch(*this, std::move(invocation)); }
+
+ private:
+  AppInfo info_;
+  Runtime& runtime_;
+  StateRegistry states_;
+  Outbox outbox_;
+  EventHub events_;
+  WorkerPool async_;
+  WorkerPool blocking_;
+  std::unique_ptr<CommandRouter> router_;
+};
+
+}  // namespace fw

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/outbox.h"
+
+namespace fw {
+
+// A command channel created by the page and passed as a command argument
+// ({"__channel": id}). Messages reach the page's channel in the order sent;
+// byte payloads arrive there as Uint8Array.
+class Channel {
+ public:
+  Channel(Outbox& outbox, std::string webview, std::int64_t id)
+      : outbox_(&outbox), webview_(std::move(webview)), id_(id) {}
+
+  // The channel named by an argument value, if it names one.
+  static std::optional<std::int64_t> id_from(const nlohmann::json& argument);
+
+  void send(const nlohmann::json& message) const;
+  void send_bytes(std::span<const std::uint8_t> bytes) const;
+
+ private:
+  Outbox* outbox_;
+  std::string webview_;
+  std::int64_t id_;
+};
+
+std::string base64_encode(std::span<const std::uint8_t> bytes);
+
+}  // namespace fw

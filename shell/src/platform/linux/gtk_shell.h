@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/asset_pack.h"
+#include "framework/asset_server.h"
+#include "framework/runtime.h"
+#include "framework/shell_config.h"
+
+typedef struct _AdwApplication AdwApplication;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GtkWindow GtkWindow;
+
+namespace lumaro::linux_shell {
+
+struct RunOptions {
+  bool automation = false;            // accept a WebDriver session
+  std::vector<std::string> arguments;  // remaining arguments (URLs handed to the app)
+};
+
+struct WebviewEntry {
+  WebKitWebView* view = nullptr;
+  std::string window;
+};
+
+// The shell over GTK 4, libadwaita and WebKitGTK: one application, its
+// windows and webviews, the private schemes and the command bridge.
+class GtkShell final : public fw::Runtime {
+ public:
+  GtkShell(fw::ShellConfig config, RunOptions options);
+  ~GtkShell() override;
+
+  // Runs the event loop; the exit status of the process.
+  int run();
+
+  void post_main(std::function<void()> task) override;
+  void deliver(const std::string& webview, const nlohmann::json& batch) override;
+
+  fw::App& app() { return *app_; }
+  const fw::ShellConfig& config() const { return config_; }
+  const fw::AssetServer& assets() const { return *server_; }
+  std::optional<WebviewEntry> webview(const std::string& label) const;
+  WebKitWebView* add_webview(const std::string& label, const std::string& window, bool main);
+  void forget_webview(const std::string& label);
+
+  // Builds the application once; false after a failed build (reported).
+  bool ensure_built();
+  void opened(std::vector<std::string> urls);
+  bool automation() const { return options_.automation; }
+  WebKitWebView* main_webview() const;
+
+ private:
+  std::optional<std::string> build();
+  void create_context();
+  void create_main_window();
+  void install_menu();
+
+  fw::ShellConfig config_;
+  RunOptions options_;
+  std::unique_ptr<fw::App> app_;
+  std::optional<fw::AssetTable> table_;
+  std::unique_ptr<fw::AssetServer> server_;
+  AdwApplication* application_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  WebKitNetworkSession* session_ = nullptr;
+  std::map<std::string, WebviewEntry> webviews_;
+  bool built_ = false;
+  int status_ = 0;
+};
+
+}  // namespace lumaro::linux_shell

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <adwaita.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "platform/linux/gtk_shell.h"
+
+namespace lumaro::linux_shell {
+
+// Pieces of the shell kept in their own files.
+void install_app_scheme(GtkShell& shell, WebKitWebContext* context, const std::string& scheme);
+void install_scheme(GtkShell& shell, WebKitWebContext* context, const std::string& scheme, fw::SchemeHandler handler);
+WebKitUserContentManager* create_bridge(GtkShell& shell, const std::string& webview, const std::string& window);
+void install_menu(GtkShell& shell, GtkApplication* application, const std::vector<fw::MenuItem>& items);
+void install_automation(GtkShell& shell, WebKitWebContext* context);
+
+std::string origin_of(const std::string& uri);
+
+}  // namespace lumaro::linux_shell

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "fake_runtime.h"
+#include "framework/app.h"
+
+namespace {
+
+class EventsTest : public ::testing::Test {
+ protected:
+  FakeRuntime runtime;
+  fw::Outbox outbox{runtime};
+  fw::EventHub events{outbox};
+};
+
+TEST_F(EventsTest, MessagesQueuedInOneTurnArriveInOneCallInOrder) {
+  fw::Channel channel(outbox, "main", 7);
+  channel.send({{"type", "headers"}});
+  const std::uint8_t bytes[] = {0, 1, 254, 255};
+  channel.send_bytes(bytes);
+  channel.send({{"type", "end"}});
+  ASSERT_EQ(runtime.tasks.size(), 1u);
+  runtime.turn();
+  ASSERT_EQ(runtime.deliveries.size(), 1u);
+  const auto& batch = runtime.deliveries[0].second;
+  ASSERT_EQ(batch.size(), 3u);
+  EXPECT_EQ(batch[0]["message"]["type"], "headers");
+  EXPECT_EQ(batch[1]["bytes"], "AAH+/w==");
+  EXPECT_EQ(batch[2]["message"]["type"], "end");
+
+  channel.send({{"type", "late"}});
+  runtime.turn();
+  EXPECT_EQ(runtime.deliveries.size(), 2u);
+}
+
+TEST_F(EventsTest, EmitReachesOnlyListeningWebviews) {
+  events.emit("lumaro-appearance-changed", {{"applicationDark", true}});
+  runtime.turn();
+  EXPECT_TRUE(runtime.deliveries.empty());
+
+  events.listen("main", "lumaro-menu-action", 1);
+  events.listen("main", "lumaro-appearance-changed", 2);
+  events.listen("interactive-tool-1", "lumaro-appearance-changed", 3);
+  events.emit("lumaro-appearance-changed", {{"applicationDark", true}});
+  events.emit_to("main", "lumaro-menu-action", {{"action", "about"}});
+  runtime.turn();
+  std::map<std::string, std::size_t> received;
+  for (const auto& [webview, batch] : runtime.deliveries) received[webview] += batch.size();
+  EXPECT_EQ(received, (std::map<std::string, std::size_t>{{"main", 2}, {"interactive-tool-1", 1}}));
+
+  runtime.deliveries.clear();
+  events.unlisten("main", "lumaro-appearance-changed", 2);
+  events.forget("interactive-tool-1");
+  events.emit("lumaro-appearance-changed", {{"applicationDark", false}});
+  runtime.turn();
+  EXPECT_TRUE(runtime.deliveries.empty());
+}
+
+TEST(ChannelArgument, NamesAChannelOnlyWithAnIntegerId) {
+  EXPECT_EQ(fw::Channel::id_from({{"__channel", 3}}), 3);
+  EXPECT_FALSE(fw::Channel::id_from({{"__channel", "3"}}));
+  EXPECT_FALSE(fw::Channel::id_from(3));
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+import { useEffect, useState } from "react";
+import { getVersion } from "./native";
+
+/** Shown while the desktop workspace is not there yet: the wordmark and version. */
+export default function StartScreen() {
+  const [version, setVersion] = useState<string | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    getVersion().then(
+      (value) => live && setVersion(value),
+      () => live && setVersion(null),
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  return (
+    <main className="start-screen">
+      <h1 className="start-screen__wordmark">Lumaro</h1>
+      {version && (
+        <p className="start-screen__version" data-testid="application-version">
+          {version}
+        </p>
+      )}
+    </main>
+  );
+}

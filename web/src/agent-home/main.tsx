@@ -1,0 +1,16 @@
+import { StrictMode, Suspense, lazy } from "react";
+import { createRoot } from "react-dom/client";
+import "./styles.css";
+
+const StartScreen = lazy(() => import("./StartScreen"));
+
+const container = document.getElementById("root");
+if (container) {
+  createRoot(container).render(
+    <StrictMode>
+      <Suspense fallback={null}>
+        <StartScreen />
+      </Suspense>
+    </StrictMode>,
+  );
+}

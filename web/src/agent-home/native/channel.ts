@@ -1,0 +1,48 @@
+import { onDelivery, type Delivery } from "./bridge";
+
+const channels = new Map<number, Channel<unknown>>();
+let nextChannelId = 1;
+let subscribed = false;
+
+function decodeBase64(text: string): Uint8Array {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+function route(delivery: Delivery): void {
+  if (delivery.kind !== "channel") return;
+  const channel = channels.get(delivery.id);
+  if (!channel) return;
+  const message = delivery.bytes !== undefined ? decodeBase64(delivery.bytes) : delivery.message;
+  channel.onmessage?.(message);
+}
+
+/**
+ * A command channel: passed as a command argument, it receives the messages
+ * the command sends, in order. Byte payloads arrive as Uint8Array.
+ */
+export class Channel<T = unknown> {
+  readonly id: number;
+  onmessage: ((message: T) => void) | undefined;
+
+  constructor(onmessage?: (message: T) => void) {
+    if (!subscribed) {
+      subscribed = true;
+      onDelivery(route);
+    }
+    this.id = nextChannelId++;
+    this.onmessage = onmessage;
+    channels.set(this.id, this as Channel<unknown>);
+  }
+
+  /** Stops delivery to this channel. */
+  close(): void {
+    channels.delete(this.id);
+  }
+
+  toJSON(): { __channel: number } {
+    return { __channel: this.id };
+  }
+}
