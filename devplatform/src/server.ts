@@ -14,6 +14,10 @@ import { Router, type Context, type Handler, type Reply } from './http/router.ts
 import { accountRoutes } from './platform/accountRoutes.ts';
 import { agentRoutes } from './platform/agentRoutes.ts';
 import { chatRoutes } from './platform/chatRoutes.ts';
+import { configRoutes } from './platform/configRoutes.ts';
+import { fileRoutes } from './platform/fileRoutes.ts';
+import { searchRoutes } from './platform/searchRoutes.ts';
+import { notificationRoutes } from './platform/notifications.ts';
 import { desktopSignInRoutes } from './platform/desktopSignIn.ts';
 import { EventBus } from './platform/eventBus.ts';
 import { runRoutes } from './platform/runRoutes.ts';
@@ -115,6 +119,10 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   accountRoutes(app, platform);
   agentRoutes(app, platform);
   chatRoutes(app, platform);
+  configRoutes(app, platform);
+  fileRoutes(app, platform);
+  searchRoutes(app, platform);
+  notificationRoutes(app, platform);
   runRoutes(app, platform);
   streamRoute(app, platform);
   const control = new Router();

@@ -1,6 +1,7 @@
 import type { Db } from '../db/database.ts';
 import { isoAfter, newId, now } from '../ids.ts';
 import { approvalWire, type ApprovalRow, type ChatRow } from '../platform/records.ts';
+import { notify, settleApprovalNotification } from '../platform/notifications.ts';
 import type { Journal } from './journal.ts';
 import type { PermissionAction } from './script.ts';
 
@@ -55,6 +56,15 @@ export class ApprovalDesk {
            @status, @remember, @expires_at, @created_at, @resolved_at)`,
       )
       .run(row);
+    notify(this.db, chat.user_id, {
+      kind: 'approval',
+      chat_id: chat.chat_id,
+      message_id: null,
+      approval_id: row.id,
+      title: 'Your agent needs your OK',
+      body: `Allow ${toolName}?`,
+      expires_at: row.expires_at,
+    });
     this.journal.emit(chat.user_id, {
       type: 'approval',
       delivery_chat_id: null,
@@ -98,6 +108,7 @@ export class ApprovalDesk {
       .prepare("UPDATE approvals SET status = ?, remember = ?, resolved_at = ? WHERE id = ? AND status = 'pending'")
       .run(outcome, remember ? 1 : 0, now(), id);
     const updated = this.find(id)!;
+    settleApprovalNotification(this.db, row.user_id, row.id);
     this.journal.emit(row.user_id, {
       type: 'approval',
       delivery_chat_id: row.delivery_chat_id,

@@ -1,6 +1,7 @@
 import type { Db } from '../db/database.ts';
 import { newId, newRequestId, now } from '../ids.ts';
 import type { EventBus } from '../platform/eventBus.ts';
+import { notify } from '../platform/notifications.ts';
 import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
 import { ApprovalDesk } from './approvalDesk.ts';
 import { Journal } from './journal.ts';
@@ -244,6 +245,17 @@ export class AgentRuntime {
       error = 'interrupted';
     }
     this.journal.endRun(runId, error, null, entryIds);
+    if (error !== 'interrupted') {
+      const firstText = job.steps.find((step) => step.kind === 'text');
+      notify(this.db, userId, {
+        kind: 'reply',
+        chat_id: chat.chat_id,
+        message_id: entryIds.at(-1) ?? null,
+        approval_id: null,
+        title: error === '' ? 'Your agent replied' : 'Your agent ran into a problem',
+        body: error === '' ? (firstText?.kind === 'text' ? firstText.text : '') : error,
+      });
+    }
     this.journal.emit(userId, { type: 'run_end', ...base, error, output: null });
     this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source: 'chat', label: null, error });
   }
@@ -413,6 +425,9 @@ export class AgentRuntime {
       );
     }
     this.journal.endRun(runId, error, output, entryIds);
+    if (error === '') {
+      notify(this.db, userId, { kind: 'task', chat_id: chat.chat_id, message_id: entryIds[0] ?? null, approval_id: null, title: label, body: output ?? '' });
+    }
     this.journal.emit(userId, { type: 'run_end', ...base, error, output });
     this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source: 'job', label, error });
   }

@@ -4,6 +4,7 @@ import { Problem, problems } from '../http/problem.ts';
 import type { Router } from '../http/router.ts';
 import { newId, now } from '../ids.ts';
 import { DEFAULT_MODEL, MODELS, ONBOARDING_CATALOG, ROLES } from './catalog.ts';
+import { configuredModel, dropConfig } from './configRoutes.ts';
 import { requireUser } from './guard.ts';
 import { homeWire, type ChatRow } from './records.ts';
 import { deleteAgentData, findAgent, homeChat, requireAgent, type AgentRow } from './store.ts';
@@ -41,7 +42,8 @@ export function agentRoutes(app: App, router: Router): void {
 
   router.get('/v1/agents', (ctx) => {
     const agent = requireAgent(app.db, requireUser(app, ctx).id);
-    return { json: { customer_id: agent.customer_id, status: status(app, agent), model: agent.model, last_provision_error: null } };
+    const model = configuredModel(app, agent.user_id) ?? agent.model;
+    return { json: { customer_id: agent.customer_id, status: status(app, agent), model, last_provision_error: null } };
   });
 
   router.post('/v1/agents', async (ctx) => {
@@ -77,6 +79,7 @@ export function agentRoutes(app: App, router: Router): void {
     const chats = app.db.prepare('SELECT chat_id FROM chats WHERE user_id = ?').all(user.id) as { chat_id: string }[];
     app.runtime.interruptChats(chats.map((chat) => chat.chat_id));
     deleteAgentData(app.db, user.id);
+    dropConfig(app, user.id);
     return { json: { deleted: true } };
   });
 

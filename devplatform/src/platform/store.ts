@@ -88,5 +88,6 @@ export function deleteAgentData(db: Db, userId: string): void {
     db.prepare('DELETE FROM runs WHERE user_id = ?').run(userId);
     db.prepare('DELETE FROM chats WHERE user_id = ?').run(userId);
     db.prepare('DELETE FROM agents WHERE user_id = ?').run(userId);
+    db.prepare('DELETE FROM documents WHERE user_id = ?').run(userId);
   })();
 }

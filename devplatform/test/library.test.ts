@@ -1,0 +1,106 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { libraryKind } from '../src/platform/fileRoutes.ts';
+import { call, converse, EventStream, startTestServer, withAgent, type TestServer } from './helpers.ts';
+
+let server: TestServer;
+let token: string;
+let home: { id: string; chat_id: string };
+let stream: EventStream;
+
+before(async () => {
+  server = await startTestServer();
+  ({ token, home } = await withAgent(server));
+  stream = await EventStream.open(server, token);
+});
+after(async () => {
+  stream.close();
+  await server.dispose();
+});
+
+describe('agent configuration', () => {
+  test('read-modify-write needs the current entity tag', async () => {
+    const read = await call(server, 'GET', '/v1/agents/config', { token });
+    const tag = read.headers.get('etag')!;
+    assert.ok(tag);
+    const changed = { ...read.body, agent: { ...read.body.agent, model: 'lumaro/scripted-thinker' }, extra_member: { kept: true } };
+    const written = await call(server, 'PUT', '/v1/agents/config', { token, body: changed, headers: { 'If-Match': tag } });
+    assert.equal(written.status, 200);
+    assert.deepEqual(written.body.extra_member, { kept: true });
+    assert.notEqual(written.headers.get('etag'), tag);
+    assert.equal((await call(server, 'GET', '/v1/agents', { token })).body.model, 'lumaro/scripted-thinker');
+
+    const cases: { name: string; body: unknown; headers: Record<string, string>; status: number; code: string }[] = [
+      { name: 'stale tag', body: changed, headers: { 'If-Match': tag }, status: 409, code: 'config.version_conflict' },
+      { name: 'no tag', body: changed, headers: {}, status: 428, code: 'config.if_match_required' },
+      { name: 'heartbeat too often', body: { ...changed, heartbeat: { enabled: true, interval_minutes: 10 } }, headers: { 'If-Match': written.headers.get('etag')! }, status: 422, code: 'request.invalid' },
+      { name: 'unknown model', body: { ...changed, agent: { ...changed.agent, model: 'nope' } }, headers: { 'If-Match': written.headers.get('etag')! }, status: 422, code: 'model.unknown' },
+    ];
+    for (const c of cases) {
+      const answer = await call(server, 'PUT', '/v1/agents/config', { token, body: c.body, headers: c.headers });
+      assert.equal(answer.status, c.status, c.name);
+      assert.equal(answer.body.code, c.code, c.name);
+    }
+  });
+});
+
+describe('files, search and notifications', () => {
+  test('files made by the agent are listed, filtered, renamed, searched and deleted', async () => {
+    await converse(server, token, stream, home.chat_id, 'a file and an app please');
+    const all = await call(server, 'GET', '/v1/agents/files', { token });
+    assert.equal(all.body.total, 2);
+    const tools = await call(server, 'GET', '/v1/agents/files?kind=tool', { token });
+    assert.deepEqual(tools.body.items.map((file: any) => file.filename), ['tip-calculator.app.html']);
+    assert.equal(tools.body.items[0].home, true);
+    assert.equal(tools.body.items[0].origin, 'agent');
+
+    const notes = all.body.items.find((file: any) => file.filename === 'notes.md');
+    const renamed = await call(server, 'PATCH', `/v1/agents/attachments/${notes.id}`, { token, body: { title: '  Meeting notes ' } });
+    assert.equal(renamed.body.title, 'Meeting notes');
+    const found = await call(server, 'GET', '/v1/agents/search?q=meeting', { token });
+    assert.deepEqual(found.body.files.map((file: any) => file.id), [notes.id]);
+    const references = await call(server, 'GET', `/v1/agents/attachments/${notes.id}/references`, { token });
+    assert.deepEqual(references.body.items, [{ chat_id: home.chat_id, title: null, home: true }]);
+
+    const messages = await call(server, 'GET', '/v1/agents/search?q=app%20please', { token });
+    assert.ok(messages.body.messages.some((hit: any) => hit.role === 'user' && hit.snippet.includes('app please')));
+
+    assert.equal((await call(server, 'DELETE', `/v1/agents/attachments/${notes.id}`, { token })).status, 204);
+    assert.equal((await call(server, 'GET', `/v1/agents/attachments/${notes.id}`, { token })).status, 404);
+    assert.equal((await call(server, 'GET', '/v1/agents/search?q=', { token })).status, 422);
+  });
+
+  test('replies and approvals leave notifications that can be read', async () => {
+    await call(server, 'POST', '/v1/agents/notifications/read-all', { token });
+    await converse(server, token, stream, home.chat_id, 'notify me');
+    const page = await call(server, 'GET', '/v1/agents/notifications?unread_only=true', { token });
+    assert.equal(page.body.unread_count, 1);
+    const [note] = page.body.items;
+    assert.equal(note.kind, 'reply');
+    assert.equal(note.chat_id, home.chat_id);
+    const conversations = await call(server, 'GET', '/v1/agents/notifications/conversations', { token });
+    assert.deepEqual(conversations.body, [{ chat_id: home.chat_id, unread_count: 1, has_pending_approval: false }]);
+    const read = await call(server, 'POST', `/v1/agents/notifications/conversations/${home.chat_id}/read`, { token });
+    assert.deepEqual(read.body, { count: 1 });
+    assert.equal((await call(server, 'GET', `/v1/agents/notifications/${note.id}`, { token })).body.read_at !== null, true);
+
+    const prefs = await call(server, 'PATCH', '/v1/agents/notifications/preferences', { token, body: { replies: false, quiet_start_hour: 21 } });
+    assert.equal(prefs.body.replies, false);
+    assert.equal(prefs.body.quiet_start_hour, 21);
+    const bad = await call(server, 'PATCH', '/v1/agents/notifications/preferences', { token, body: { quiet_end_hour: 24 } });
+    assert.equal(bad.status, 422);
+  });
+});
+
+test('library kinds of files', () => {
+  const cases: [string, string, string | null][] = [
+    ['tip.app.html', 'text/html', 'tool'],
+    ['plan.UI.json', 'application/vnd.orvanel.ui+json', 'tool'],
+    ['page.html', 'text/html', 'document'],
+    ['photo.bin', 'image/png', 'image'],
+    ['data.csv', 'text/csv', 'spreadsheet'],
+    ['deck.pptx', 'application/octet-stream', 'presentation'],
+    ['archive.zip', 'application/zip', null],
+  ];
+  for (const [name, type, kind] of cases) assert.equal(libraryKind(name, type), kind, name);
+});
