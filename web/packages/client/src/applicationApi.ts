@@ -8,10 +8,10 @@ import { ApplicationApiError, CLIENT_MESSAGES } from "./messages";
 import {
   checkAppState,
   permissionRuleBody,
-  type ActivityQuery,
+  type ActivityState,
   type AddSkillSourceInput,
   type AgentFilesQuery,
-  type AppRevisionInput,
+  type ApprovalDecision,
   type AppsQuery,
   type AuthorizeMcpInput,
   type BrowserKeyboardInput,
@@ -27,10 +27,7 @@ import {
   type PageQuery,
   type RegisterDeviceInput,
   type ReportMessageInput,
-  type ResolveApprovalInput,
-  type SaveAppStateInput,
   type SaveSignInInput,
-  type SearchQuery,
   type SkillSourceQuery,
   type SkillsQuery,
   type UpdateGoalInput,
@@ -104,6 +101,10 @@ function withDeadline(signal: AbortSignal | undefined, milliseconds: number): { 
 interface ConversationPage {
   readonly items: wire.SideChat[];
   readonly total: number;
+}
+
+function revisionBody(attachmentId: string, expectedCurrentAttachmentId: string) {
+  return { attachment_id: attachmentId, expected_current_attachment_id: expectedCurrentAttachmentId };
 }
 
 function conversationPage(value: unknown, offset: number): ConversationPage {
@@ -353,8 +354,8 @@ export function createApplicationApi(request: ApplicationRequest) {
         defined({ reason: input.reason, note: input.note }),
         options,
       ),
-    search: async (input: SearchQuery, options?: ApiCallOptions) =>
-      read(`/agents/search${query([["q", input.q], ["limit", input.limit]])}`, wire.searchResults, "GET", undefined, options),
+    search: async (term: string, limit?: number, options?: ApiCallOptions) =>
+      read(`/agents/search${query([["q", term], ["limit", limit]])}`, wire.searchResults, "GET", undefined, options),
     stopHelper: async (helperId: string, options?: ApiCallOptions) =>
       read(`/agents/helpers/${segment("helper_id", helperId)}/stop`, wire.helperStop, "POST", undefined, options),
 
@@ -387,16 +388,23 @@ export function createApplicationApi(request: ApplicationRequest) {
       read("/agents/apps", wire.generatedApp, "POST", { attachment_id: attachmentId }, options),
     getAttachmentApp: async (attachmentId: string, options?: ApiCallOptions) =>
       read(`/agents/apps/attachments/${segment("attachment_id", attachmentId)}`, wire.generatedApp, "GET", undefined, options),
-    keepApp: async (attachmentId: string, options?: ApiCallOptions) =>
-      read("/agents/apps/keep", wire.generatedApp, "POST", { attachment_id: attachmentId }, options),
+    /** Keeps an interactive answer in the library, with the values filled in. */
+    keepApp: async (attachmentId: string, values?: JsonValue, options?: ApiCallOptions) =>
+      read("/agents/apps/keep", wire.generatedApp, "POST", defined({ attachment_id: attachmentId, values }), options),
     getAppState: async (appId: string, options?: ApiCallOptions) =>
       read(`/agents/apps/${segment("app_id", appId)}/state`, wire.appState, "GET", undefined, options),
-    saveAppState: async (appId: string, input: SaveAppStateInput, options?: ApiCallOptions) => {
-      const body = checkAppState(input);
+    saveAppState: async (appId: string, attachmentId: string, data: JsonValue, revision: number, options?: ApiCallOptions) => {
+      const body = checkAppState({ attachment_id: attachmentId, data, revision });
       return read(`/agents/apps/${segment("app_id", appId)}/state`, wire.appState, "PUT", body, options);
     },
-    publishAppRevision: async (appId: string, input: AppRevisionInput, options?: ApiCallOptions) =>
-      read(`/agents/apps/${segment("app_id", appId)}/revisions`, wire.generatedApp, "POST", { ...input }, options),
+    publishAppRevision: async (appId: string, attachmentId: string, expectedCurrentAttachmentId: string, options?: ApiCallOptions) =>
+      read(
+        `/agents/apps/${segment("app_id", appId)}/revisions`,
+        wire.generatedApp,
+        "POST",
+        revisionBody(attachmentId, expectedCurrentAttachmentId),
+        options,
+      ),
     listAppRevisions: async (appId: string, offset?: number, options?: ApiCallOptions) =>
       read(
         `/agents/apps/${segment("app_id", appId)}/revisions${query([
@@ -408,16 +416,22 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    restoreAppRevision: async (appId: string, input: AppRevisionInput, options?: ApiCallOptions) =>
-      read(`/agents/apps/${segment("app_id", appId)}/restore`, wire.generatedApp, "POST", { ...input }, options),
+    restoreAppRevision: async (appId: string, attachmentId: string, expectedCurrentAttachmentId: string, options?: ApiCallOptions) =>
+      read(
+        `/agents/apps/${segment("app_id", appId)}/restore`,
+        wire.generatedApp,
+        "POST",
+        revisionBody(attachmentId, expectedCurrentAttachmentId),
+        options,
+      ),
 
     // Activity
-    listActivity: async (input: ActivityQuery = {}, options?: ApiCallOptions) =>
+    listActivity: async (state?: ActivityState, limit?: number, offset?: number, options?: ApiCallOptions) =>
       read(
         `/agents/activity${query([
-          ["state", input.state],
-          ["limit", input.limit],
-          ["offset", input.offset],
+          ["state", state],
+          ["limit", limit],
+          ["offset", offset],
         ])}`,
         wire.activityRunPage,
         "GET",
@@ -480,14 +494,8 @@ export function createApplicationApi(request: ApplicationRequest) {
           options,
         )
       ).items,
-    resolveApproval: async (id: string, input: ResolveApprovalInput, options?: ApiCallOptions) =>
-      read(
-        `/agents/approvals/${segment("id", id)}/resolve`,
-        wire.approval,
-        "POST",
-        { decision: input.decision, remember: input.remember ?? false },
-        options,
-      ),
+    resolveApproval: async (id: string, decision: ApprovalDecision, remember = false, options?: ApiCallOptions) =>
+      read(`/agents/approvals/${segment("id", id)}/resolve`, wire.approval, "POST", { decision, remember }, options),
     getPermissions: async (options?: ApiCallOptions) =>
       read("/agents/permissions", wire.permissionSettings, "GET", undefined, options),
     createPermissionRule: async (input: wire.PermissionRuleInput, options?: ApiCallOptions) =>

@@ -104,10 +104,6 @@ export interface ReportMessageInput {
   readonly reason: wire.MessageReportReason;
   readonly note?: string;
 }
-export interface SearchQuery {
-  readonly q: string;
-  readonly limit?: number;
-}
 export interface AgentFilesQuery {
   readonly limit?: number;
   readonly offset?: number;
@@ -125,13 +121,8 @@ export interface SaveAppStateInput {
   readonly data: JsonValue;
   readonly revision: number;
 }
-export interface AppRevisionInput {
-  readonly attachment_id: string;
-  readonly expected_current_attachment_id: string;
-}
-export interface ActivityQuery extends PageQuery {
-  readonly state?: "in_progress" | "done";
-}
+export type ActivityState = "in_progress" | "done";
+export type ApprovalDecision = "approve" | "deny";
 export interface CreateJobInput {
   readonly prompt: string;
   readonly kind?: "task" | "reminder";
@@ -152,10 +143,6 @@ export interface UpdateJobInput {
 }
 export interface ApprovalsQuery extends PageQuery {
   readonly chat_id?: string;
-}
-export interface ResolveApprovalInput {
-  readonly decision: "approve" | "deny";
-  readonly remember?: boolean;
 }
 export interface MemoriesQuery extends PageQuery {
   readonly kind?: wire.MemoryKind;
@@ -752,10 +739,10 @@ export class PlatformClient {
     return this.request(path, "POST", wire.messageReportFiled, options, defined({ reason: input.reason, note: input.note }));
   }
 
-  async search(query: SearchQuery, options?: CallOptions) {
+  async search(term: string, limit = 20, options?: CallOptions) {
     const search = queryString([
-      ["q", check(boundedText(1, 200), query.q, "query.q")],
-      ["limit", boundedQuery("limit", query.limit ?? 20, 1, 20)],
+      ["q", check(boundedText(1, 200), term, "query.q")],
+      ["limit", boundedQuery("limit", limit, 1, 20)],
     ]);
     return this.request(`/v1/agents/search${search}`, "GET", wire.searchResults, options);
   }
@@ -805,23 +792,26 @@ export class PlatformClient {
     return this.request(path, "GET", wire.generatedApp, options);
   }
 
-  async keepApp(attachmentId: string, options?: CallOptions) {
+  async keepApp(attachmentId: string, values?: JsonValue, options?: CallOptions) {
     const attachment_id = check(identifier, attachmentId, memberPath(REQUEST_PATH, "attachment_id"));
-    return this.request("/v1/agents/apps/keep", "POST", wire.generatedApp, options, { attachment_id });
+    const body = defined({ attachment_id, values: checkOptional(json, values, memberPath(REQUEST_PATH, "values")) });
+    return this.request("/v1/agents/apps/keep", "POST", wire.generatedApp, options, body);
   }
 
   async getAppState(appId: string, options?: CallOptions) {
     return this.request(`/v1/agents/apps/${segment("app_id", appId)}/state`, "GET", wire.appState, options);
   }
 
-  async saveAppState(appId: string, input: SaveAppStateInput, options?: CallOptions) {
+  async saveAppState(appId: string, attachmentId: string, data: JsonValue, revision: number, options?: CallOptions) {
     const path = `/v1/agents/apps/${segment("app_id", appId)}/state`;
-    return this.request(path, "PUT", wire.appState, options, checkAppState(input));
+    const body = checkAppState({ attachment_id: attachmentId, data, revision });
+    return this.request(path, "PUT", wire.appState, options, body);
   }
 
-  async publishAppRevision(appId: string, input: AppRevisionInput, options?: CallOptions) {
+  async publishAppRevision(appId: string, attachmentId: string, expectedCurrentAttachmentId: string, options?: CallOptions) {
     const path = `/v1/agents/apps/${segment("app_id", appId)}/revisions`;
-    return this.request(path, "POST", wire.generatedApp, options, checkRevisionInput(input));
+    const body = checkRevisionInput(attachmentId, expectedCurrentAttachmentId);
+    return this.request(path, "POST", wire.generatedApp, options, body);
   }
 
   async listAppRevisions(appId: string, query: PageQuery = {}, options?: CallOptions) {
@@ -830,18 +820,19 @@ export class PlatformClient {
     return this.request(path, "GET", wire.appRevisionPage, options);
   }
 
-  async restoreAppRevision(appId: string, input: AppRevisionInput, options?: CallOptions) {
+  async restoreAppRevision(appId: string, attachmentId: string, expectedCurrentAttachmentId: string, options?: CallOptions) {
     const path = `/v1/agents/apps/${segment("app_id", appId)}/restore`;
-    return this.request(path, "POST", wire.generatedApp, options, checkRevisionInput(input));
+    const body = checkRevisionInput(attachmentId, expectedCurrentAttachmentId);
+    return this.request(path, "POST", wire.generatedApp, options, body);
   }
 
   // Activity
 
-  async listActivity(query: ActivityQuery = {}, options?: CallOptions) {
+  async listActivity(state?: ActivityState, limit?: number, offset?: number, options?: CallOptions) {
     const search = queryString([
-      ["state", checkOptional(enumeration("in_progress", "done"), query.state, "query.state")],
-      ["limit", boundedQuery("limit", query.limit, 1, 200)],
-      ["offset", boundedQuery("offset", query.offset, 0, Number.MAX_SAFE_INTEGER)],
+      ["state", checkOptional(enumeration("in_progress", "done"), state, "query.state")],
+      ["limit", boundedQuery("limit", limit, 1, 200)],
+      ["offset", boundedQuery("offset", offset, 0, Number.MAX_SAFE_INTEGER)],
     ]);
     return this.request(`/v1/agents/activity${search}`, "GET", wire.activityRunPage, options);
   }
@@ -896,11 +887,13 @@ export class PlatformClient {
     return this.listApprovals({ ...query, chat_id: check(identifier, chatId, "query.chat_id") }, options);
   }
 
-  async resolveApproval(id: string, input: ResolveApprovalInput, options?: CallOptions) {
-    const decision = check(enumeration("approve", "deny"), input.decision, memberPath(REQUEST_PATH, "decision"));
-    const remember = check(boolean, input.remember ?? false, memberPath(REQUEST_PATH, "remember"));
+  async resolveApproval(id: string, decision: ApprovalDecision, remember = false, options?: CallOptions) {
+    const body = {
+      decision: check(enumeration("approve", "deny"), decision, memberPath(REQUEST_PATH, "decision")),
+      remember: check(boolean, remember, memberPath(REQUEST_PATH, "remember")),
+    };
     const path = `/v1/agents/approvals/${segment("id", id)}/resolve`;
-    return this.request(path, "POST", wire.approval, options, { decision, remember });
+    return this.request(path, "POST", wire.approval, options, body);
   }
 
   async getPermissions(options?: CallOptions) {
@@ -1370,12 +1363,12 @@ export class PlatformClient {
 
 const text1 = boundedText(1, Infinity);
 
-function checkRevisionInput(input: AppRevisionInput): AppRevisionInput {
+function checkRevisionInput(attachmentId: string, expectedCurrentAttachmentId: string) {
   return {
-    attachment_id: check(identifier, input.attachment_id, "request.attachment_id"),
+    attachment_id: check(identifier, attachmentId, "request.attachment_id"),
     expected_current_attachment_id: check(
       identifier,
-      input.expected_current_attachment_id,
+      expectedCurrentAttachmentId,
       "request.expected_current_attachment_id",
     ),
   };

@@ -188,7 +188,7 @@ describe("feature functions with their own rules", () => {
   });
 
   it("checks the app state on this layer too", async () => {
-    const error = await failureOf(makeApi().saveAppState("app-1", { attachment_id: "", data: null, revision: 0 }));
+    const error = await failureOf(makeApi().saveAppState("app-1", "", null, 0));
     expect(error).toMatchObject({ name: "WireError", path: "request.attachment_id" });
     expect(server.requests).toHaveLength(0);
   });

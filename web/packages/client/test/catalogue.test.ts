@@ -27,7 +27,6 @@ interface Row {
 
 const rule = { action: "gmail.send", effect: "ask", scope: {} } as const;
 const connector = { name: "files", url: "https://mcp.example.com/files" };
-const revision = { attachment_id: "att-2", expected_current_attachment_id: "att-1" };
 const upload = { name: "a.txt", type: "text/plain", data: new Uint8Array([1]) };
 
 const rows: Row[] = [
@@ -66,7 +65,7 @@ const rows: Row[] = [
   { method: "GET", path: "/v1/agents/sessions/chat-1/messages", appPath: "/v1/agents/sessions/chat-1/messages?limit=1000", answer: "historyPage", app: (a) => a.listChatHistory("chat-1"), client: (c) => c.getHistory("chat-1") },
   { method: "GET", path: "/v1/agents/attachments/att-1", answer: "bytes", app: (a) => a.fetchAttachment("att-1", "text/plain"), client: (c) => c.downloadAttachment("att-1") },
   { method: "POST", path: "/v1/agents/messages/m-1/report", answer: "messageReportFiled", app: (a) => a.reportMessage("m-1", { reason: "harmful" }), client: (c) => c.reportMessage("m-1", { reason: "harmful" }) },
-  { method: "GET", path: "/v1/agents/search?q=lisbon&limit=20", appPath: "/v1/agents/search?q=lisbon", answer: "searchResults", app: (a) => a.search({ q: "lisbon" }), client: (c) => c.search({ q: "lisbon" }) },
+  { method: "GET", path: "/v1/agents/search?q=lisbon&limit=20", appPath: "/v1/agents/search?q=lisbon", answer: "searchResults", app: (a) => a.search("lisbon"), client: (c) => c.search("lisbon") },
   { method: "POST", path: "/v1/agents/helpers/helper-1/stop", answer: "helperStop", app: (a) => a.stopHelper("helper-1"), client: (c) => c.stopHelper("helper-1") },
   // Files
   { method: "GET", path: "/v1/agents/files", answer: "agentFilePage", app: (a) => a.listAgentFiles(), client: (c) => c.listAgentFiles() },
@@ -76,12 +75,12 @@ const rows: Row[] = [
   // Generated apps
   { method: "POST", path: "/v1/agents/apps", answer: "generatedApp", app: (a) => a.resolveApp("att-1"), client: (c) => c.resolveApp("att-1") },
   { method: "GET", path: "/v1/agents/apps/attachments/att-1", answer: "generatedApp", app: (a) => a.getAttachmentApp("att-1"), client: (c) => c.getAttachmentApp("att-1") },
-  { method: "POST", path: "/v1/agents/apps/keep", answer: "generatedApp", app: (a) => a.keepApp("att-1"), client: (c) => c.keepApp("att-1") },
+  { method: "POST", path: "/v1/agents/apps/keep", answer: "generatedApp", app: (a) => a.keepApp("att-1", { title: "x" }), client: (c) => c.keepApp("att-1", { title: "x" }) },
   { method: "GET", path: "/v1/agents/apps/app-1/state", answer: "appState", app: (a) => a.getAppState("app-1"), client: (c) => c.getAppState("app-1") },
-  { method: "PUT", path: "/v1/agents/apps/app-1/state", answer: "appState", app: (a) => a.saveAppState("app-1", { attachment_id: "att-1", data: { n: 1 }, revision: 4 }), client: (c) => c.saveAppState("app-1", { attachment_id: "att-1", data: { n: 1 }, revision: 4 }) },
-  { method: "POST", path: "/v1/agents/apps/app-1/revisions", answer: "generatedApp", app: (a) => a.publishAppRevision("app-1", revision), client: (c) => c.publishAppRevision("app-1", revision) },
+  { method: "PUT", path: "/v1/agents/apps/app-1/state", answer: "appState", app: (a) => a.saveAppState("app-1", "att-1", { n: 1 }, 4), client: (c) => c.saveAppState("app-1", "att-1", { n: 1 }, 4) },
+  { method: "POST", path: "/v1/agents/apps/app-1/revisions", answer: "generatedApp", app: (a) => a.publishAppRevision("app-1", "att-2", "att-1"), client: (c) => c.publishAppRevision("app-1", "att-2", "att-1") },
   { method: "GET", path: "/v1/agents/apps/app-1/revisions", appPath: "/v1/agents/apps/app-1/revisions?limit=25", answer: "appRevisionPage", app: (a) => a.listAppRevisions("app-1"), client: (c) => c.listAppRevisions("app-1") },
-  { method: "POST", path: "/v1/agents/apps/app-1/restore", answer: "generatedApp", app: (a) => a.restoreAppRevision("app-1", revision), client: (c) => c.restoreAppRevision("app-1", revision) },
+  { method: "POST", path: "/v1/agents/apps/app-1/restore", answer: "generatedApp", app: (a) => a.restoreAppRevision("app-1", "att-2", "att-1"), client: (c) => c.restoreAppRevision("app-1", "att-2", "att-1") },
   // Activity
   { method: "GET", path: "/v1/agents/activity", answer: "activityRunPage", app: (a) => a.listActivity(), client: (c) => c.listActivity() },
   { method: "GET", path: "/v1/agents/activity/run-1", answer: "activityDetail", app: (a) => a.getActivityRun("run-1"), client: (c) => c.getActivity("run-1") },
@@ -95,7 +94,7 @@ const rows: Row[] = [
   { method: "POST", path: "/v1/agents/jobs/job-1/complete", answer: "job", app: (a) => a.completeReminder("job-1"), client: (c) => c.completeReminder("job-1") },
   // Approvals and permissions
   { method: "GET", path: "/v1/agents/approvals?chat_id=chat-1", appPath: "/v1/agents/approvals?chat_id=chat-1&limit=200", answer: "approvalPage", app: (a) => a.listChatApprovals("chat-1"), client: (c) => c.listChatApprovals("chat-1") },
-  { method: "POST", path: "/v1/agents/approvals/ap-1/resolve", answer: "approval", app: (a) => a.resolveApproval("ap-1", { decision: "approve" }), client: (c) => c.resolveApproval("ap-1", { decision: "approve" }) },
+  { method: "POST", path: "/v1/agents/approvals/ap-1/resolve", answer: "approval", app: (a) => a.resolveApproval("ap-1", "approve"), client: (c) => c.resolveApproval("ap-1", "approve") },
   { method: "GET", path: "/v1/agents/permissions", answer: "permissionSettings", app: (a) => a.getPermissions(), client: (c) => c.getPermissions() },
   { method: "POST", path: "/v1/agents/permissions", answer: "permissionRule", app: (a) => a.createPermissionRule(rule), client: (c) => c.createPermissionRule(rule) },
   { method: "PATCH", path: "/v1/agents/permissions/rule-1", answer: "permissionRule", app: (a) => a.updatePermissionRule("rule-1", rule), client: (c) => c.updatePermissionRule("rule-1", rule) },
