@@ -399,7 +399,7 @@ std::optional<std::string> idn2_label(const std::string& label, int flags, int* 
 }
 
 // UTS #46 processing of one label with non-ASCII code points.
-std::optional<std::string> unicode_label_to_ascii(const std::string& label) {
+std::optional<std::string> idn2_unicode_label(const std::string& label) {
   const int base = IDN2_NFC_INPUT | IDN2_NO_ALABEL_ROUNDTRIP;
   int error = IDN2_OK;
   if (auto r = idn2_label(label, base | IDN2_NONTRANSITIONAL, &error)) return r;
@@ -415,6 +415,67 @@ std::optional<std::string> unicode_label_to_ascii(const std::string& label) {
   for (auto d : kDeviations)
     if (label.find(d) != std::string::npos) return std::nullopt;
   return idn2_label(label, base | IDN2_TRANSITIONAL);
+}
+
+// True when the label has a code point from a right-to-left script block
+// (Hebrew, Arabic, Syriac, Thaana, NKo and the rest up to U+08FF, their
+// presentation forms, and the right-to-left blocks above U+10800).
+bool has_right_to_left(std::string_view label) {
+  for (size_t i = 0; i < label.size();) {
+    auto b = static_cast<unsigned char>(label[i]);
+    std::uint32_t cp = b;
+    size_t len = 1;
+    if (b >= 0xF0) {
+      cp = b & 0x07;
+      len = 4;
+    } else if (b >= 0xE0) {
+      cp = b & 0x0F;
+      len = 3;
+    } else if (b >= 0xC0) {
+      cp = b & 0x1F;
+      len = 2;
+    }
+    for (size_t k = 1; k < len && i + k < label.size(); ++k) cp = (cp << 6) | (label[i + k] & 0x3F);
+    i += len;
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF) ||
+        (cp >= 0x10800 && cp <= 0x10FFF) || (cp >= 0x1E800 && cp <= 0x1EFFF))
+      return true;
+  }
+  return false;
+}
+
+// As idn2_unicode_label, without IDNA2008's hyphen rules (no "-" at either
+// end, none in the third and fourth places), which browsers do not apply.
+// When libidn2 refuses a label with a "-": Punycode copies the ASCII
+// characters of a label in order and encodes the others by position, so
+// every "-" is swapped for a digit (which nothing composes with) before
+// libidn2 and put back in the same place among the ASCII characters after
+// it. When the mapping changed the number of ASCII characters ("ﬁ" gives
+// "fi") the places are unknown and the label is refused, as are labels
+// with right-to-left text, whose bidi rule a digit would change.
+std::optional<std::string> unicode_label_to_ascii(const std::string& label) {
+  auto direct = idn2_unicode_label(label);
+  if (direct || label.find('-') == std::string::npos || has_right_to_left(label)) return direct;
+  std::string swapped = label;
+  std::vector<bool> hyphen_at;  // one entry per ASCII character of the label
+  for (char& ch : swapped) {
+    if (static_cast<unsigned char>(ch) >= 0x80) continue;
+    hyphen_at.push_back(ch == '-');
+    if (ch == '-') ch = '0';
+  }
+  auto converted = idn2_unicode_label(swapped);
+  if (!converted) return std::nullopt;
+  std::string& out = *converted;
+  size_t begin = 0, end = out.size();
+  if (out.compare(0, 4, "xn--") == 0) {
+    begin = 4;
+    end = out.find('-', 4);  // no "-" is left among the ASCII characters
+    if (end == std::string::npos) return std::nullopt;
+  }
+  if (end - begin != hyphen_at.size()) return std::nullopt;
+  for (size_t i = 0; i < hyphen_at.size(); ++i)
+    if (hyphen_at[i]) out[begin + i] = '-';
+  return converted;
 }
 
 // Punycode (RFC 3492) decoding of the part of an A-label after "xn--", to
@@ -493,14 +554,15 @@ std::optional<std::string> punycode_decode(std::string_view in) {
 // An A-label (lower case, starting with "xn--") is valid when it decodes to
 // a label that UTS #46 leaves as it is: processing the decoded label must
 // give back the same code points, which fails for upper case, unnormalised
-// or disallowed ones. A label that decodes to ASCII only is accepted, as
-// Node does.
+// or disallowed ones, and must not itself start with "xn--". A label that
+// decodes to ASCII only is accepted, as Node does.
 bool is_valid_a_label(std::string_view label) {
   auto decoded = punycode_decode(label.substr(4));
   if (!decoded || decoded->empty()) return false;
   bool ascii = true;
   for (char ch : *decoded) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
   if (ascii) return true;
+  if (decoded->compare(0, 4, "xn--") == 0) return false;
   auto again = unicode_label_to_ascii(*decoded);
   if (!again || again->compare(0, 4, "xn--") != 0) return false;
   return punycode_decode(std::string_view(*again).substr(4)) == decoded;

@@ -129,34 +129,43 @@ TEST(UrlPort, DefaultPortIsDroppedAndOthersKept) {
 
 namespace {
 
-// Where we knowingly differ from Node's URL. International domain names:
-// libidn2 applies the bidi rule and IDNA2008's hyphen and length limits to
-// non-ASCII labels, which Node does not. File paths: Node keeps a segment
-// such as "e::x" when ".." follows it, as if it were a drive letter; the
-// URL Standard removes it, and so do we.
+// Where we knowingly differ from Node's URL. International domain names
+// (libidn2 has no switch for these): the bidi rule of RFC 5893 is applied to
+// right-to-left labels as written, where Node applies a looser check; a
+// label with ß, ς, ZWJ or ZWNJ and also a symbol or emoji, a label that
+// needs its hyphens kept and whose mapping changes the number of ASCII
+// characters, and a label longer than 63 bytes once encoded are refused.
+// File paths: Node keeps a segment such as "e::x" or "u:p@h" when ".."
+// follows it, as if it were a drive letter, and a non-special URL whose
+// path is only ".." gets no path; the URL Standard does neither, nor do
+// we. Node also drops the empty query of a base ("https://a/?").
 TEST(UrlKnownDifferencesFromNode, AreStricterOrFollowTheStandard) {
   struct Case {
     const char* input;
+    const char* base;
     const char* href;  // nullptr when we refuse it
     const char* node;  // what Node gives, for the record
   };
   const Case cases[] = {
-      {"https://\xD9\xA1.com/", nullptr, "https://xn--9hb.com/"},
-      {"https://\xC3\xBC-.com/", nullptr, "https://xn----dha.com/"},
-      {"https://xn--httpxx--https/", nullptr, "https://xn--httpxx--https/"},
-      {"https://xn--bcheaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaava.de/", nullptr,
-       "https://xn--bcheaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaava.de/"},
-      {"file::/../e::x/../y", "file:///y", "file:///e::x/y"},
+      {"https://\xD9\xA1.com/", nullptr, nullptr, "https://xn--9hb.com/"},
+      {"https://\xCF\x82\xF0\x9F\x98\x80/", nullptr, nullptr, "https://xn--3xa4126w/"},
+      {"https://\xEF\xBC\xA1\xE6\x97\xA5-/", nullptr, nullptr, "https://xn--a--6t7d/"},
+      {"https://xn--bcheaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaava.de/", nullptr, nullptr,
+       "https://xn--bcheaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaava.de/"},
+      {"file::/../e::x/../y", nullptr, "file:///y", "file:///e::x/y"},
+      {"file:///u:p@h/../x", nullptr, "file:///x", "file:///u:p@h/x"},
+      {"sc://a/..", nullptr, "sc://a/", "sc://a"},
+      {"#f", "https://a/?", "https://a/?#f", "https://a/#f"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    auto url = parse(c.input);
+    auto url = c.base ? parse(c.input, std::string_view(c.base)) : parse(c.input);
     if (!c.href) {
       EXPECT_FALSE(url) << "Node gives " << c.node;
       continue;
     }
     ASSERT_TRUE(url);
-    EXPECT_EQ(url->href(), c.href);
+    EXPECT_EQ(url->href(), c.href) << "Node gives " << c.node;
   }
 }
 
