@@ -293,6 +293,25 @@ describe("paths, queries and input checks", () => {
     expect(server.requests).toHaveLength(0);
   });
 
+  const bodies: Array<[string, (client: PlatformClient) => Promise<unknown>, unknown]> = [
+    ["an approval decision remembers nothing by default", (client) => client.resolveApproval("a", "deny"), { decision: "deny", remember: false }],
+    ["a permission rule sends only the defined scope members", (client) => client.createPermissionRule({ action: "mail.send", effect: "allow", scope: { hostname: "x.com", recipient: undefined } }), { action: "mail.send", effect: "allow", scope: { hostname: "x.com" } }],
+    ["a memory keeps the first 32 sources and drops null chats", (client) => client.createMemory({ kind: "topic", title: "T", sources: Array.from({ length: 40 }, (_, index) => ({ message_id: `m${index}`, chat_id: index === 0 ? "c" : null })) }), { kind: "topic", title: "T", sources: [{ message_id: "m0", chat_id: "c" }, ...Array.from({ length: 31 }, (_, index) => ({ message_id: `m${index + 1}` }))] }],
+    ["a file title is trimmed", (client) => client.renameAgentFile("f", "  Report "), { title: "Report" }],
+    ["a goal change is trimmed", (client) => client.updateGoal("g", { title: " Run ", plan: " Daily " }), { title: "Run", plan: "Daily" }],
+    ["a job change may clear members with null", (client) => client.updateJob("j", { name: null, run_at: null }), { name: null, run_at: null }],
+    ["a kept app carries its values", (client) => client.keepApp("att", { a: 1 }), { attachment_id: "att", values: { a: 1 } }],
+    ["a batch keeps rule identities", (client) => client.savePermissionRules([{ id: "r1", action: "a", effect: "deny", scope: {} }]), { rules: [{ id: "r1", action: "a", effect: "deny", scope: {} }] }],
+  ];
+  it.each(bodies)("sends the right body: %s", async (_, call, body) => {
+    server.handle((_, response) => {
+      response.writeHead(500);
+      response.end();
+    });
+    await failureOf(call(makeClient().client));
+    expect(bodyJson(server.requests[0]!)).toEqual(body);
+  });
+
   it("omits blank message text, keeps the rest, and checks the acknowledged chat", async () => {
     server.handle((_, response) => sendJson(response, 200, { chat_id: "chat-1", request_id: "1-1" }));
     const { client } = makeClient();
