@@ -18,6 +18,7 @@ import { configRoutes } from './platform/configRoutes.ts';
 import { fileRoutes } from './platform/fileRoutes.ts';
 import { searchRoutes } from './platform/searchRoutes.ts';
 import { notificationRoutes } from './platform/notifications.ts';
+import { permissionRoutes } from './platform/permissions.ts';
 import { desktopSignInRoutes } from './platform/desktopSignIn.ts';
 import { EventBus } from './platform/eventBus.ts';
 import { runRoutes } from './platform/runRoutes.ts';
@@ -123,6 +124,7 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   fileRoutes(app, platform);
   searchRoutes(app, platform);
   notificationRoutes(app, platform);
+  permissionRoutes(app, platform);
   runRoutes(app, platform);
   streamRoute(app, platform);
   const control = new Router();

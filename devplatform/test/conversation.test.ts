@@ -206,7 +206,8 @@ describe('approvals', () => {
   for (const c of cases) {
     test(`the run waits for the decision, then continues (${c.decision})`, async () => {
       const { runId, approval } = await pendingApproval('please approve this');
-      assert.equal(approval.tool_name, 'send_email');
+      assert.equal(approval.tool_name, 'composio_execute');
+      assert.equal(approval.action.name, 'composio:GMAIL_SEND_EMAIL');
       assert.equal(approval.action.category, 'send');
       const toolStart = stream.of(runId).find((event) => event.name === 'tool_start')!;
       assert.equal(approval.tool_call_id, toolStart.data.tool_call_id);

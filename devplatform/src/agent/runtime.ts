@@ -2,6 +2,7 @@ import type { Db } from '../db/database.ts';
 import { newId, newRequestId, now } from '../ids.ts';
 import type { EventBus } from '../platform/eventBus.ts';
 import { notify } from '../platform/notifications.ts';
+import { effectFor } from '../platform/permissions.ts';
 import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
 import { ApprovalDesk } from './approvalDesk.ts';
 import { Journal } from './journal.ts';
@@ -299,7 +300,16 @@ export class AgentRuntime {
       }
       case 'tool': {
         const toolCallId = this.startTool(chat, runId, requestId, step.name, step.arguments, entryIds);
-        if (step.approval) {
+        const effect = step.approval
+          ? effectFor(this.db, userId, step.approval.name, step.approval.category, step.approval.scope)
+          : 'allow';
+        if (effect === 'deny') {
+          await this.pause(signal);
+          const preview = '[error] Your permission rules do not allow this action.';
+          this.endTool(chat, runId, requestId, toolCallId, step.name, true, preview, [], 'permission_denied', entryIds);
+          return null;
+        }
+        if (step.approval && effect === 'ask') {
           this.journal.emit(userId, { type: 'run_status', ...base, text: 'Waiting for your approval' });
           const outcome = await this.approvals.request(chat, runId, toolCallId, step.name, step.arguments, step.approval, signal);
           if (signal.aborted) throw new Interrupted();

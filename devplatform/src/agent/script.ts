@@ -42,7 +42,7 @@ export interface Trigger {
 /** The words (whole words, any case) that add steps to a reply, in the order their steps run. */
 export const TRIGGERS: Trigger[] = [
   { word: 'slow', describe: 'pauses ten steps before answering, so an interrupt can land mid-run' },
-  { word: 'approve', describe: 'asks to send an e-mail (tool "send_email") and waits for the approval decision' },
+  { word: 'approve', describe: 'sends an e-mail through the Gmail app (tool "composio_execute", action "composio:GMAIL_SEND_EMAIL"), asking for approval unless a permission rule allows or denies it' },
   { word: 'helper', describe: 'starts a helper run (tool "delegate") that reports progress and posts a job result' },
   { word: 'file', describe: 'writes "notes.md" (tool "write_file") and returns it as an attachment' },
   { word: 'app', describe: 'builds the interactive tool "tip-calculator.app.html" (tool "create_app")' },
@@ -102,11 +102,15 @@ export function planReply(text: string, attachmentCount: number): Step[] {
   if (said.has('approve')) {
     steps.push({
       kind: 'tool',
-      name: 'send_email',
-      arguments: { to: 'alex@example.com', subject: 'Hello from Lumaro', body: 'This message was sent by the development agent.' },
+      name: 'composio_execute',
+      arguments: {
+        tool: 'GMAIL_SEND_EMAIL',
+        input: { to: 'alex@example.com', subject: 'Hello from Lumaro', body: 'This message was sent by the development agent.' },
+      },
       preview: 'Sent the e-mail to alex@example.com.',
       approval: {
-        name: 'send_email',
+        name: 'composio:GMAIL_SEND_EMAIL',
+        app: 'gmail',
         category: 'send',
         scope: { recipient: 'alex@example.com' },
         can_remember: true,

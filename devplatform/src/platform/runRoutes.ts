@@ -4,6 +4,7 @@ import { Problem, problems } from '../http/problem.ts';
 import type { Router } from '../http/router.ts';
 import { newRequestId } from '../ids.ts';
 import { requireUser } from './guard.ts';
+import { rememberAllow } from './permissions.ts';
 import { activityRunWire, approvalWire, stepWire, type ApprovalRow, type RunRow, type StepRow } from './records.ts';
 import { requireAgent, requireChat } from './store.ts';
 
@@ -47,6 +48,8 @@ export function runRoutes(app: App, router: Router): void {
       const current = app.runtime.approvals.find(row.id)!;
       throw new Problem(409, 'approval.not_pending', 'This request was already answered', `The approval is ${current.status}.`);
     }
+    const action = JSON.parse(settled.action) as { name: string; scope: Record<string, string>; can_remember: boolean };
+    if (settled.status === 'approved' && remember && action.can_remember) rememberAllow(app.db, user.id, action.name, action.scope);
     return { json: approvalWire(settled) };
   });
 
