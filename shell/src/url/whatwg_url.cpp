@@ -4,10 +4,16 @@
 // state machine is ASCII, and percent-encoding a code point is the same as
 // percent-encoding each byte of its UTF-8 form.
 //
-// Known differences from browsers, all in international domain names, come
-// from libidn2 applying IDNA2008 on top of UTS #46: a non-ASCII label that
-// begins or ends with "-", has "--" in its third and fourth places, or is
-// longer than 63 bytes once encoded is refused, where a browser accepts it.
+// Known differences from Node's URL. International domain names go through
+// libidn2, which applies the bidi rule of RFC 5893 to right-to-left labels
+// as written (Node is looser), refuses a label longer than 63 bytes once
+// encoded, refuses a label mixing ß, ς, ZWJ or ZWNJ with a symbol or emoji
+// that IDNA2008 disallows, and refuses a label with a hyphen at either end
+// or in its third and fourth places when the mapping also changes its ASCII
+// letters ("Ａ日-"; see unicode_label_to_ascii). Where Node departs from the Standard (a
+// first path segment that merely starts like a drive letter, ".." at the
+// root of a non-special path, the empty query of a base URL), this parser
+// follows the Standard.
 
 #include "url/whatwg_url.h"
 
@@ -557,6 +563,15 @@ std::optional<std::string> punycode_decode(std::string_view in) {
 // or disallowed ones, and must not itself start with "xn--". A label that
 // decodes to ASCII only is accepted, as Node does.
 bool is_valid_a_label(std::string_view label) {
+  // Past 63 bytes libidn2 refuses any non-ASCII label, so only the ASCII
+  // case is left: Punycode that ends in its delimiter. Deciding it here also
+  // keeps long labels away from the decoder, which is quadratic.
+  if (label.size() > 63) {
+    if (label.back() != '-' || label.size() == 5) return false;
+    for (char ch : label)
+      if (static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
+  }
   auto decoded = punycode_decode(label.substr(4));
   if (!decoded || decoded->empty()) return false;
   bool ascii = true;
