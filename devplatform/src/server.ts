@@ -19,6 +19,10 @@ import { fileRoutes } from './platform/fileRoutes.ts';
 import { searchRoutes } from './platform/searchRoutes.ts';
 import { notificationRoutes } from './platform/notifications.ts';
 import { permissionRoutes } from './platform/permissions.ts';
+import { goalRoutes } from './platform/goalRoutes.ts';
+import { ideaRoutes } from './platform/ideaRoutes.ts';
+import { jobRoutes, runDueJobs } from './platform/jobRoutes.ts';
+import { memoryRoutes } from './platform/memoryRoutes.ts';
 import { desktopSignInRoutes } from './platform/desktopSignIn.ts';
 import { EventBus } from './platform/eventBus.ts';
 import { runRoutes } from './platform/runRoutes.ts';
@@ -125,6 +129,10 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   searchRoutes(app, platform);
   notificationRoutes(app, platform);
   permissionRoutes(app, platform);
+  memoryRoutes(app, platform);
+  goalRoutes(app, platform);
+  ideaRoutes(app, platform);
+  jobRoutes(app, platform);
   runRoutes(app, platform);
   streamRoute(app, platform);
   const control = new Router();
@@ -223,6 +231,15 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   const address = server.address() as AddressInfo;
   origin = `http://${config.host}:${address.port}`;
 
+  const scheduler = setInterval(() => {
+    try {
+      runDueJobs(app);
+    } catch (error) {
+      process.stderr.write(`scheduled jobs failed: ${(error as Error).message}\n`);
+    }
+  }, 1000);
+  scheduler.unref();
+
   let closing: Promise<void> | null = null;
   return {
     app,
@@ -230,6 +247,7 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
     routes: [...platform.list(), ...auth.list().map((route) => route.replace(' /', ' /auth/v1/')), ...control.list()],
     close() {
       closing ??= (async () => {
+        clearInterval(scheduler);
         for (const end of [...app.streams]) end();
         await runtime.close();
         await new Promise<void>((resolve) => {

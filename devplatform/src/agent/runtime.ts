@@ -3,6 +3,9 @@ import { newId, newRequestId, now } from '../ids.ts';
 import type { EventBus } from '../platform/eventBus.ts';
 import { notify } from '../platform/notifications.ts';
 import { effectFor } from '../platform/permissions.ts';
+import { addGoal } from '../platform/goalRoutes.ts';
+import { suggestIdeas } from '../platform/ideaRoutes.ts';
+import { addMemory } from '../platform/memoryRoutes.ts';
 import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
 import { ApprovalDesk } from './approvalDesk.ts';
 import { Journal } from './journal.ts';
@@ -25,6 +28,9 @@ class Interrupted extends Error {
 interface Job {
   request: RequestRow | null;
   steps: Step[];
+  source?: 'chat' | 'task';
+  label?: string | null;
+  onStart?: (runId: string) => void;
 }
 
 interface ActiveRun {
@@ -102,6 +108,18 @@ export class AgentRuntime {
   /** Queues a greeting from the agent in a chat. */
   greet(chat: ChatRow): void {
     this.enqueue(chat, { request: null, steps: [{ kind: 'text', text: GREETING }] });
+  }
+
+  /** Queues a scheduled task's run (source "task") that works on the prompt in the chat. */
+  runTask(chat: ChatRow, label: string, prompt: string, onStart?: (runId: string) => void): void {
+    this.enqueue(chat, { request: null, steps: planReply(prompt, 0), source: 'task', label, onStart });
+  }
+
+  /** Posts a message into a chat outside any run (reminders, app triggers). */
+  post(chat: ChatRow, source: string, label: string | null, text: string): string {
+    const entryId = this.journal.addEntry(chat, { role: 'custom', customType: 'post', content: text, runId: null, source, label });
+    this.journal.emit(chat.user_id, { type: 'post', chat_id: chat.chat_id, run_id: null, id: entryId, source, label, text, attachments: [] });
+    return entryId;
   }
 
   /** Interrupts the running replies of these chats and forgets their queued messages. */
@@ -208,7 +226,10 @@ export class AgentRuntime {
   private async reply(chat: ChatRow, job: Job, runId: string, signal: AbortSignal): Promise<void> {
     const userId = chat.user_id;
     const request = job.request;
-    this.journal.startRun(chat, runId, 'chat', { requestId: request?.request_id });
+    const source = job.source ?? 'chat';
+    const label = job.label ?? null;
+    this.journal.startRun(chat, runId, source, { requestId: request?.request_id, label });
+    job.onStart?.(runId);
     if (request) {
       const files = (JSON.parse(request.attachment_ids) as string[])
         .map((id) => this.db.prepare('SELECT * FROM attachments WHERE id = ?').get(id) as AttachmentRow | undefined)
@@ -229,7 +250,7 @@ export class AgentRuntime {
 
     const base = { chat_id: chat.chat_id, run_id: runId };
     const entryIds: string[] = [];
-    this.journal.emit(userId, { type: 'run_start', ...base, source: 'chat', label: null, task: null, helper_id: null });
+    this.journal.emit(userId, { type: 'run_start', ...base, source, label, task: null, helper_id: null });
     let error = '';
     try {
       for (const step of job.steps) {
@@ -258,7 +279,7 @@ export class AgentRuntime {
       });
     }
     this.journal.emit(userId, { type: 'run_end', ...base, error, output: null });
-    this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source: 'chat', label: null, error });
+    this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source, label, error });
   }
 
   /** Runs one step; returns the run's failure text when the step ends the run with an error. */
@@ -325,6 +346,12 @@ export class AgentRuntime {
           return null;
         }
         const attachments = step.file ? [this.journal.addFile(chat, step.file)] : [];
+        if (step.effect === 'goal') addGoal(this.db, userId, chat.chat_id, String(step.arguments.title), null);
+        if (step.effect === 'ideas') suggestIdeas(this.db, userId);
+        if (step.effect === 'memory') {
+          const title = String(step.arguments.title).slice(0, 160);
+          addMemory(this.db, userId, { kind: 'topic', title, summary: title, details: '', origin: 'agent' });
+        }
         this.endTool(chat, runId, requestId, toolCallId, step.name, false, step.preview, attachments, null, entryIds);
         return null;
       }

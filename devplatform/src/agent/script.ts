@@ -29,6 +29,8 @@ export type Step =
       /** When set, the call waits for the user's decision before it runs. */
       approval?: PermissionAction;
       file?: PlannedFile;
+      /** Platform data the call writes when it succeeds. */
+      effect?: 'goal' | 'memory' | 'ideas';
       error?: { preview: string; code?: string; app?: string };
     }
   | { kind: 'helper'; label: string; task: string }
@@ -47,6 +49,9 @@ export const TRIGGERS: Trigger[] = [
   { word: 'file', describe: 'writes "notes.md" (tool "write_file") and returns it as an attachment' },
   { word: 'app', describe: 'builds the interactive tool "tip-calculator.app.html" (tool "create_app")' },
   { word: 'chart', describe: 'answers with the interactive answer "savings.ui.json" (tool "create_answer")' },
+  { word: 'remember', describe: 'saves the message as a memory (tool "memory_write")' },
+  { word: 'goal', describe: 'sets a goal titled after the message (tool "set_goal")' },
+  { word: 'ideas', describe: 'suggests three ideas (tool "suggest_ideas")' },
   { word: 'fail', describe: 'runs a command that fails (tool "run_command") and ends the run with an error' },
 ];
 
@@ -151,6 +156,15 @@ export function planReply(text: string, attachmentCount: number): Step[] {
         content: JSON.stringify(ANSWER, null, 2),
       },
     });
+  }
+  if (said.has('remember')) {
+    steps.push({ kind: 'tool', name: 'memory_write', arguments: { kind: 'topic', title: echo(text, 0) }, preview: 'Saved to memory', effect: 'memory' });
+  }
+  if (said.has('goal')) {
+    steps.push({ kind: 'tool', name: 'set_goal', arguments: { title: text.trim().slice(0, 120) }, preview: 'Goal set', effect: 'goal' });
+  }
+  if (said.has('ideas')) {
+    steps.push({ kind: 'tool', name: 'suggest_ideas', arguments: { count: 3 }, preview: 'Suggested 3 ideas', effect: 'ideas' });
   }
   if (said.has('fail')) {
     steps.push({
