@@ -23,6 +23,7 @@ import { goalRoutes } from './platform/goalRoutes.ts';
 import { ideaRoutes } from './platform/ideaRoutes.ts';
 import { jobRoutes, runDueJobs } from './platform/jobRoutes.ts';
 import { memoryRoutes } from './platform/memoryRoutes.ts';
+import { appRoutes } from './platform/appRoutes.ts';
 import { desktopSignInRoutes } from './platform/desktopSignIn.ts';
 import { EventBus } from './platform/eventBus.ts';
 import { runRoutes } from './platform/runRoutes.ts';
@@ -133,6 +134,7 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   goalRoutes(app, platform);
   ideaRoutes(app, platform);
   jobRoutes(app, platform);
+  appRoutes(app, platform);
   runRoutes(app, platform);
   streamRoute(app, platform);
   const control = new Router();

@@ -104,3 +104,42 @@ test('library kinds of files', () => {
   ];
   for (const [name, type, kind] of cases) assert.equal(libraryKind(name, type), kind, name);
 });
+
+describe('generated apps', () => {
+  test('app data saves with revisions, refuses stale saves and follows the current version', async () => {
+    const { events } = await converse(server, token, stream, home.chat_id, 'build an app');
+    const [tool] = events.find((event) => event.name === 'tool_end')!.data.attachments;
+    const resolved = await call(server, 'POST', '/v1/agents/apps', { token, body: { attachment_id: tool.id } });
+    assert.equal(resolved.status, 200);
+    assert.equal(resolved.body.current_attachment.id, tool.id);
+    const again = await call(server, 'POST', '/v1/agents/apps', { token, body: { attachment_id: tool.id } });
+    assert.equal(again.body.id, resolved.body.id, 'one app per lineage');
+    const appId = resolved.body.id;
+
+    const empty = await call(server, 'GET', `/v1/agents/apps/${appId}/state`, { token });
+    assert.deepEqual({ data: empty.body.data, revision: empty.body.revision }, { data: null, revision: 0 });
+    const saved = await call(server, 'PUT', `/v1/agents/apps/${appId}/state`, { token, body: { attachment_id: tool.id, data: { tip: 18 }, revision: 0 } });
+    assert.equal(saved.body.revision, 1);
+    const stale = await call(server, 'PUT', `/v1/agents/apps/${appId}/state`, { token, body: { attachment_id: tool.id, data: { tip: 20 }, revision: 0 } });
+    assert.equal(stale.status, 409);
+    assert.equal(stale.body.code, 'app.state_conflict');
+
+    // A newer version becomes current; saving through the old file is then a source conflict.
+    const second = await converse(server, token, stream, home.chat_id, 'another app');
+    const [newer] = second.events.find((event) => event.name === 'tool_end')!.data.attachments;
+    const published = await call(server, 'POST', `/v1/agents/apps/${appId}/revisions`, {
+      token,
+      body: { attachment_id: newer.id, expected_current_attachment_id: tool.id },
+    });
+    assert.equal(published.body.current_attachment_id, newer.id);
+    const old = await call(server, 'PUT', `/v1/agents/apps/${appId}/state`, { token, body: { attachment_id: tool.id, data: {}, revision: 1 } });
+    assert.equal(old.body.code, 'app.source_conflict');
+    const revisions = await call(server, 'GET', `/v1/agents/apps/${appId}/revisions`, { token });
+    assert.deepEqual(revisions.body.items.map((item: any) => item.attachment_id), [newer.id, tool.id]);
+    const wrongExpectation = await call(server, 'POST', `/v1/agents/apps/${appId}/restore`, { token, body: { attachment_id: tool.id, expected_current_attachment_id: tool.id } });
+    assert.equal(wrongExpectation.status, 409);
+    const restored = await call(server, 'POST', `/v1/agents/apps/${appId}/restore`, { token, body: { attachment_id: tool.id, expected_current_attachment_id: newer.id } });
+    assert.equal(restored.body.current_attachment_id, tool.id);
+    assert.equal((await call(server, 'GET', `/v1/agents/apps/attachments/${newer.id}`, { token })).body.id, appId);
+  });
+});
