@@ -33,6 +33,7 @@ import { EventBus } from './platform/eventBus.ts';
 import { runRoutes } from './platform/runRoutes.ts';
 import { signInPageRoutes } from './platform/signInPage.ts';
 import { streamRoute } from './platform/streamRoute.ts';
+import { updateRoutes } from './updates/feed.ts';
 
 export interface ServerConfig {
   host: string;
@@ -146,6 +147,7 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   runRoutes(app, platform);
   streamRoute(app, platform);
   const control = new Router();
+  updateRoutes(app, platform, app.faults ? control : null);
   if (app.faults) {
     const faults = app.faults;
     control.get('/__dev/faults', () => ({ json: faults.snapshot() }));

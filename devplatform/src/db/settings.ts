@@ -1,5 +1,6 @@
 import { randomBytes } from 'node:crypto';
 import type { Db } from './database.ts';
+import { newMinisignKey } from '../updates/minisign.ts';
 
 /** Settings kept in the data file: created once for a fresh file, then read back on every start. */
 export interface Settings {
@@ -7,6 +8,8 @@ export interface Settings {
   jwtSecret: string;
   /** The publishable key clients send as the `apikey` header. */
   publishableKey: string;
+  /** The Ed25519 key that signs update archives (JSON text, see updates/minisign.ts). */
+  updateKey: string;
 }
 
 function read(db: Db, key: string): string | undefined {
@@ -34,5 +37,6 @@ export function loadSettings(db: Db, preferredPublishableKey?: string): Settings
       'publishable_key',
       () => preferredPublishableKey ?? `sb_publishable_${randomBytes(24).toString('base64url')}`,
     ),
+    updateKey: ensure(db, 'update_signing_key', newMinisignKey),
   }))();
 }
