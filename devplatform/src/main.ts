@@ -64,6 +64,11 @@ const server = await startServer({
 
 process.stdout.write(`devplatform listening on ${server.url} (data: ${dataFile}${values['test-faults'] ? ', test faults on' : ''})\n`);
 
+// A development server must not go down on one bad request: report a stray rejection and keep serving.
+process.on('unhandledRejection', (reason) => {
+  process.stderr.write(`unhandled rejection: ${(reason as Error)?.message ?? String(reason)}\n`);
+});
+
 let stopping = false;
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {
   process.on(signal, () => {

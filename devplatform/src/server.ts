@@ -159,7 +159,12 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   }
 
   const dispatch = async (req: IncomingMessage, res: ServerResponse): Promise<void> => {
-    const url = new URL(req.url ?? '/', origin);
+    let url: URL;
+    try {
+      url = new URL(req.url ?? '/', origin);
+    } catch {
+      return sendProblem(res, new Problem(400, 'request.invalid_target', 'The request address is malformed'), '/');
+    }
     const method = (req.method ?? 'GET').toUpperCase();
     const isAuth = url.pathname === '/auth/v1' || url.pathname.startsWith('/auth/v1/');
     const fail = (error: unknown) => {
@@ -231,7 +236,11 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   };
 
   const server: Server = createHttpServer((req, res) => {
-    void dispatch(req, res);
+    dispatch(req, res).catch((error: unknown) => {
+      // Last resort: a failure while answering a failure. The connection is dropped, the server carries on.
+      process.stderr.write(`failed to answer ${req.method} request: ${(error as Error)?.message ?? String(error)}\n`);
+      res.destroy();
+    });
   });
   await new Promise<void>((resolve, reject) => {
     server.once('error', reject);

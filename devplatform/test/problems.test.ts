@@ -82,3 +82,23 @@ test('an oversized body is refused', async () => {
   assert.equal(answer.status, 413);
   assert.equal(answer.body.code, 'request.too_large');
 });
+
+test('malformed requests on a raw connection are answered and the server stays up', async () => {
+  const { connect } = await import('node:net');
+  const { port } = new URL(server.url);
+  const raw = (text: string) =>
+    new Promise<string>((resolve) => {
+      const socket = connect(Number(port), '127.0.0.1', () => socket.end(text));
+      let answer = '';
+      socket.on('data', (chunk) => (answer += chunk.toString()));
+      socket.on('close', () => resolve(answer));
+      socket.on('error', () => resolve(answer));
+    });
+  const cases = [
+    { name: 'bad percent escape', text: 'GET /v1/agents/chats/%zz/messages HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', status: /^HTTP\/1\.1 (401|404)/ },
+    { name: 'not HTTP at all', text: 'HELLO THERE\r\n\r\n', status: /^HTTP\/1\.1 400/ },
+    { name: 'absolute target', text: 'GET http://elsewhere.example/v1/me HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n', status: /^HTTP\/1\.1 401/ },
+  ];
+  for (const c of cases) assert.match(await raw(c.text), c.status, c.name);
+  assert.equal((await call(server, 'GET', '/v1/me', { token })).status, 200);
+});

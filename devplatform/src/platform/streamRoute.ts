@@ -31,7 +31,7 @@ export function streamRoute(app: App, router: Router): void {
       if (!res.writableEnded) res.end();
     };
     const unsubscribe = app.bus.subscribe(user.id, (event) => {
-      if (res.writableEnded) return;
+      if (res.writableEnded || res.destroyed) return;
       res.write(frame(event));
       sent += 1;
       if (dropAfter !== null && sent >= dropAfter) {
@@ -40,10 +40,13 @@ export function streamRoute(app: App, router: Router): void {
         res.destroy();
       }
     });
-    const keepAlive = setInterval(() => res.write(': keep-alive\n\n'), app.options.keepAliveMs);
+    const keepAlive = setInterval(() => {
+      if (!res.writableEnded && !res.destroyed) res.write(': keep-alive\n\n');
+    }, app.options.keepAliveMs);
     keepAlive.unref();
     app.streams.add(end);
     req.on('close', end);
+    res.on('error', end);
     if (dropAfter === 0) {
       end();
       res.destroy();
