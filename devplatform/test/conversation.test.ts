@@ -86,6 +86,37 @@ describe('a message and its streamed reply', () => {
     assert.notEqual(other.body.request_id, first.body.request_id);
   });
 
+  test('messages sent together are answered one at a time, in order, on every open stream', async () => {
+    const second = await EventStream.open(server, token);
+    try {
+      const texts = ['first of three', 'second of three', 'third of three'];
+      const accepted = [];
+      for (const text of texts) {
+        accepted.push((await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body: { text, client_id: text } })).body);
+      }
+      const runs = [];
+      for (const ack of accepted) {
+        const assigned = await stream.next((event) => event.data.request_id === ack.request_id && event.data.status === 'assigned');
+        runs.push(assigned.data.run_id);
+        await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === assigned.data.run_id);
+      }
+      // Each run starts only after the previous one was saved.
+      const position = (predicate: (event: { name: string; data: any }) => boolean) => stream.events.findIndex(predicate);
+      for (let i = 1; i < runs.length; i++) {
+        const previousSaved = position((event) => event.name === 'run_persisted' && event.data.run_id === runs[i - 1]);
+        const nextStarted = position((event) => event.name === 'run_start' && event.data.run_id === runs[i]);
+        assert.ok(previousSaved < nextStarted, `run ${i + 1} starts after run ${i} is saved`);
+      }
+      await second.next((event) => event.name === 'run_persisted' && event.data.run_id === runs[2]);
+      assert.deepEqual(
+        second.events.filter((event) => runs.includes(event.data.run_id)).map((event) => event.name),
+        stream.events.filter((event) => runs.includes(event.data.run_id)).map((event) => event.name),
+      );
+    } finally {
+      second.close();
+    }
+  });
+
   test('an unknown request reads as unknown', async () => {
     const status = await call(server, 'GET', `/v1/agents/chats/${home.chat_id}/requests/1-1`, { token });
     assert.equal(status.body.status, 'unknown');
