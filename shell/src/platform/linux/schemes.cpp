@@ -12,6 +12,7 @@ void finish(WebKitURISchemeRequest* request, const fw::SchemeResponse& response)
   webkit_uri_scheme_response_set_status(answer, response.status, nullptr);
   webkit_uri_scheme_response_set_content_type(answer, response.mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_set_content_type(headers, response.mime.c_str(), nullptr);
   for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, answer);

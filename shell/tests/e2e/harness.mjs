@@ -1,0 +1,149 @@
+// Runs the real executable under Xvfb with a private D-Bus session and private
+// XDG folders, driven through WebKitWebDriver.
+import { spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { setTimeout as delay } from "node:timers/promises";
+import { WebDriver } from "./webdriver.mjs";
+
+export const ROOT = resolve(import.meta.dirname, "../../..");
+export const EXECUTABLE = process.env.LUMARO_EXECUTABLE ?? join(ROOT, "build/lumaro");
+export const ARTIFACTS = join(ROOT, "artifacts/e2e");
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once("error", fail);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+// Starts a process and resolves with the first line it writes to the given fd.
+function startAndRead(command, args, options, fd) {
+  const stdio = ["ignore", "pipe", "pipe"];
+  if (fd === 3) stdio.push("pipe");
+  const child = spawn(command, args, { ...options, stdio });
+  return new Promise((done, fail) => {
+    let text = "";
+    child.stdio[fd].on("data", (chunk) => {
+      text += chunk;
+      const line = text.split("\n")[0];
+      if (text.includes("\n")) done({ child, line: line.trim() });
+    });
+    child.once("exit", (code) => fail(new Error(`${command} exited with ${code}`)));
+  });
+}
+
+export async function startDisplay() {
+  const { child, line } = await startAndRead("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"], {}, 3);
+  return { display: `:${line}`, stop: () => child.kill() };
+}
+
+export async function startBus(env) {
+  const { child, line } = await startAndRead(
+    "dbus-daemon",
+    ["--session", "--nofork", "--nopidfile", "--print-address=1"],
+    { env },
+    1,
+  );
+  return { address: line, stop: () => child.kill() };
+}
+
+/** A display, a bus and private folders: the desktop session the app runs in. */
+export async function startDesktop() {
+  const home = mkdtempSync(join(tmpdir(), "lumaro-e2e-"));
+  const dirs = {};
+  for (const name of ["data", "cache", "config", "runtime"]) {
+    dirs[name] = join(home, name);
+    mkdirSync(dirs[name], { recursive: true, mode: 0o700 });
+  }
+  const display = await startDisplay();
+  const env = {
+    PATH: process.env.PATH,
+    HOME: home,
+    LANG: "C.UTF-8",
+    DISPLAY: display.display,
+    XDG_DATA_HOME: dirs.data,
+    XDG_CACHE_HOME: dirs.cache,
+    XDG_CONFIG_HOME: dirs.config,
+    XDG_RUNTIME_DIR: dirs.runtime,
+    GDK_BACKEND: "x11",
+    NO_AT_BRIDGE: "1",
+    GTK_A11Y: "none",
+  };
+  const bus = await startBus(env);
+  env.DBUS_SESSION_BUS_ADDRESS = bus.address;
+  return {
+    env,
+    home,
+    stop() {
+      bus.stop();
+      display.stop();
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+/** The app started by WebKitWebDriver with the automation switch. */
+export async function startApp(desktop = null, { automation = true, sessionTimeoutMs = 60_000 } = {}) {
+  const own = desktop === null;
+  desktop ??= await startDesktop();
+  const port = await freePort();
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], { env: desktop.env, stdio: ["ignore", "pipe", "pipe"] });
+  let log = "";
+  driverProcess.stdout.on("data", (chunk) => (log += chunk));
+  driverProcess.stderr.on("data", (chunk) => (log += chunk));
+  const driver = new WebDriver(`http://127.0.0.1:${port}`);
+  for (let attempt = 0; ; attempt += 1) {
+    try {
+      await driver.request("GET", "/status");
+      break;
+    } catch (error) {
+      if (attempt > 100) throw error;
+      await delay(100);
+    }
+  }
+  const args = automation ? ["--automation"] : [];
+  try {
+    await driver.start({ "webkitgtk:browserOptions": { binary: EXECUTABLE, args } }, sessionTimeoutMs);
+  } catch (error) {
+    driverProcess.kill();
+    if (own) desktop.stop();
+    throw error;
+  }
+  await driver.setTimeouts({ script: 15_000 });
+  return {
+    driver,
+    desktop,
+    log: () => log,
+    async screenshotOnFailure(name) {
+      try {
+        mkdirSync(ARTIFACTS, { recursive: true });
+        writeFileSync(join(ARTIFACTS, `${name.replace(/[^a-z0-9]+/gi, "-")}.png`), await driver.screenshot());
+      } catch {
+        // a failed screenshot must not hide the failure itself
+      }
+    },
+    async stop() {
+      await driver.stop();
+      driverProcess.kill();
+      if (own) desktop.stop();
+    },
+  };
+}
+
+export async function waitFor(read, what, timeoutMs = 15_000) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    last = await read();
+    if (last) return last;
+    await delay(100);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+}

@@ -1,0 +1,91 @@
+// A small W3C WebDriver client over fetch: only what the end-to-end tests use.
+
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+
+export class WebDriverError extends Error {
+  constructor(command, value) {
+    super(`${command}: ${value?.error ?? "error"}: ${value?.message ?? ""}`);
+    this.error = value?.error;
+  }
+}
+
+export class WebDriver {
+  constructor(base) {
+    this.base = base;
+    this.session = null;
+  }
+
+  async request(method, path, body, timeoutMs = 60_000) {
+    const response = await fetch(this.base + path, {
+      method,
+      headers: body === undefined ? {} : { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeoutMs),
+    });
+    const payload = await response.json();
+    if (!response.ok) throw new WebDriverError(`${method} ${path}`, payload.value);
+    return payload.value;
+  }
+
+  command(method, path, body) {
+    return this.request(method, `/session/${this.session}${path}`, body);
+  }
+
+  async start(capabilities, timeoutMs) {
+    const value = await this.request("POST", "/session", { capabilities: { alwaysMatch: capabilities } }, timeoutMs);
+    this.session = value.sessionId;
+    return value;
+  }
+
+  async stop() {
+    if (!this.session) return;
+    await this.request("DELETE", `/session/${this.session}`).catch(() => undefined);
+    this.session = null;
+  }
+
+  title() {
+    return this.command("GET", "/title");
+  }
+
+  url() {
+    return this.command("GET", "/url");
+  }
+
+  navigate(url) {
+    return this.command("POST", "/url", { url });
+  }
+
+  refresh() {
+    return this.command("POST", "/refresh", {});
+  }
+
+  execute(script, ...args) {
+    return this.command("POST", "/execute/sync", { script, args });
+  }
+
+  // The script's last argument is the callback that settles it.
+  executeAsync(script, ...args) {
+    return this.command("POST", "/execute/async", { script, args });
+  }
+
+  async find(css) {
+    const value = await this.command("POST", "/element", { using: "css selector", value: css });
+    return value[ELEMENT];
+  }
+
+  switchToFrame(element) {
+    return this.command("POST", "/frame", { id: element === null ? null : { [ELEMENT]: element } });
+  }
+
+  switchToParent() {
+    return this.command("POST", "/frame/parent", {});
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.command("GET", "/screenshot"), "base64");
+  }
+
+  setTimeouts(timeouts) {
+    return this.command("POST", "/timeouts", timeouts);
+  }
+}
