@@ -14,6 +14,8 @@ export interface AppOptions {
   approvalTtlMs: number;
   /** How long a new agent stays "provisioning", in milliseconds. */
   provisionMs: number;
+  /** How long an account deletion stays "deleting" before it settles, in milliseconds. */
+  deletionMs: number;
   /** Lifetime of a desktop sign-in request, in milliseconds. */
   signInRequestTtlMs: number;
   /** Interval of the event stream's keep-alive comments, in milliseconds. */

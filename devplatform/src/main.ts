@@ -38,6 +38,7 @@ const { values } = parseArgs({
     'step-ms': { type: 'string' },
     'approval-ttl-ms': { type: 'string' },
     'provision-ms': { type: 'string' },
+    'deletion-ms': { type: 'string' },
     'publishable-key': { type: 'string' },
   },
   strict: true,
@@ -58,6 +59,7 @@ const server = await startServer({
       stepMs: number(values['step-ms'], 'step-ms', undefined),
       approvalTtlMs: number(values['approval-ttl-ms'], 'approval-ttl-ms', undefined),
       provisionMs: number(values['provision-ms'], 'provision-ms', undefined),
+      deletionMs: number(values['deletion-ms'], 'deletion-ms', undefined),
     }).filter(([, value]) => value !== undefined),
   ),
 });

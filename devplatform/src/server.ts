@@ -50,6 +50,7 @@ export const DEFAULT_OPTIONS: AppOptions = {
   stepMs: 40,
   approvalTtlMs: 10 * 60 * 1000,
   provisionMs: 1500,
+  deletionMs: 2000,
   signInRequestTtlMs: 10 * 60 * 1000,
   keepAliveMs: 15_000,
 };

@@ -5,7 +5,7 @@ import { call, EventStream, signIn, startTestServer, withAgent, type TestServer 
 describe('account and agent lifecycle', () => {
   let server: TestServer;
   before(async () => {
-    server = await startTestServer({ provisionMs: 100, stepMs: 2 });
+    server = await startTestServer({ provisionMs: 100, stepMs: 2, deletionMs: 400 });
   });
   after(() => server.dispose());
 
@@ -53,7 +53,7 @@ describe('account and agent lifecycle', () => {
     assert.equal(typeof started.body.requested_at, 'string');
     const twice = await call(server, 'DELETE', '/v1/account', { token, body: { confirmation: 'DELETE' } });
     assert.equal(twice.body.code, 'account.deletion_in_progress');
-    await new Promise((resolve) => setTimeout(resolve, 40));
+    await new Promise((resolve) => setTimeout(resolve, 450));
     const done = await call(server, 'GET', '/v1/account/deletion', { token });
     assert.equal(done.body.status, 'deleted');
     assert.equal(typeof done.body.completed_at, 'string');

@@ -51,7 +51,7 @@ test('the official authentication client completes a desktop sign-in and manages
   assert.equal(updated.error, null);
   assert.equal(updated.data.user?.user_metadata.language, 'es');
 
-  // After the short access token lifetime the library refreshes on its own when asked for the session.
+  // Once the short-lived access token is (nearly) expired, the library refreshes on its own when asked for the session.
   const before = verified.data.session!.access_token;
   await new Promise((resolve) => setTimeout(resolve, 2100));
   const { data: current, error } = await client.getSession();

@@ -90,11 +90,11 @@ describe('a message and its streamed reply', () => {
     const second = await EventStream.open(server, token);
     try {
       const texts = ['first of three', 'second of three', 'third of three'];
-      const accepted = [];
+      const accepted: { request_id: string }[] = [];
       for (const text of texts) {
         accepted.push((await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body: { text, client_id: text } })).body);
       }
-      const runs = [];
+      const runs: string[] = [];
       for (const ack of accepted) {
         const assigned = await stream.next((event) => event.data.request_id === ack.request_id && event.data.status === 'assigned');
         runs.push(assigned.data.run_id);

@@ -51,7 +51,7 @@ describe('fault switches', () => {
     await call(server, 'PUT', '/__dev/faults', { body: { stream_drop_after: 3 } });
     const stream = await EventStream.open(server, token);
     await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body: { text: 'a long enough reply' } });
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    for (let waited = 0; !stream.ended && waited < 3000; waited += 20) await new Promise((resolve) => setTimeout(resolve, 20));
     assert.equal(stream.events.length, 3);
     assert.equal(stream.ended, true);
     stream.close();

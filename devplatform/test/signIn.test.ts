@@ -238,7 +238,7 @@ describe('access token expiry', () => {
   test('an expired access token is refused until it is refreshed', async () => {
     const session = await signIn(server, 'short@example.com');
     assert.equal((await call(server, 'GET', '/v1/me', { token: session.access_token })).status, 200);
-    await new Promise((resolve) => setTimeout(resolve, 1100));
+    await new Promise((resolve) => setTimeout(resolve, 2100));
     const refused = await call(server, 'GET', '/v1/me', { token: session.access_token });
     assert.equal(refused.status, 401);
     assert.equal(refused.body.code, 'auth.unauthorized');

@@ -190,12 +190,20 @@ export class AgentRuntime {
     });
   }
 
+  /** Answers the chat's queued jobs one after another; the queue is read afresh each time, as it may be replaced. */
   private async drain(chat: ChatRow): Promise<void> {
-    const queue = this.queues.get(chat.chat_id);
-    while (queue && queue.length > 0 && !this.closed) {
-      const job = queue.shift()!;
+    while (!this.closed) {
+      const queue = this.queues.get(chat.chat_id);
+      const job = queue?.shift();
+      if (!job) {
+        if (queue) this.queues.delete(chat.chat_id);
+        return;
+      }
       const current = this.db.prepare('SELECT * FROM chats WHERE chat_id = ?').get(chat.chat_id) as ChatRow | undefined;
-      if (!current) break;
+      if (!current) {
+        this.queues.delete(chat.chat_id);
+        return;
+      }
       const controller = new AbortController();
       const runId = newId('run');
       this.active.set(chat.chat_id, { runId, controller });
@@ -205,7 +213,6 @@ export class AgentRuntime {
         this.active.delete(chat.chat_id);
       }
     }
-    this.queues.delete(chat.chat_id);
   }
 
   private pause(signal: AbortSignal, ms = this.options.stepMs): Promise<void> {

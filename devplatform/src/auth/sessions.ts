@@ -114,7 +114,8 @@ export class SessionService {
       .prepare('INSERT INTO refresh_tokens (token_hash, session_id, created_at) VALUES (?, ?, ?)')
       .run(sha256Hex(refreshToken), sessionId, now());
     const iat = Math.floor(Date.now() / 1000);
-    const exp = iat + this.config.accessTokenTtl;
+    // Rounded up, so that a token is good for at least its full lifetime whatever the fraction of the second.
+    const exp = Math.ceil(Date.now() / 1000) + this.config.accessTokenTtl;
     const accessToken = signToken(
       {
         iss: this.config.issuer(),

@@ -21,7 +21,7 @@ function deletionWire(row: AccountRow) {
  */
 function settledAccount(app: App, userId: string): AccountRow {
   const row = account(app.db, userId);
-  const due = row.deletion_requested_at !== null && Date.parse(row.deletion_requested_at) + app.options.stepMs * 10 <= Date.now();
+  const due = row.deletion_requested_at !== null && Date.parse(row.deletion_requested_at) + app.options.deletionMs <= Date.now();
   if (row.deletion_status !== 'deleting' || !due) return row;
   deleteAgentData(app.db, userId);
   app.db.prepare("UPDATE accounts SET deletion_status = 'deleted', deletion_completed_at = ? WHERE user_id = ?").run(now(), userId);
