@@ -19,6 +19,14 @@ void Channel::send_bytes(std::span<const std::uint8_t> bytes) const {
   outbox_->push(webview_, {{"kind", "channel"}, {"id", id_}, {"bytes", base64_encode(bytes)}});
 }
 
+void Channel::send_with_bytes(nlohmann::json message, const std::string& key,
+                              std::span<const std::uint8_t> bytes) const {
+  outbox_->push(webview_, {{"kind", "channel"},
+                           {"id", id_},
+                           {"message", std::move(message)},
+                           {"binary", {{key, base64_encode(bytes)}}}});
+}
+
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
   const int variant = sodium_base64_VARIANT_ORIGINAL;
   std::string out(sodium_base64_encoded_len(bytes.size(), variant), '\0');

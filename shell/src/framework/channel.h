@@ -24,6 +24,9 @@ class Channel {
 
   void send(const nlohmann::json& message) const;
   void send_bytes(std::span<const std::uint8_t> bytes) const;
+  // A message with one byte-valued member: it reaches the page with
+  // message[key] as a Uint8Array, without spelling each byte out in JSON.
+  void send_with_bytes(nlohmann::json message, const std::string& key, std::span<const std::uint8_t> bytes) const;
 
  private:
   Outbox* outbox_;

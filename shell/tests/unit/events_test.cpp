@@ -29,9 +29,15 @@ TEST_F(EventsTest, MessagesQueuedInOneTurnArriveInOneCallInOrder) {
   EXPECT_EQ(batch[1]["bytes"], "AAH+/w==");
   EXPECT_EQ(batch[2]["message"]["type"], "end");
 
+  channel.send_with_bytes({{"kind", "chunk"}}, "bytes", bytes);
+  runtime.turn();
+  const auto& chunk = runtime.deliveries[1].second[0];
+  EXPECT_EQ(chunk["message"], fw::json({{"kind", "chunk"}}));
+  EXPECT_EQ(chunk["binary"]["bytes"], "AAH+/w==");
+
   channel.send({{"type", "late"}});
   runtime.turn();
-  EXPECT_EQ(runtime.deliveries.size(), 2u);
+  EXPECT_EQ(runtime.deliveries.size(), 3u);
 }
 
 TEST_F(EventsTest, EmitReachesOnlyListeningWebviews) {

@@ -9,7 +9,7 @@ type Reply = { id: number; ok: true; value: unknown } | { id: number; ok: false;
 
 export type Delivery =
   | { kind: "event"; event: string; payload: unknown }
-  | { kind: "channel"; id: number; message?: unknown; bytes?: string };
+  | { kind: "channel"; id: number; message?: unknown; bytes?: string; binary?: Record<string, string> };
 
 export const NATIVE_UNAVAILABLE = "The desktop shell is not available";
 

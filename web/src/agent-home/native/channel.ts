@@ -11,12 +11,19 @@ function decodeBase64(text: string): Uint8Array {
   return bytes;
 }
 
+function messageOf(delivery: Extract<Delivery, { kind: "channel" }>): unknown {
+  if (delivery.bytes !== undefined) return decodeBase64(delivery.bytes);
+  if (delivery.binary === undefined) return delivery.message;
+  const message = { ...(delivery.message as Record<string, unknown>) };
+  for (const [key, text] of Object.entries(delivery.binary)) message[key] = decodeBase64(text);
+  return message;
+}
+
 function route(delivery: Delivery): void {
   if (delivery.kind !== "channel") return;
   const channel = channels.get(delivery.id);
   if (!channel) return;
-  const message = delivery.bytes !== undefined ? decodeBase64(delivery.bytes) : delivery.message;
-  channel.onmessage?.(message);
+  channel.onmessage?.(messageOf(delivery));
 }
 
 /**

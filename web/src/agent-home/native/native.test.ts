@@ -54,13 +54,19 @@ describe("native primitives", () => {
     bridge.deliver([
       { kind: "channel", id: channel.id, message: { type: "headers" } },
       { kind: "channel", id: channel.id, bytes: "AAH+/w==" },
+      { kind: "channel", id: channel.id, message: { kind: "chunk" }, binary: { bytes: "AAH+/w==" } },
       { kind: "channel", id: channel.id, message: { type: "end" } },
     ]);
-    expect(received).toEqual([{ type: "headers" }, new Uint8Array([0, 1, 254, 255]), { type: "end" }]);
+    expect(received).toEqual([
+      { type: "headers" },
+      new Uint8Array([0, 1, 254, 255]),
+      { kind: "chunk", bytes: new Uint8Array([0, 1, 254, 255]) },
+      { type: "end" },
+    ]);
     expect(received[1]).toBeInstanceOf(Uint8Array);
     channel.close();
     bridge.deliver([{ kind: "channel", id: channel.id, message: "late" }]);
-    expect(received).toHaveLength(3);
+    expect(received).toHaveLength(4);
     other.close();
   });
 
