@@ -13,7 +13,7 @@ start_platform() {
     return 0
   fi
   echo "==> Starting the local platform on 127.0.0.1:$LUMARO_PLATFORM_PORT (log: $log)"
-  (cd "$LUMARO_ROOT/devplatform" && exec npm start --silent -- --port "$LUMARO_PLATFORM_PORT" --data "$data") >"$log" 2>&1 &
+  (cd "$LUMARO_ROOT/devplatform" && exec node --import tsx src/main.ts --port "$LUMARO_PLATFORM_PORT" --data "$data") >"$log" 2>&1 &
   PLATFORM_PID=$!
   for _ in $(seq 1 100); do
     platform_running && return 0
