@@ -10,7 +10,8 @@
 // encoded, refuses a label mixing ß, ς, ZWJ or ZWNJ with a symbol or emoji
 // that IDNA2008 disallows, and refuses a label with a hyphen at either end
 // or in its third and fourth places when the mapping also changes its ASCII
-// letters ("Ａ日-"; see unicode_label_to_ascii). Where Node departs from the Standard (a
+// letters ("Ａ日-") or the label has right-to-left text (see
+// unicode_label_to_ascii). Where Node departs from the Standard (a
 // first path segment that merely starts like a drive letter, ".." at the
 // root of a non-special path, the empty query of a base URL), this parser
 // follows the Standard.
