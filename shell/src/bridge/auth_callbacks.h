@@ -1,20 +1,22 @@
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "bridge/guarded.h"
+
 namespace lumaro {
 
-// The pending desktop sign-in request that a returning callback must match.
-struct AuthCallbacks {
-  struct Pending {
-    std::string request_id;
-    std::string state;
-  };
+// The desktop sign-in request the web UI waits for, as registered.
+struct PendingSignIn {
+  std::string request_id;
+  std::string state;
+};
 
-  std::mutex mutex;
-  std::optional<Pending> pending;
+// The pending desktop sign-in request that a returning callback must match:
+// at most one, replaced by each registration.
+struct AuthCallbacks {
+  Guarded<std::optional<PendingSignIn>> pending;
 };
 
 }  // namespace lumaro
