@@ -1,19 +1,32 @@
 #pragma once
 
+#include <chrono>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <utility>
+
+#include "bridge/deadline_timer.h"
+#include "bridge/guarded.h"
+#include "bridge/shared_read.h"
+#include "platform/secret_store.h"
 
 namespace lumaro {
 
-// Concurrent reads of the stored sign-in session share one secret-store read
-// per key; this holds the read in flight for each key.
+// The secret store of the sign-in session and the reads in flight: concurrent
+// reads of one item share one lookup and its deadline.
 struct AuthSessionReads {
-  struct Read;
+  using Clock = std::chrono::steady_clock;
+  using Item = std::pair<std::string, std::string>;  // (service, account)
+  static constexpr Clock::duration kTimeout = std::chrono::seconds(30);
 
-  std::mutex mutex;
-  std::unordered_map<std::string, std::shared_ptr<Read>> in_flight;
+  explicit AuthSessionReads(std::shared_ptr<platform::SecretStore> secret_store, Clock::duration read_timeout = kTimeout)
+      : store(std::move(secret_store)), timeout(read_timeout) {}
+
+  const std::shared_ptr<platform::SecretStore> store;
+  const Clock::duration timeout;
+  Guarded<std::map<Item, std::shared_ptr<SharedRead>>> pending;
+  DeadlineTimer deadlines;
 };
 
 }  // namespace lumaro

@@ -1,0 +1,40 @@
+#include "bridge/shared_read.h"
+
+#include "bridge/auth_session_errors.h"
+
+namespace lumaro {
+
+void SharedRead::join(fw::Responder responder) {
+  std::optional<fw::Outcome> now;
+  {
+    std::lock_guard lock(mutex_);
+    if (outcome_) now = outcome_;
+    else if (expired_) now = fw::Outcome::failure(auth_session::kTimedOut);
+    else waiting_.push_back(std::move(responder));
+  }
+  if (now) responder.settle(std::move(*now));
+}
+
+void SharedRead::publish(fw::Outcome outcome) {
+  std::vector<fw::Responder> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    if (outcome_) return;
+    outcome_ = outcome;
+    waiting.swap(waiting_);
+  }
+  for (const auto& responder : waiting) responder.settle(outcome);
+}
+
+void SharedRead::expire() {
+  std::vector<fw::Responder> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    if (outcome_) return;
+    expired_ = true;
+    waiting.swap(waiting_);
+  }
+  for (const auto& responder : waiting) responder.reject(auth_session::kTimedOut);
+}
+
+}  // namespace lumaro
