@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { DRAG_REGION_ATTRIBUTE } from "./desktop/window-gesture";
 import { getVersion } from "./native";
 
 /** Shown while the desktop workspace is not there yet: the wordmark and version. */
@@ -18,6 +19,7 @@ export default function StartScreen() {
 
   return (
     <main className="start-screen">
+      <div className="start-screen__titlebar" {...{ [DRAG_REGION_ATTRIBUTE]: "" }} />
       <h1 className="start-screen__wordmark">Lumaro</h1>
       {version && (
         <p className="start-screen__version" data-testid="application-version">

@@ -1,8 +1,11 @@
 import { StrictMode, Suspense, lazy } from "react";
 import { createRoot } from "react-dom/client";
 import "./styles.css";
+import { installWindowGestures } from "./desktop/window-gesture";
 
 const StartScreen = lazy(() => import("./StartScreen"));
+
+installWindowGestures();
 
 const container = document.getElementById("root");
 if (container) {
