@@ -1,5 +1,11 @@
 #include "app/command_table.h"
 
+#include "app/menu.h"
+#include "app/window_commands.h"
+#include "bridge/auth_callback_commands.h"
+#include "bridge/auth_session_commands.h"
+#include "bridge/platform_commands.h"
+
 namespace lumaro {
 namespace {
 
@@ -12,7 +18,11 @@ void append(std::vector<fw::CommandSpec>& table, std::vector<fw::CommandSpec> mo
 std::vector<fw::CommandSpec> application_commands() {
   std::vector<fw::CommandSpec> table;
   // Each domain contributes its commands with their bodies, one line each.
-  (void)append;
+  append(table, window_commands());
+  append(table, menu::commands());
+  append(table, auth_session_commands());
+  append(table, auth_callback_commands());
+  append(table, platform_commands());
   return table;
 }
 

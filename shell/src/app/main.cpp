@@ -12,10 +12,13 @@
 #include "app/hooks.h"
 #include "app/menu.h"
 #include "app/update_status.h"
+#include "bridge/auth_callback.h"
 #include "bridge/auth_callbacks.h"
 #include "bridge/auth_session_reads.h"
 #include "bridge/platform_requests.h"
 #include "platform/linux/gtk_shell.h"
+#include "platform/linux/libsecret_store.h"
+#include "platform/proxy_resolver.h"
 #include "tools/tool_surfaces.h"
 
 namespace {
@@ -56,10 +59,16 @@ std::unique_ptr<lumaro::Configuration> configuration_on_large_stack() {
   return std::move(job.result);
 }
 
+// Stopped when the event loop ends, before the application and its channels
+// go, so that no transfer still running writes to them.
+std::shared_ptr<lumaro::PlatformRequests> platform_requests;
+
 void register_state(fw::App& app) {
   app.state().manage(std::make_shared<lumaro::UpdateStatus>());
-  app.state().manage(std::make_shared<lumaro::PlatformRequests>());
-  app.state().manage(std::make_shared<lumaro::AuthSessionReads>());
+  platform_requests = std::make_shared<lumaro::PlatformRequests>(
+      lumaro::BrokerOptions{lumaro::platform::desktop_proxy_resolver()});
+  app.state().manage(platform_requests);
+  app.state().manage(std::make_shared<lumaro::AuthSessionReads>(lumaro::linux_shell::make_secret_service_store()));
   app.state().manage(std::make_shared<lumaro::AuthCallbacks>());
   app.state().manage(std::make_shared<lumaro::ToolSurfaces>());
 }
@@ -68,10 +77,6 @@ void register_state(fw::App& app) {
 // request is answered as not found.
 void tool_scheme(fw::App&, fw::SchemeRequest, fw::SchemeResponder responder) {
   responder.respond({404, "text/plain", {}, {}});
-}
-
-std::optional<std::string> receive_url(fw::App&, const std::string&) {
-  return std::string("this address is not handled by the application");
 }
 
 fw::ShellConfig assemble(lumaro::Configuration& c) {
@@ -85,11 +90,11 @@ fw::ShellConfig assemble(lumaro::Configuration& c) {
   shell.capabilities = std::move(c.capabilities);
   shell.setup = register_state;
   shell.schemes[kToolScheme] = tool_scheme;
-  shell.hooks.menu_builder = lumaro::menu::build;
+  shell.hooks.menu_builder = [updater = c.updater.has_value()](fw::App& app) { return lumaro::menu::build(app, updater); };
   shell.hooks.menu_selected = lumaro::menu::dispatch;
   shell.hooks.window_event = lumaro::hooks::window_event;
   shell.hooks.run_event = [](fw::App& app, const fw::RunEvent& event) {
-    lumaro::hooks::run_event(app, event, receive_url);
+    lumaro::hooks::run_event(app, event, lumaro::auth_callback::receive);
   };
   return shell;
 }
@@ -106,5 +111,6 @@ int main(int argc, char** argv) {
   }
   lumaro::linux_shell::GtkShell shell(assemble(*configuration), std::move(options));
   int status = shell.run();
+  if (platform_requests) platform_requests->stop();
   return status;
 }

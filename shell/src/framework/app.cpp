@@ -1,6 +1,8 @@
 #include "framework/app.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace fw {
@@ -12,6 +14,14 @@ App::App(AppInfo info, Runtime& runtime)
       events_(outbox_),
       async_(std::max(2u, std::thread::hardware_concurrency())),
       blocking_(4) {}
+
+Desktop& App::desktop() {
+  if (desktop_ == nullptr) {
+    std::fprintf(stderr, "fatal: no desktop services attached\n");
+    std::abort();
+  }
+  return *desktop_;
+}
 
 std::optional<Channel> App::channel(const std::string& webview, const nlohmann::json& argument) {
   auto id = Channel::id_from(argument);

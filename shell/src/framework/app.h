@@ -6,6 +6,7 @@
 
 #include "framework/channel.h"
 #include "framework/command_router.h"
+#include "framework/desktop.h"
 #include "framework/events.h"
 #include "framework/outbox.h"
 #include "framework/runtime.h"
@@ -35,6 +36,10 @@ class App {
 
   std::optional<Channel> channel(const std::string& webview, const nlohmann::json& argument);
 
+  void set_desktop(Desktop* desktop) { desktop_ = desktop; }
+  // The desktop services; a programming error when none was attached.
+  Desktop& desktop();
+
   void set_router(std::unique_ptr<CommandRouter> router) { router_ = std::move(router); }
   const CommandRouter& router() const { return *router_; }
   void dispatch(Invocation invocation) { router_->dispatch(*this, std::move(invocation)); }
@@ -48,6 +53,7 @@ class App {
   WorkerPool async_;
   WorkerPool blocking_;
   std::unique_ptr<CommandRouter> router_;
+  Desktop* desktop_ = nullptr;
 };
 
 }  // namespace fw

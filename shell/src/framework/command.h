@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct CommandContext {
   Arguments args;
 
   const Responder& responder() const { return invocation.responder; }
+};
+
+// Thrown by a body to reject the call with exactly this text.
+class CommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // A command's body: it settles through the responder, now or later. A thrown

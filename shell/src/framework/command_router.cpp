@@ -39,6 +39,8 @@ void CommandRouter::run(App& app, const CommandSpec& spec, Invocation& invocatio
     spec.body(ctx);
   } catch (const ArgumentError& error) {
     invocation.responder.reject(error.what());
+  } catch (const CommandError& error) {
+    invocation.responder.reject(error.what());
   }
 }
 

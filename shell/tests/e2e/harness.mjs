@@ -1,7 +1,7 @@
 // Runs the real executable under Xvfb with a private D-Bus session and private
 // XDG folders, driven through WebKitWebDriver.
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -54,6 +54,24 @@ export async function startBus(env) {
   return { address: line, stop: () => child.kill() };
 }
 
+// The desktop's default browser and mail program, as far as the app can
+// tell: a handler that writes each address it receives to a file.
+function installLinkRecorder(dirs, file) {
+  const applications = join(dirs.data, "applications");
+  mkdirSync(applications, { recursive: true });
+  const script = join(dirs.data, "record-link.sh");
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${file}'\n`, { mode: 0o755 });
+  const schemes = ["http", "https", "mailto"].map((s) => `x-scheme-handler/${s}`);
+  writeFileSync(
+    join(applications, "lumaro-test-browser.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Link recorder\nExec=${script} %u\nMimeType=${schemes.join(";")};\nNoDisplay=true\n`,
+  );
+  writeFileSync(
+    join(dirs.config, "mimeapps.list"),
+    `[Default Applications]\n${schemes.map((s) => `${s}=lumaro-test-browser.desktop`).join("\n")}\n`,
+  );
+}
+
 /** A display, a bus and private folders: the desktop session the app runs in. */
 export async function startDesktop() {
   const home = mkdtempSync(join(tmpdir(), "lumaro-e2e-"));
@@ -62,6 +80,7 @@ export async function startDesktop() {
     dirs[name] = join(home, name);
     mkdirSync(dirs[name], { recursive: true, mode: 0o700 });
   }
+  installLinkRecorder(dirs, join(home, "opened-links.txt"));
   const display = await startDisplay();
   const env = {
     PATH: process.env.PATH,
@@ -78,9 +97,11 @@ export async function startDesktop() {
   };
   const bus = await startBus(env);
   env.DBUS_SESSION_BUS_ADDRESS = bus.address;
+  const links = join(home, "opened-links.txt");
   return {
     env,
     home,
+    openedLinks: () => (existsSync(links) ? readFileSync(links, "utf8").split("\n").filter(Boolean) : []),
     stop() {
       bus.stop();
       display.stop();

@@ -46,6 +46,7 @@ struct WindowBinding {
 
 void on_window_destroyed(GtkWidget*, gpointer data) {
   auto* binding = static_cast<WindowBinding*>(data);
+  binding->shell->forget_window(binding->window);
   binding->shell->forget_webview(binding->webview);
   if (binding->shell->config().hooks.window_event) {
     binding->shell->config().hooks.window_event(binding->shell->app(),
@@ -73,6 +74,7 @@ std::string origin_of(const std::string& uri) {
 GtkShell::GtkShell(fw::ShellConfig config, RunOptions options)
     : config_(std::move(config)), options_(std::move(options)) {
   app_ = std::make_unique<fw::App>(config_.info, *this);
+  app_->set_desktop(this);
   if (config_.setup) config_.setup(*app_);
   auto commands = config_.commands;
   app_->set_router(std::make_unique<fw::CommandRouter>(
@@ -101,6 +103,20 @@ WebKitWebView* GtkShell::main_webview() const {
   auto entry = webview(config_.window.webview_label);
   return entry ? entry->view : nullptr;
 }
+
+GtkApplication* GtkShell::application() const { return GTK_APPLICATION(application_); }
+
+GtkWindow* GtkShell::window(const std::string& label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+GtkWindow* GtkShell::active_window() const {
+  GtkWindow* active = gtk_application_get_active_window(GTK_APPLICATION(application_));
+  return active != nullptr ? active : window(config_.window.label);
+}
+
+void GtkShell::forget_window(const std::string& label) { windows_.erase(label); }
 
 void GtkShell::forget_webview(const std::string& label) {
   webviews_.erase(label);
@@ -198,6 +214,7 @@ void GtkShell::create_main_window() {
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), controls);
   }
   gtk_window_set_child(GTK_WINDOW(window), overlay);
+  windows_[wc.label] = GTK_WINDOW(window);
   auto* binding = new WindowBinding{this, wc.label, wc.webview_label};
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), binding);
   webkit_web_view_load_uri(view, wc.url.c_str());
@@ -207,7 +224,7 @@ void GtkShell::create_main_window() {
 
 void GtkShell::install_menu() {
   if (!config_.hooks.menu_builder) return;
-  linux_shell::install_menu(*this, GTK_APPLICATION(application_), config_.hooks.menu_builder(*app_));
+  menu_ = linux_shell::install_menu(*this, GTK_APPLICATION(application_), config_.hooks.menu_builder(*app_));
 }
 
 int GtkShell::run() {

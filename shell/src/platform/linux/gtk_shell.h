@@ -8,6 +8,7 @@
 
 #include "framework/asset_pack.h"
 #include "framework/asset_server.h"
+#include "framework/desktop.h"
 #include "framework/runtime.h"
 #include "framework/shell_config.h"
 
@@ -16,8 +17,11 @@ typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkApplication GtkApplication;
 
 namespace lumaro::linux_shell {
+
+struct MenuIndex;
 
 struct RunOptions {
   bool automation = false;            // accept a WebDriver session
@@ -31,7 +35,7 @@ struct WebviewEntry {
 
 // The shell over GTK 4, libadwaita and WebKitGTK: one application, its
 // windows and webviews, the private schemes and the command bridge.
-class GtkShell final : public fw::Runtime {
+class GtkShell final : public fw::Runtime, public fw::Desktop {
  public:
   GtkShell(fw::ShellConfig config, RunOptions options);
   ~GtkShell() override;
@@ -41,13 +45,24 @@ class GtkShell final : public fw::Runtime {
 
   void post_main(std::function<void()> task) override;
   void deliver(const std::string& webview, const nlohmann::json& batch) override;
+  bool present_window(const std::string& window) override;
+
+  std::optional<std::string> window_action(const std::string& window, fw::WindowAction action) override;
+  bool set_color_scheme(const std::string& window, fw::ColorScheme scheme, std::string& error) override;
+  bool set_menu_label(const std::vector<std::string>& path, const std::string& text) override;
+  std::optional<std::string> open_uri(const std::string& uri) override;
 
   fw::App& app() { return *app_; }
+  GtkApplication* application() const;
+  GtkWindow* window(const std::string& label) const;
+  // The window that has the focus, or else the main window.
+  GtkWindow* active_window() const;
   const fw::ShellConfig& config() const { return config_; }
   const fw::AssetServer& assets() const { return *server_; }
   std::optional<WebviewEntry> webview(const std::string& label) const;
   WebKitWebView* add_webview(const std::string& label, const std::string& window, bool main);
   void forget_webview(const std::string& label);
+  void forget_window(const std::string& label);
 
   // Builds the application once; false after a failed build (reported).
   bool ensure_built();
@@ -70,6 +85,8 @@ class GtkShell final : public fw::Runtime {
   WebKitWebContext* context_ = nullptr;
   WebKitNetworkSession* session_ = nullptr;
   std::map<std::string, WebviewEntry> webviews_;
+  std::map<std::string, GtkWindow*> windows_;
+  std::shared_ptr<MenuIndex> menu_;
   bool built_ = false;
   int status_ = 0;
 };

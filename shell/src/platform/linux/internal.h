@@ -12,7 +12,9 @@ namespace lumaro::linux_shell {
 void install_app_scheme(GtkShell& shell, WebKitWebContext* context, const std::string& scheme);
 void install_scheme(GtkShell& shell, WebKitWebContext* context, const std::string& scheme, fw::SchemeHandler handler);
 WebKitUserContentManager* create_bridge(GtkShell& shell, const std::string& webview, const std::string& window);
-void install_menu(GtkShell& shell, GtkApplication* application, const std::vector<fw::MenuItem>& items);
+std::shared_ptr<MenuIndex> install_menu(GtkShell& shell, GtkApplication* application,
+                                        const std::vector<fw::MenuItem>& items);
+bool relabel_menu_item(MenuIndex& menu, const std::vector<std::string>& path, const std::string& text);
 void install_automation(GtkShell& shell, WebKitWebContext* context);
 
 std::string origin_of(const std::string& uri);

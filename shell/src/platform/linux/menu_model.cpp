@@ -1,8 +1,25 @@
 #include <cstdio>
+#include <map>
 
 #include "platform/linux/internal.h"
 
 namespace lumaro::linux_shell {
+
+// Where each plain item sits, so its text can change later (menu models are
+// immutable: the item is replaced in place).
+struct MenuIndex {
+  struct Entry {
+    GMenu* section;
+    int position;
+    std::string action;
+  };
+  std::map<std::string, Entry> entries;  // "agent/pause" -> entry
+
+  ~MenuIndex() {
+    for (auto& [key, entry] : entries) g_object_unref(entry.section);
+  }
+};
+
 namespace {
 
 struct MenuBinding {
@@ -10,8 +27,14 @@ struct MenuBinding {
   std::string id;
 };
 
+void run_system_item(GtkShell& shell, const std::string& id);
+
 void on_activate(GSimpleAction*, GVariant*, gpointer data) {
   auto* binding = static_cast<MenuBinding*>(data);
+  if (binding->id.rfind("system.", 0) == 0) {
+    run_system_item(*binding->shell, binding->id);
+    return;
+  }
   auto& hooks = binding->shell->config().hooks;
   if (!hooks.menu_selected) return;
   if (auto error = hooks.menu_selected(binding->shell->app(), binding->id)) {
@@ -21,7 +44,50 @@ void on_activate(GSimpleAction*, GVariant*, gpointer data) {
 
 void free_binding(gpointer data, GClosure*) { delete static_cast<MenuBinding*>(data); }
 
-GMenu* build(GtkShell& shell, GtkApplication* application, const std::vector<fw::MenuItem>& items) {
+WebKitWebView* focused_webview(GtkShell& shell) {
+  GtkWindow* window = shell.active_window();
+  GtkWidget* focus = window ? gtk_window_get_focus(window) : nullptr;
+  while (focus != nullptr && !WEBKIT_IS_WEB_VIEW(focus)) focus = gtk_widget_get_parent(focus);
+  return focus ? WEBKIT_WEB_VIEW(focus) : nullptr;
+}
+
+void run_system_item(GtkShell& shell, const std::string& id) {
+  static const std::map<std::string, const char*> kEditing = {
+      {"system.undo", WEBKIT_EDITING_COMMAND_UNDO}, {"system.redo", WEBKIT_EDITING_COMMAND_REDO},
+      {"system.cut", WEBKIT_EDITING_COMMAND_CUT},   {"system.copy", WEBKIT_EDITING_COMMAND_COPY},
+      {"system.paste", WEBKIT_EDITING_COMMAND_PASTE}, {"system.select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL},
+  };
+  if (id == "system.quit") {
+    g_application_quit(G_APPLICATION(shell.application()));
+  } else if (auto editing = kEditing.find(id); editing != kEditing.end()) {
+    if (WebKitWebView* view = focused_webview(shell)) webkit_web_view_execute_editing_command(view, editing->second);
+  } else if (GtkWindow* window = shell.active_window()) {
+    if (id == "system.minimize") gtk_window_minimize(window);
+    if (id == "system.maximize") gtk_window_is_maximized(window) ? gtk_window_unmaximize(window) : gtk_window_maximize(window);
+    if (id == "system.fullscreen") gtk_window_is_fullscreen(window) ? gtk_window_unfullscreen(window) : gtk_window_fullscreen(window);
+    if (id == "system.close") gtk_window_close(window);
+  }
+}
+
+GMenuItem* menu_item(const std::string& label, const std::string& action) {
+  return g_menu_item_new(label.c_str(), ("app." + action).c_str());
+}
+
+void add_action(GtkShell& shell, GtkApplication* application, const fw::MenuItem& item, const std::string& action) {
+  GSimpleAction* simple = g_simple_action_new(action.c_str(), nullptr);
+  g_simple_action_set_enabled(simple, item.enabled);
+  g_signal_connect_data(simple, "activate", G_CALLBACK(on_activate), new MenuBinding{&shell, item.id}, free_binding,
+                        GConnectFlags(0));
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(simple));
+  g_object_unref(simple);
+  if (!item.accelerator.empty()) {
+    const char* accels[] = {item.accelerator.c_str(), nullptr};
+    gtk_application_set_accels_for_action(application, ("app." + action).c_str(), accels);
+  }
+}
+
+GMenu* build(GtkShell& shell, GtkApplication* application, const std::vector<fw::MenuItem>& items,
+             const std::string& prefix, MenuIndex& index) {
   GMenu* menu = g_menu_new();
   GMenu* section = g_menu_new();
   auto close_section = [&] {
@@ -33,23 +99,17 @@ GMenu* build(GtkShell& shell, GtkApplication* application, const std::vector<fw:
     if (item.label.empty()) {
       close_section();
     } else if (!item.children.empty()) {
-      GMenu* sub = build(shell, application, item.children);
+      GMenu* sub = build(shell, application, item.children, prefix + item.id + "/", index);
       g_menu_append_submenu(section, item.label.c_str(), G_MENU_MODEL(sub));
       g_object_unref(sub);
     } else {
       std::string action = "menu-" + item.id;
-      GSimpleAction* simple = g_simple_action_new(action.c_str(), nullptr);
-      g_simple_action_set_enabled(simple, item.enabled);
-      g_signal_connect_data(simple, "activate", G_CALLBACK(on_activate), new MenuBinding{&shell, item.id}, free_binding,
-                            GConnectFlags(0));
-      g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(simple));
-      g_object_unref(simple);
-      std::string detailed = "app." + action;
-      g_menu_append(section, item.label.c_str(), detailed.c_str());
-      if (!item.accelerator.empty()) {
-        const char* accels[] = {item.accelerator.c_str(), nullptr};
-        gtk_application_set_accels_for_action(application, detailed.c_str(), accels);
-      }
+      add_action(shell, application, item, action);
+      GMenuItem* entry = menu_item(item.label, action);
+      int position = g_menu_model_get_n_items(G_MENU_MODEL(section));
+      g_menu_append_item(section, entry);
+      g_object_unref(entry);
+      index.entries[prefix + item.id] = {G_MENU(g_object_ref(section)), position, action};
     }
   }
   close_section();
@@ -59,11 +119,26 @@ GMenu* build(GtkShell& shell, GtkApplication* application, const std::vector<fw:
 
 }  // namespace
 
-void install_menu(GtkShell& shell, GtkApplication* application, const std::vector<fw::MenuItem>& items) {
-  if (items.empty()) return;
-  GMenu* menubar = build(shell, application, items);
+std::shared_ptr<MenuIndex> install_menu(GtkShell& shell, GtkApplication* application,
+                                        const std::vector<fw::MenuItem>& items) {
+  auto index = std::make_shared<MenuIndex>();
+  if (items.empty()) return index;
+  GMenu* menubar = build(shell, application, items, "", *index);
   gtk_application_set_menubar(application, G_MENU_MODEL(menubar));
   g_object_unref(menubar);
+  return index;
+}
+
+bool relabel_menu_item(MenuIndex& menu, const std::vector<std::string>& path, const std::string& text) {
+  std::string key;
+  for (const auto& part : path) key += (key.empty() ? "" : "/") + part;
+  auto it = menu.entries.find(key);
+  if (it == menu.entries.end()) return false;
+  GMenuItem* entry = menu_item(text, it->second.action);
+  g_menu_remove(it->second.section, it->second.position);
+  g_menu_insert_item(it->second.section, it->second.position, entry);
+  g_object_unref(entry);
+  return true;
 }
 
 }  // namespace lumaro::linux_shell
