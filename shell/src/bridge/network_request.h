@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace lumaro {
+
+// One brokered request as the web UI hands it over.
+struct NetworkRequest {
+  std::string id;
+  std::string url;
+  std::string method;
+  std::map<std::string, std::string> headers;
+  std::optional<std::vector<std::uint8_t>> body;  // nullopt: no body; empty: an empty body
+};
+
+// Reads the "request" argument of `command`. A missing member or one of the
+// wrong type throws fw::ArgumentError naming the key and the command.
+NetworkRequest read_network_request(const std::string& command, const nlohmann::json& request);
+
+}  // namespace lumaro

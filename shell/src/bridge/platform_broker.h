@@ -1,0 +1,40 @@
+// Serves brokered requests: checks them against the endpoint policy and the
+// method, header and size rules, registers them for cancellation and hands
+// them to the network engine, which streams the response to the channel as
+// one "headers" message, "chunk" messages and one "end" message.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/network_request.h"
+#include "bridge/platform_requests.h"
+#include "framework/invocation.h"
+
+namespace lumaro {
+
+// Where one request's messages go; false when the receiver is gone.
+struct ResponseChannel {
+  std::function<bool(const nlohmann::json& message)> send;
+  std::function<bool(std::span<const std::uint8_t> bytes)> send_chunk;
+};
+
+inline constexpr std::size_t kMaxRequestId = 128;
+inline constexpr std::size_t kMaxRequestBody = 1024 * 1024;
+
+// Settles `responder` with null after the "end" message, or with the reason
+// the request failed. Returns once the request is checked and handed over;
+// the transfer runs on the network thread.
+void serve_platform_request(PlatformRequests& requests, const NetworkRequest& request, ResponseChannel channel,
+                            fw::Responder responder);
+
+// Cancels the running request with this id, or remembers the id so that its
+// request fails when it arrives. An error text, or nothing.
+std::optional<std::string> cancel_platform_request(PlatformRequests& requests, const std::string& id);
+
+}  // namespace lumaro
