@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "framework/call_request.h"
 #include "platform/linux/bridge_script.h"
 #include "platform/linux/internal.h"
 
@@ -48,13 +49,6 @@ fw::Caller caller_of(const BridgeBinding& binding, const nlohmann::json& envelop
   return caller;
 }
 
-fw::Invocation invocation_of(const nlohmann::json& request) {
-  fw::Invocation invocation;
-  invocation.command = request.at("cmd").get<std::string>();
-  if (request.contains("args") && !request.at("args").is_null()) invocation.args = request.at("args");
-  return invocation;
-}
-
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   const auto& binding = *static_cast<BridgeBinding*>(data);
   if (!jsc_value_is_string(value)) {
@@ -67,11 +61,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   nlohmann::json request = envelope.is_object() && envelope.contains("request") && envelope["request"].is_string()
                                ? nlohmann::json::parse(envelope["request"].get<std::string>(), nullptr, false)
                                : nlohmann::json();
-  if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string() || !request.contains("id")) {
+  auto parsed = fw::invocation_from_request(request);
+  if (!parsed) {
     webkit_script_message_reply_return_error_message(reply, "malformed call");
     return TRUE;
   }
-  fw::Invocation invocation = invocation_of(request);
+  fw::Invocation invocation = std::move(*parsed);
   invocation.caller = caller_of(binding, envelope);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   GtkShell* shell = binding.shell;

@@ -42,14 +42,32 @@ function install(): void {
   });
 }
 
+export interface RawBody {
+  body: Uint8Array;
+  headers: Record<string, string>;
+}
+
+function encodeBase64(bytes: Uint8Array): string {
+  let binary = "";
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(binary);
+}
+
 /** Sends one call to the shell. Rejects with the shell's text, a plain string. */
-export function call<T>(command: string, args?: Record<string, unknown>): Promise<T> {
+export function call<T>(command: string, args?: Record<string, unknown>, raw?: RawBody): Promise<T> {
   install();
   const id = nextCallId++;
   return new Promise<T>((resolve, reject) => {
     pending.set(id, { resolve: resolve as (value: unknown) => void, reject });
     const request = new CustomEvent("lumaro-ipc-call", {
-      detail: JSON.stringify({ id, cmd: command, args: args ?? {} }),
+      detail: JSON.stringify({
+        id,
+        cmd: command,
+        args: args ?? {},
+        ...(raw ? { raw: { body: encodeBase64(raw.body), headers: raw.headers } } : {}),
+      }),
       cancelable: true,
     });
     // The bridge takes the call synchronously and marks it as taken.

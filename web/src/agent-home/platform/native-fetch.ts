@@ -74,7 +74,7 @@ export function createNativeFetch(ports: NativeFetchPorts): typeof fetch {
     if (signal.aborted) throw cancelled();
 
     return new Promise<Response>((resolve, reject) => {
-      let controller: ReadableByteStreamController | ReadableStreamDefaultController<Uint8Array> | null = null;
+      let controller: ReadableStreamDefaultController<Uint8Array> | null = null;
       let settled = false;
       let ended = false;
 
