@@ -1,0 +1,31 @@
+/** Texts of the shared client packages: sign-in session, platform shortcuts. */
+export default {
+  "client.auth.session.loadFailed": "Unable to load the session.",
+  "client.auth.session.unavailable":
+    "Your sign-in could not be refreshed right now. Check your connection and try again.",
+  "client.auth.session.signInRequired": "Sign in to connect to your agent.",
+  "client.auth.session.refreshFailed": "Unable to refresh the session.",
+
+  "client.platformCard.loading": "Loading platform shortcut",
+  "client.platformCard.tooLarge": "This platform card is too large to open.",
+  "client.platformCard.failedTitle": "This shortcut couldn’t be opened",
+  "client.platformCard.failedDetail": "Try loading it again.",
+  "client.platformCard.apps.title": "Apps",
+  "client.platformCard.apps.description": "Connect the apps your agent can work with.",
+  "client.platformCard.apps.action": "Open apps",
+  "client.platformCard.app.description": "See what your agent can do with this app.",
+  "client.platformCard.app.open": "Open app",
+  "client.platformCard.app.manageAccounts": "Manage accounts",
+  "client.platformCard.account.title": "Account",
+  "client.platformCard.account.description": "Your sign-in, language and account settings.",
+  "client.platformCard.account.action": "Open account settings",
+  "client.platformCard.permissions.title": "Permissions",
+  "client.platformCard.permissions.description": "Choose what your agent may do on its own and what needs your OK.",
+  "client.platformCard.permissions.action": "Open permissions",
+  "client.platformCard.notifications.title": "Notifications",
+  "client.platformCard.notifications.description": "Choose when your agent lets you know about its work.",
+  "client.platformCard.notifications.action": "Open notification settings",
+  "client.platformCard.appearance.title": "Appearance",
+  "client.platformCard.appearance.description": "Choose a light or dark look, or follow your system.",
+  "client.platformCard.appearance.action": "Open appearance settings",
+} as const;
