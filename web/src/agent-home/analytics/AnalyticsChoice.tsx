@@ -1,0 +1,224 @@
+/**
+ * The analytics consent: a cookie banner shown while no choice is recorded (or when the user asks to
+ * see it again, or after a failed save), and a compact settings switch.
+ */
+import { useId, useState, useSyncExternalStore, type ReactNode } from "react";
+import { analytics, type BrowserAnalytics } from "./browserAnalytics";
+import { analyticsMessage, type AnalyticsMessageKey } from "./messages";
+
+export interface AnalyticsChoiceProps {
+  /** The settings form: one switch in a "Privacy" group instead of the banner. */
+  readonly compact?: boolean;
+  /** Address of the cookie policy; the banner links to it when given. */
+  readonly policyUrl?: string;
+  /** Text lookup by message key; defaults to this folder's English and Spanish texts. */
+  readonly t?: (key: AnalyticsMessageKey) => string;
+  readonly client?: BrowserAnalytics;
+}
+
+interface SwitchProps {
+  readonly checked: boolean;
+  readonly disabled: boolean;
+  readonly label?: string;
+  readonly labelledBy?: string;
+  readonly describedBy?: string;
+  readonly onChange: (checked: boolean) => void;
+}
+
+function Switch({ checked, disabled, label, labelledBy, describedBy, onChange }: SwitchProps) {
+  return (
+    <button
+      type="button"
+      role="switch"
+      className="analytics-choice-switch"
+      aria-checked={checked}
+      aria-label={label}
+      aria-labelledby={labelledBy}
+      aria-describedby={describedBy}
+      disabled={disabled}
+      onClick={() => onChange(!checked)}
+    >
+      <span className="analytics-choice-switch-thumb" aria-hidden="true" />
+    </button>
+  );
+}
+
+/** Runs one save at a time and keeps its failure message for the alert. */
+function useSave(client: BrowserAnalytics, failure: string) {
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const save = async (enabled: boolean): Promise<boolean> => {
+    setSaving(true);
+    setError(null);
+    try {
+      await client.setConsent(enabled);
+      return true;
+    } catch {
+      setError(failure);
+      return false;
+    } finally {
+      setSaving(false);
+    }
+  };
+  return { saving, error, save };
+}
+
+function CompactChoice({ client, t, consent }: { client: BrowserAnalytics; t: (key: AnalyticsMessageKey) => string; consent: boolean | undefined }) {
+  const { saving, error, save } = useSave(client, t("web.analytics.saveFailed"));
+  const titleId = useId();
+  const descriptionId = useId();
+  const groupId = useId();
+  return (
+    <section className="analytics-choice-group" aria-labelledby={groupId}>
+      <h2 id={groupId} className="analytics-choice-group-title">
+        {t("web.analytics.privacy.title")}
+      </h2>
+      <div className="analytics-choice-row">
+        <div className="analytics-choice-row-text">
+          <span id={titleId} className="analytics-choice-row-title">
+            {t("web.analytics.usage.title")}
+          </span>
+          <span id={descriptionId} className="analytics-choice-row-description">
+            {t("web.analytics.usage.description")}
+          </span>
+        </div>
+        <Switch
+          checked={consent === true}
+          disabled={saving}
+          labelledBy={titleId}
+          describedBy={descriptionId}
+          onChange={(checked) => void save(checked)}
+        />
+      </div>
+      {error !== null && (
+        <p role="alert" className="analytics-choice-error">
+          {error}
+        </p>
+      )}
+    </section>
+  );
+}
+
+function Banner({
+  client,
+  t,
+  consent,
+  choosing,
+  policyUrl,
+}: {
+  client: BrowserAnalytics;
+  t: (key: AnalyticsMessageKey) => string;
+  consent: boolean | undefined;
+  choosing: boolean;
+  policyUrl: string | undefined;
+}) {
+  const { saving, error, save } = useSave(client, t("web.analytics.saveFailed"));
+  const [customizing, setCustomizing] = useState(false);
+  const [analyticsOn, setAnalyticsOn] = useState(consent === true);
+  const titleId = useId();
+  const analyticsTitleId = useId();
+  const analyticsDescriptionId = useId();
+
+  if (consent !== undefined && !choosing && error === null && !saving) return null;
+
+  const finish = async (enabled: boolean) => {
+    if (await save(enabled)) setCustomizing(false);
+  };
+
+  let content: ReactNode;
+  if (customizing) {
+    content = (
+      <>
+        <div className="analytics-choice-category">
+          <div className="analytics-choice-row-text">
+            <span className="analytics-choice-row-title">{t("web.analytics.essential.title")}</span>
+            <span className="analytics-choice-row-description">{t("web.analytics.essential.description")}</span>
+          </div>
+          <span className="analytics-choice-always-on">{t("web.analytics.essential.alwaysOn")}</span>
+        </div>
+        <div className="analytics-choice-category">
+          <div className="analytics-choice-row-text">
+            <span id={analyticsTitleId} className="analytics-choice-row-title">
+              {t("web.analytics.analytics.title")}
+            </span>
+            <span id={analyticsDescriptionId} className="analytics-choice-row-description">
+              {t("web.analytics.analytics.description")}
+            </span>
+          </div>
+          <Switch
+            checked={analyticsOn}
+            disabled={saving}
+            label={t("web.analytics.analytics.switch")}
+            describedBy={analyticsDescriptionId}
+            onChange={setAnalyticsOn}
+          />
+        </div>
+        <div className="analytics-choice-actions">
+          <button type="button" disabled={saving} onClick={() => setCustomizing(false)}>
+            {t("web.analytics.banner.back")}
+          </button>
+          <button type="button" disabled={saving} onClick={() => void finish(analyticsOn)}>
+            {t("web.analytics.banner.save")}
+          </button>
+        </div>
+      </>
+    );
+  } else {
+    content = (
+      <div className="analytics-choice-actions">
+        <button
+          type="button"
+          disabled={saving}
+          onClick={() => {
+            setAnalyticsOn(consent === true);
+            setCustomizing(true);
+          }}
+        >
+          {t("web.analytics.banner.customize")}
+        </button>
+        <button type="button" disabled={saving} onClick={() => void finish(false)}>
+          {t("web.analytics.banner.rejectAll")}
+        </button>
+        <button type="button" disabled={saving} onClick={() => void finish(true)}>
+          {t("web.analytics.banner.acceptAll")}
+        </button>
+      </div>
+    );
+  }
+
+  return (
+    <div className="analytics-choice">
+      <section className="analytics-choice-banner" role="region" aria-label={t("web.analytics.banner.label")}>
+        <h2 id={titleId} className="analytics-choice-title">
+          {t("web.analytics.banner.title")}
+        </h2>
+        <p className="analytics-choice-body">
+          {t("web.analytics.banner.body")}
+          {policyUrl !== undefined && (
+            <>
+              {" "}
+              <a href={policyUrl} target="_blank" rel="noreferrer">
+                {t("web.analytics.banner.policy")}
+              </a>
+            </>
+          )}
+        </p>
+        {content}
+      </section>
+      {error !== null && (
+        <p role="alert" className="analytics-choice-error">
+          {error}
+        </p>
+      )}
+    </div>
+  );
+}
+
+/** The consent banner, or with `compact` the settings switch; nothing while the consent is being read. */
+export function AnalyticsChoice({ compact = false, policyUrl, t = analyticsMessage, client = analytics }: AnalyticsChoiceProps) {
+  const consent = useSyncExternalStore(client.subscribe, client.getSnapshot);
+  const choosing = useSyncExternalStore(client.subscribe, client.getChoosing);
+  if (consent === null) return null;
+  if (compact) return <CompactChoice client={client} t={t} consent={consent} />;
+  return <Banner client={client} t={t} consent={consent} choosing={choosing} policyUrl={policyUrl} />;
+}
