@@ -5,7 +5,7 @@
  */
 
 export interface RequestTokenSource {
-  getAccessToken(options?: { forceRefresh?: boolean }): Promise<string>;
+  getAccessToken(forceRefresh: boolean): Promise<string> | string;
 }
 
 export type ApplicationRequest = (path: string, init?: RequestInit) => Promise<Response>;
@@ -53,7 +53,7 @@ export function createApplicationRequest(
     if (isPublic) return fetchImpl(url, withHeaders({ "Accept-Language": languageTag() }));
     for (let attempt = 0; ; attempt += 1) {
       if (init.signal?.aborted) throw cancelled();
-      const token = await auth.getAccessToken(attempt === 0 ? undefined : { forceRefresh: true });
+      const token = await auth.getAccessToken(attempt === 1);
       const response = await fetchImpl(
         url,
         withHeaders({ Authorization: `Bearer ${token}`, "Accept-Language": languageTag() }),

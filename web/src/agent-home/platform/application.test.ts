@@ -38,11 +38,11 @@ describe("application requests", () => {
       seen.push({ url: String(url), headers: new Headers(init?.headers) });
       return new Response("x", { status: statuses.shift() ?? 200 });
     }) as unknown as typeof fetch;
-    const tokens: (boolean | undefined)[] = [];
+    const tokens: boolean[] = [];
     const auth = {
-      getAccessToken: async (options?: { forceRefresh?: boolean }) => {
-        tokens.push(options?.forceRefresh);
-        return options?.forceRefresh ? "fresh" : "stale";
+      getAccessToken: async (forceRefresh: boolean) => {
+        tokens.push(forceRefresh);
+        return forceRefresh ? "fresh" : "stale";
       },
     };
     return { seen, tokens, request: createApplicationRequest("https://platform.test", auth, fetchImpl, () => "es-ES") };
@@ -52,7 +52,7 @@ describe("application requests", () => {
     const { seen, tokens, request } = setup([401, 401]);
     const response = await request("/api/me", { headers: { "X-Client-Info": "desktop" } });
     expect(response.status).toBe(401);
-    expect(tokens).toEqual([undefined, true]);
+    expect(tokens).toEqual([false, true]);
     expect(seen.map((s) => s.headers.get("authorization"))).toEqual(["Bearer stale", "Bearer fresh"]);
     expect(seen[1]!.headers.get("accept-language")).toBe("es-ES");
     expect(seen[1]!.headers.get("x-client-info")).toBe("desktop");
