@@ -3,15 +3,18 @@
  * see it again, or after a failed save), and a compact settings switch.
  */
 import { useId, useState, useSyncExternalStore, type ReactNode } from "react";
+import { t as translate, useLocale, type MessageKey } from "@lumaro/localization";
 import { analytics, type BrowserAnalytics } from "./browserAnalytics";
-import { analyticsMessage, type AnalyticsMessageKey } from "./messages";
+
+/** The message keys of the banner and the switch. */
+export type AnalyticsMessageKey = Extract<MessageKey, `web.analytics.${string}`>;
 
 export interface AnalyticsChoiceProps {
   /** The settings form: one switch in a "Privacy" group instead of the banner. */
   readonly compact?: boolean;
   /** Address of the cookie policy; the banner links to it when given. */
   readonly policyUrl?: string;
-  /** Text lookup by message key; defaults to this folder's English and Spanish texts. */
+  /** Text lookup by message key; defaults to the application's catalogues in the current locale. */
   readonly t?: (key: AnalyticsMessageKey) => string;
   readonly client?: BrowserAnalytics;
 }
@@ -64,14 +67,14 @@ function useSave(client: BrowserAnalytics, failure: string) {
 }
 
 function CompactChoice({ client, t, consent }: { client: BrowserAnalytics; t: (key: AnalyticsMessageKey) => string; consent: boolean | undefined }) {
-  const { saving, error, save } = useSave(client, t("web.analytics.saveFailed"));
+  const { saving, error, save } = useSave(client, t("web.analytics.banner.saveFailed"));
   const titleId = useId();
   const descriptionId = useId();
   const groupId = useId();
   return (
     <section className="analytics-choice-group" aria-labelledby={groupId}>
       <h2 id={groupId} className="analytics-choice-group-title">
-        {t("web.analytics.privacy.title")}
+        {t("web.analytics.privacy")}
       </h2>
       <div className="analytics-choice-row">
         <div className="analytics-choice-row-text">
@@ -112,7 +115,7 @@ function Banner({
   choosing: boolean;
   policyUrl: string | undefined;
 }) {
-  const { saving, error, save } = useSave(client, t("web.analytics.saveFailed"));
+  const { saving, error, save } = useSave(client, t("web.analytics.banner.saveFailed"));
   const [customizing, setCustomizing] = useState(false);
   const [analyticsOn, setAnalyticsOn] = useState(consent === true);
   const titleId = useId();
@@ -139,16 +142,16 @@ function Banner({
         <div className="analytics-choice-category">
           <div className="analytics-choice-row-text">
             <span id={analyticsTitleId} className="analytics-choice-row-title">
-              {t("web.analytics.analytics.title")}
+              {t("web.analytics.optional.title")}
             </span>
             <span id={analyticsDescriptionId} className="analytics-choice-row-description">
-              {t("web.analytics.analytics.description")}
+              {t("web.analytics.optional.description")}
             </span>
           </div>
           <Switch
             checked={analyticsOn}
             disabled={saving}
-            label={t("web.analytics.analytics.switch")}
+            label={t("web.analytics.optional.switch")}
             describedBy={analyticsDescriptionId}
             onChange={setAnalyticsOn}
           />
@@ -215,7 +218,9 @@ function Banner({
 }
 
 /** The consent banner, or with `compact` the settings switch; nothing while the consent is being read. */
-export function AnalyticsChoice({ compact = false, policyUrl, t = analyticsMessage, client = analytics }: AnalyticsChoiceProps) {
+export function AnalyticsChoice({ compact = false, policyUrl, t = translate, client = analytics }: AnalyticsChoiceProps) {
+  // Re-renders with the texts of a newly chosen locale.
+  useLocale();
   const consent = useSyncExternalStore(client.subscribe, client.getSnapshot);
   const choosing = useSyncExternalStore(client.subscribe, client.getChoosing);
   if (consent === null) return null;

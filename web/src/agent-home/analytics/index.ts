@@ -26,8 +26,7 @@ export {
   type AnalyticsEnvironment,
 } from "./browserAnalytics";
 export { analyticsError, analyticsExceptions, analyticsPath, analyticsRoutes, SCRUBBED_ERROR_MESSAGE } from "./scrub";
-export { AnalyticsChoice, type AnalyticsChoiceProps } from "./AnalyticsChoice";
-export { ANALYTICS_MESSAGES, analyticsMessage, type AnalyticsMessageKey } from "./messages";
+export { AnalyticsChoice, type AnalyticsChoiceProps, type AnalyticsMessageKey } from "./AnalyticsChoice";
 export {
   captureAccountStepViewed,
   captureAccountSubmissionFailed,

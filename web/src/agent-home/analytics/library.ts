@@ -37,6 +37,8 @@ export function libraryConfig(
     disable_conversations: true,
     disable_web_experiments: true,
     disable_external_dependency_loading: surface === "desktop",
+    // No feature flags or remote settings: nothing but scrubbed events reaches the service.
+    advanced_disable_flags: true,
     mask_all_text: true,
     mask_all_element_attributes: true,
     session_recording: { maskAllInputs: true, maskTextSelector: "*", blockSelector: "[data-private]" },
