@@ -1,0 +1,143 @@
+export type Appearance = "light" | "dark";
+
+export const COLOR_TOKEN_NAMES = [
+  "background",
+  "foreground",
+  "card",
+  "card-foreground",
+  "popover",
+  "popover-foreground",
+  "primary",
+  "primary-foreground",
+  "secondary",
+  "secondary-foreground",
+  "muted",
+  "muted-foreground",
+  "accent",
+  "accent-foreground",
+  "accent-brand",
+  "accent-brand-foreground",
+  "destructive",
+  "border",
+  "input",
+  "ring",
+  "chart-1",
+  "chart-2",
+  "chart-3",
+  "chart-4",
+  "chart-5",
+  "sidebar",
+  "sidebar-foreground",
+  "sidebar-primary",
+  "sidebar-primary-foreground",
+  "sidebar-accent",
+  "sidebar-accent-foreground",
+  "sidebar-border",
+  "sidebar-ring",
+  "bubble-agent",
+  "bubble-agent-foreground",
+  "bubble-user",
+  "bubble-user-foreground",
+  "tertiary-foreground",
+] as const;
+
+export type ColorToken = (typeof COLOR_TOKEN_NAMES)[number];
+
+const BRAND_LIGHT = "hsl(16 62% 44%)";
+const BRAND_DARK = "hsl(16 70% 58%)";
+const INK_LIGHT = "#111112";
+const INK_DARK = "#f5f5f6";
+
+/** The colours of the interface, one set per appearance. */
+export const COLOR_TOKENS: Readonly<Record<Appearance, Readonly<Record<ColorToken, string>>>> = Object.freeze({
+  light: Object.freeze({
+    background: "#fcfcfc",
+    foreground: INK_LIGHT,
+    card: "#ffffff",
+    "card-foreground": INK_LIGHT,
+    popover: "#ffffff",
+    "popover-foreground": INK_LIGHT,
+    primary: BRAND_LIGHT,
+    "primary-foreground": "#ffffff",
+    secondary: "#f3f4f5",
+    "secondary-foreground": INK_LIGHT,
+    muted: "#f3f4f5",
+    "muted-foreground": "#686a6d",
+    accent: "#f3f4f5",
+    "accent-foreground": INK_LIGHT,
+    "accent-brand": BRAND_LIGHT,
+    "accent-brand-foreground": "#ffffff",
+    destructive: "oklch(0.577 0.245 27.325)",
+    border: "rgb(0 0 0 / 0.09)",
+    input: "rgb(0 0 0 / 0.1)",
+    ring: "hsl(16 62% 44% / 0.45)",
+    "chart-1": BRAND_LIGHT,
+    "chart-2": "hsl(16 50% 60%)",
+    "chart-3": "#9a9da1",
+    "chart-4": "#686a6d",
+    "chart-5": "#c9cbce",
+    sidebar: "#f6f6f7",
+    "sidebar-foreground": INK_LIGHT,
+    "sidebar-primary": BRAND_LIGHT,
+    "sidebar-primary-foreground": "#ffffff",
+    "sidebar-accent": "#e9eaec",
+    "sidebar-accent-foreground": INK_LIGHT,
+    "sidebar-border": "rgb(0 0 0 / 0.07)",
+    "sidebar-ring": "hsl(16 62% 44% / 0.45)",
+    "bubble-agent": "#e9eaec",
+    "bubble-agent-foreground": INK_LIGHT,
+    "bubble-user": "hsl(18 85% 91%)",
+    "bubble-user-foreground": INK_LIGHT,
+    "tertiary-foreground": "#9a9da1",
+  }),
+  dark: Object.freeze({
+    background: "#181819",
+    foreground: INK_DARK,
+    card: "#222224",
+    "card-foreground": INK_DARK,
+    popover: "#222224",
+    "popover-foreground": INK_DARK,
+    primary: BRAND_DARK,
+    "primary-foreground": "#111112",
+    secondary: "#2a2a2d",
+    "secondary-foreground": INK_DARK,
+    muted: "#2a2a2d",
+    "muted-foreground": "#a1a4a7",
+    accent: "#2a2a2d",
+    "accent-foreground": INK_DARK,
+    "accent-brand": BRAND_DARK,
+    "accent-brand-foreground": "#111112",
+    destructive: "oklch(0.704 0.191 22.216)",
+    border: "rgb(255 255 255 / 0.1)",
+    input: "rgb(255 255 255 / 0.14)",
+    ring: "hsl(16 70% 58% / 0.5)",
+    "chart-1": BRAND_DARK,
+    "chart-2": "hsl(16 55% 68%)",
+    "chart-3": "#a1a4a7",
+    "chart-4": "#686a6d",
+    "chart-5": "#3a3a3d",
+    sidebar: "#1d1d1f",
+    "sidebar-foreground": INK_DARK,
+    "sidebar-primary": BRAND_DARK,
+    "sidebar-primary-foreground": "#111112",
+    "sidebar-accent": "#2a2a2d",
+    "sidebar-accent-foreground": INK_DARK,
+    "sidebar-border": "rgb(255 255 255 / 0.08)",
+    "sidebar-ring": "hsl(16 70% 58% / 0.5)",
+    "bubble-agent": "#2a2a2d",
+    "bubble-agent-foreground": INK_DARK,
+    "bubble-user": "hsl(16 38% 26%)",
+    "bubble-user-foreground": INK_DARK,
+    "tertiary-foreground": "#6e7175",
+  }),
+});
+
+export const RADIUS = "16px";
+
+/** The CSS custom properties of an appearance: "--" + token name, and "--radius". */
+export function colorProperties(appearance: Appearance): Readonly<Record<string, string>> {
+  const properties: Record<string, string> = {};
+  for (const name of COLOR_TOKEN_NAMES) properties[`--${name}`] = COLOR_TOKENS[appearance][name];
+  properties["--radius"] = RADIUS;
+  return properties;
+}
