@@ -5,6 +5,7 @@
 import { useId, useState, useSyncExternalStore, type ReactNode } from "react";
 import { t as translate, useLocale, type MessageKey } from "@lumaro/localization";
 import { analytics, type BrowserAnalytics } from "./browserAnalytics";
+import "./AnalyticsChoice.css";
 
 /** The message keys of the banner and the switch. */
 export type AnalyticsMessageKey = Extract<MessageKey, `web.analytics.${string}`>;
