@@ -6,15 +6,24 @@ import {
   BrowserAnalytics,
   type AnalyticsConsentPort,
 } from "./browserAnalytics";
+import { startAnalytics } from "./index";
 import type { AnalyticsLibrary } from "./library";
 
 /** A stand-in for the analytics library that keeps its opt-in state and a log of calls. */
 function fakeLibrary(options: { identified?: boolean } = {}) {
   const log: string[] = [];
-  const state = { optedIn: false, identified: options.identified ?? false, captured: [] as string[] };
+  const state = {
+    optedIn: false,
+    identified: options.identified ?? false,
+    captured: [] as string[],
+    registered: {} as Record<string, unknown>,
+  };
   const library: AnalyticsLibrary = {
     init: () => log.push("init"),
-    register: () => log.push("register"),
+    register: (properties) => {
+      state.registered = properties;
+      log.push("register");
+    },
     optIn: () => {
       state.optedIn = true;
       log.push("optIn");
@@ -111,6 +120,15 @@ describe("consent at start", () => {
   test("a user identified by an earlier run is forgotten", () => {
     const { log } = createClient({ identified: true });
     expect(log.slice(0, 2)).toEqual(["init", "reset"]);
+  });
+
+  test.each([
+    ["without a release and an environment", {}, { app_version: "development", environment: "production" }],
+    ["with both", { releaseVersion: "1.16.34", environment: "beta" }, { app_version: "1.16.34", environment: "beta" }],
+  ])("the registered properties %s", (_name, members, expected) => {
+    const { client, state } = createClient({ configure: false });
+    startAnalytics({ posthogToken: "phc_test", posthogHost: "https://eu.i.posthog.com", ...members }, client);
+    expect(state.registered).toEqual({ surface: "desktop", event_schema_version: 1, ...expected });
   });
 
   test("starting twice, or with an empty token, does not start the library again", () => {
