@@ -1,5 +1,6 @@
 import { localization } from "@lumaro/localization";
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { StrictMode } from "react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DesktopAppearanceProvider, useDesktopAppearance, type DesktopAppearanceValue } from "./DesktopAppearanceProvider";
 import type { AppearancePorts } from "./store";
@@ -33,6 +34,7 @@ function Probe({ onValue }: { onValue: (value: DesktopAppearanceValue) => void }
 const flush = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 
 afterEach(() => {
+  cleanup();
   localization.setLocale("en");
   vi.restoreAllMocks();
   const root = document.documentElement;
@@ -105,6 +107,21 @@ describe("appearance provider", () => {
     await flush();
     expect(screen.getByRole("alert").textContent).toBe("The desktop shell is not available");
     expect(screen.getByRole("button").textContent).toBe("Try again");
+  });
+
+  it("gets past the gate under strict mode's second mount", async () => {
+    const { value, state } = ports(null, false);
+    render(
+      <StrictMode>
+        <DesktopAppearanceProvider ports={value}>
+          <p>application</p>
+        </DesktopAppearanceProvider>
+      </StrictMode>,
+    );
+    await flush();
+    expect(screen.getByText("application")).toBeTruthy();
+    act(() => state.listener({ applicationDark: true }));
+    expect(document.documentElement.classList.contains("dark")).toBe(true);
   });
 
   it("is required by the hook", () => {
