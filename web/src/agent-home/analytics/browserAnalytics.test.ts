@@ -6,7 +6,7 @@ import {
   BrowserAnalytics,
   type AnalyticsConsentPort,
 } from "./browserAnalytics";
-import { startAnalytics } from "./index";
+import { runtimeAnalyticsFor, startAnalytics } from "./index";
 import type { AnalyticsLibrary } from "./library";
 
 /** A stand-in for the analytics library that keeps its opt-in state and a log of calls. */
@@ -355,5 +355,27 @@ describe("choosing", () => {
     expect(listener).toHaveBeenCalledTimes(1);
     await client.setConsent(true);
     expect(client.getChoosing()).toBe(false);
+  });
+});
+
+describe("the platform runtime's operations", () => {
+  test.each([
+    ["an account record", { enabled: true }, true],
+    ["an account without a choice", { enabled: null }, undefined],
+    ["an answer that is no record", "yes", false],
+  ])("read %s", async (_name, record, expected) => {
+    const { client } = createClient({ configure: false });
+    const runtime = runtimeAnalyticsFor(client);
+    runtime.startAnalytics({ token: "phc_test", host: "https://eu.i.posthog.com", platform: "desktop", releaseVersion: "1", environment: "production" });
+    const written: boolean[] = [];
+    runtime.identifyAnalytics({
+      userId: "user-1",
+      readConsent: async () => record,
+      writeConsent: async (enabled) => written.push(enabled),
+    });
+    // The runtime does not wait; the account's answer settles within the next task.
+    await new Promise((done) => setTimeout(done, 0));
+    expect(client.getSnapshot()).toBe(expected);
+    expect(written).toEqual([]);
   });
 });

@@ -1,17 +1,21 @@
 /**
  * Product analytics with consent.
  *
- * For the platform runtime:
- * - once the public client configuration is validated: `startAnalytics(configuration)`;
- * - on every change of the sign-in state (not while it is initialising):
- *   `identifyAnalyticsUser(userId or null, client)`, which binds the account's consent
- *   (`getAnalyticsConsent` / `setAnalyticsConsent` of the platform client). It never rejects.
+ * For the platform runtime, either
+ * - `runtimeAnalytics`: `startAnalytics({ token, host, platform, releaseVersion, environment })` and
+ *   `identifyAnalytics({ userId, readConsent, writeConsent })`, in the shape of the runtime's
+ *   dependencies; or
+ * - once the public client configuration is validated: `startAnalytics(configuration)`; and on every
+ *   change of the sign-in state (not while it is initialising): `identifyAnalyticsUser(userId or null,
+ *   client)`, which binds the account's consent (`getAnalyticsConsent` / `setAnalyticsConsent` of the
+ *   platform client).
+ * Neither throws nor rejects, and without a token (development and test builds) nothing is sent.
  *
  * For the interface: `AnalyticsChoice` (banner, or `compact` switch), `analytics.openChoice()` to show
  * the choice again, the event helpers of `./events`, and `captureApplicationException` for the error
  * boundary.
  */
-import type { PlatformClient, PublicClientConfiguration } from "@lumaro/client";
+import { analyticsConsent, type PlatformClient, type PublicClientConfiguration } from "@lumaro/client";
 import { analytics, type AnalyticsConsentPort, type BrowserAnalytics } from "./browserAnalytics";
 
 export {
@@ -75,3 +79,44 @@ export function identifyAnalyticsUser(
 ): Promise<void> {
   return client.identify(userId, userId !== null && platform !== null ? analyticsConsentPort(platform) : undefined);
 }
+
+/** What the platform runtime hands over to start analytics. */
+export interface RuntimeAnalyticsStart {
+  readonly token?: string;
+  readonly host?: string;
+  readonly platform: string;
+  readonly releaseVersion: string;
+  readonly environment: string;
+}
+
+/** What the platform runtime hands over on a change of the sign-in state. */
+export interface RuntimeAnalyticsIdentity {
+  readonly userId: string | null;
+  /** Resolves with the account's consent record ({ enabled: boolean | null }). */
+  readonly readConsent: () => Promise<unknown>;
+  readonly writeConsent: (enabled: boolean) => Promise<unknown>;
+}
+
+/** The two analytics operations of the platform runtime, bound to an analytics client. */
+export function runtimeAnalyticsFor(client: BrowserAnalytics) {
+  return {
+    startAnalytics(options: RuntimeAnalyticsStart): void {
+      client.initialize(options.token ?? "", options.host ?? "", options.platform, options.releaseVersion, options.environment);
+    },
+    identifyAnalytics(identity: RuntimeAnalyticsIdentity): void {
+      const port: AnalyticsConsentPort | undefined =
+        identity.userId === null
+          ? undefined
+          : {
+              read: async () => analyticsConsent(await identity.readConsent()).enabled,
+              write: async (enabled) => {
+                await identity.writeConsent(enabled);
+              },
+            };
+      void client.identify(identity.userId, port);
+    },
+  };
+}
+
+/** The platform runtime's analytics operations over the application's analytics client. */
+export const runtimeAnalytics = runtimeAnalyticsFor(analytics);
