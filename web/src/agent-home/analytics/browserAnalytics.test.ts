@@ -131,6 +131,35 @@ describe("consent at start", () => {
     expect(state.registered).toEqual({ surface: "desktop", event_schema_version: 1, ...expected });
   });
 
+  test("a library that fails leaves analytics off at start and never throws later", async () => {
+    const fake = fakeLibrary();
+    const failing: AnalyticsLibrary = {
+      ...fake.library,
+      init: () => {
+        throw new Error("cannot start");
+      },
+    };
+    const client = new BrowserAnalytics({
+      library: failing,
+      localStorage: () => window.localStorage,
+      sessionStorage: () => window.sessionStorage,
+      location: () => window.location,
+    });
+    client.initialize("phc_test", "https://eu.i.posthog.com", "desktop", "1", "production");
+    expect(client.isConfigured()).toBe(false);
+
+    const started = createClient();
+    started.library.optIn = () => {
+      throw new Error("opt-in failed");
+    };
+    started.library.capture = () => {
+      throw new Error("capture failed");
+    };
+    await expect(started.client.setConsent(true)).resolves.toBeUndefined();
+    expect(() => started.client.capture("message_submitted")).not.toThrow();
+    expect(started.client.getSnapshot()).toBe(true);
+  });
+
   test("starting twice, or with an empty token, does not start the library again", () => {
     const { client, log } = createClient({ configure: false });
     client.initialize("", "https://eu.i.posthog.com", "desktop", "1", "production");

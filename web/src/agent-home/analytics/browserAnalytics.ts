@@ -59,6 +59,34 @@ function removeItem(storage: () => Storage, key: string): void {
   }
 }
 
+/** The library with every operation's failure swallowed: no analytics failure reaches the user. */
+function guarded(library: AnalyticsLibrary): AnalyticsLibrary {
+  const quietly = (operation: () => void) => {
+    try {
+      operation();
+    } catch {
+      // Ignored.
+    }
+  };
+  return {
+    init: (token, config) => library.init(token, config),
+    register: (properties) => quietly(() => library.register(properties)),
+    optIn: () => quietly(() => library.optIn()),
+    optOut: () => quietly(() => library.optOut()),
+    reset: () => quietly(() => library.reset()),
+    identify: (userId) => quietly(() => library.identify(userId)),
+    isIdentified: () => {
+      try {
+        return library.isIdentified();
+      } catch {
+        return false;
+      }
+    },
+    capture: (event, properties) => quietly(() => library.capture(event, properties)),
+    captureException: (error) => quietly(() => library.captureException(error)),
+  };
+}
+
 function choiceOf(stored: string | null): boolean | undefined {
   if (stored === "true") return true;
   if (stored === "false") return false;
@@ -67,6 +95,7 @@ function choiceOf(stored: string | null): boolean | undefined {
 
 export class BrowserAnalytics {
   private readonly environment: AnalyticsEnvironment;
+  private readonly library: AnalyticsLibrary;
   private consent: AnalyticsConsent;
   private choosing = false;
   private configured = false;
@@ -80,6 +109,7 @@ export class BrowserAnalytics {
 
   constructor(environment: AnalyticsEnvironment) {
     this.environment = environment;
+    this.library = guarded(environment.library);
     this.consent = this.storedConsent();
   }
 
@@ -105,8 +135,13 @@ export class BrowserAnalytics {
   initialize(token: string, host: string, surface: string, version: string, environment: string): void {
     if (this.configured || token === "" || host === "") return;
     if (this.revision === 0) this.consent = this.storedConsent();
-    const library = this.environment.library;
-    library.init(token, libraryConfig(host, surface, (event) => this.beforeSend(event)));
+    const library = this.library;
+    try {
+      library.init(token, libraryConfig(host, surface, (event) => this.beforeSend(event)));
+    } catch {
+      // A library that cannot start leaves analytics off.
+      return;
+    }
     this.configured = true;
     if (library.isIdentified()) library.reset();
     this.properties = {
@@ -133,7 +168,7 @@ export class BrowserAnalytics {
     const user = userId ?? undefined;
     this.userId = user;
     this.port = user === undefined ? undefined : port;
-    const library = this.environment.library;
+    const library = this.library;
     if (user !== undefined) {
       if (this.configured && this.knownUserId !== undefined && this.knownUserId !== user) {
         library.reset();
@@ -211,21 +246,13 @@ export class BrowserAnalytics {
   /** Sends one event; nothing happens without a started library and consent. */
   capture(event: string, properties: Record<string, unknown> = {}): void {
     if (!this.configured || this.consent !== true) return;
-    try {
-      this.environment.library.capture(event, properties);
-    } catch {
-      // An analytics failure never reaches the user.
-    }
+    this.library.capture(event, properties);
   }
 
   /** Reports an error without its message; nothing happens without a started library and consent. */
   captureException(error: unknown): void {
     if (!this.configured || this.consent !== true) return;
-    try {
-      this.environment.library.captureException(analyticsError(error));
-    } catch {
-      // An analytics failure never reaches the user.
-    }
+    this.library.captureException(analyticsError(error));
   }
 
   subscribe = (listener: () => void): (() => void) => {
@@ -248,8 +275,8 @@ export class BrowserAnalytics {
     this.consent = value;
     this.syncLibrary();
     if (value === false && this.configured) {
-      this.environment.library.reset();
-      this.environment.library.register(this.properties);
+      this.library.reset();
+      this.library.register(this.properties);
       this.removeLibrarySessionKeys();
     }
     this.notify();
@@ -258,7 +285,7 @@ export class BrowserAnalytics {
   /** Brings the library's own opt-in state in line with the consent. */
   private syncLibrary(): void {
     if (!this.configured) return;
-    const library = this.environment.library;
+    const library = this.library;
     if (this.consent === true) {
       library.optIn();
       if (this.userId !== undefined) library.identify(this.userId);
