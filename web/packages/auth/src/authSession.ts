@@ -280,6 +280,8 @@ export class AuthSession {
       await this.applyActivity();
     } catch (error) {
       const failure = this.storageError ?? error;
+      // A restore cut short by disposal ends quietly.
+      if (this.disposed && !this.storageError) return;
       if (revision === this.revision) {
         this.publish({
           phase: "error",
