@@ -1,5 +1,8 @@
 /** The analytics library (posthog-js) behind a narrow interface, and the settings it is started with. */
 import posthog, { type CaptureResult, type PostHog, type PostHogConfig } from "posthog-js";
+// Bundles the library's handlers of unhandled errors and rejections; otherwise it would fetch them as
+// an external script, which the desktop does not allow.
+import "posthog-js/dist/exception-autocapture";
 
 /** The few operations of the analytics library that the analytics client uses. */
 export interface AnalyticsLibrary {

@@ -3,80 +3,12 @@
  * leaves, and that nothing leaves without consent or without a token.
  */
 import { readFileSync } from "node:fs";
-import { createServer, type Server } from "node:http";
-import type { AddressInfo } from "node:net";
 import { resolve } from "node:path";
-import { gunzipSync } from "node:zlib";
 import { PostHog } from "posthog-js";
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
-import { BrowserAnalytics } from "./browserAnalytics";
-import { posthogLibrary } from "./library";
 import { SCRUBBED_ERROR_MESSAGE } from "./scrub";
 import { startAnalytics } from "./index";
-
-interface SentEvent {
-  event: string;
-  properties: Record<string, unknown>;
-}
-
-interface Loopback {
-  host: string;
-  requests: string[];
-  events: SentEvent[];
-  close(): Promise<void>;
-}
-
-/** An ingestion stand-in on 127.0.0.1 that records every request and decodes event batches. */
-async function startLoopback(): Promise<Loopback> {
-  const requests: string[] = [];
-  const events: SentEvent[] = [];
-  const server: Server = createServer((request, response) => {
-    const chunks: Buffer[] = [];
-    request.on("data", (chunk: Buffer) => chunks.push(chunk));
-    request.on("end", () => {
-      requests.push(`${request.method} ${request.url}`);
-      const body = Buffer.concat(chunks);
-      if (request.method === "POST" && body.length > 0) {
-        const text = body[0] === 0x1f ? gunzipSync(body).toString("utf8") : body.toString("utf8");
-        const payload = JSON.parse(text) as { batch?: SentEvent[] } | SentEvent;
-        events.push(...("batch" in payload && payload.batch ? payload.batch : [payload as SentEvent]));
-      }
-      response.writeHead(200, {
-        "access-control-allow-origin": "*",
-        "access-control-allow-headers": "*",
-        "content-type": "application/json",
-      });
-      response.end("{}");
-    });
-  });
-  await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
-  const { port } = server.address() as AddressInfo;
-  return {
-    host: `http://127.0.0.1:${port}`,
-    requests,
-    events,
-    close: () => new Promise<void>((done) => server.close(() => done())),
-  };
-}
-
-async function waitFor(condition: () => boolean, timeoutMs = 4000): Promise<void> {
-  const deadline = Date.now() + timeoutMs;
-  while (!condition()) {
-    if (Date.now() > deadline) throw new Error("timed out");
-    await new Promise((done) => setTimeout(done, 20));
-  }
-}
-
-const settle = () => new Promise((done) => setTimeout(done, 400));
-
-function createClient(instance: PostHog) {
-  return new BrowserAnalytics({
-    library: posthogLibrary(instance),
-    localStorage: () => window.localStorage,
-    sessionStorage: () => window.sessionStorage,
-    location: () => window.location,
-  });
-}
+import { createClient, settle, startLoopback, waitFor, type Loopback } from "./loopback.support";
 
 let loopback: Loopback;
 
