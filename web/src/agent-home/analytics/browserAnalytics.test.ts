@@ -263,6 +263,16 @@ describe("signing in", () => {
     expect(state.optedIn).toBe(false);
   });
 
+  test("signing out while the account is read sends again under an unchanged device choice", async () => {
+    window.localStorage.setItem(ANALYTICS_CHOICE_KEY, "true");
+    const { client, state } = createClient();
+    void client.identify("user-1", { read: () => new Promise(() => {}), write: async () => {} });
+    expect(state.optedIn).toBe(false);
+    await client.identify(null);
+    expect(client.getSnapshot()).toBe(true);
+    expect(state.optedIn).toBe(true);
+  });
+
   test("a different user resets the library; the same user after a sign-out does not", async () => {
     const { client, log } = createClient();
     await client.identify("user-1", fakeAccount(true).port);

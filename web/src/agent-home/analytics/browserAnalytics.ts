@@ -180,6 +180,8 @@ export class BrowserAnalytics {
     if (user === undefined) {
       const device = this.deviceChoice();
       if (device !== this.consent) this.apply(device);
+      // An overtaken read may have left the library opted out.
+      else this.syncLibrary();
       return;
     }
     if (port !== undefined) {
