@@ -2,6 +2,7 @@
 
 #include "app/menu.h"
 #include "app/window_commands.h"
+#include "tools/tool_commands.h"
 #include "bridge/auth_callback_commands.h"
 #include "bridge/auth_session_commands.h"
 #include "bridge/platform_commands.h"
@@ -20,6 +21,7 @@ std::vector<fw::CommandSpec> application_commands() {
   // Each domain contributes its commands with their bodies, one line each.
   append(table, window_commands());
   append(table, menu::commands());
+  append(table, tool_commands());
   append(table, auth_session_commands());
   append(table, auth_callback_commands());
   append(table, platform_commands());

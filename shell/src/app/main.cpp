@@ -1,6 +1,8 @@
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -19,12 +21,12 @@
 #include "platform/linux/gtk_shell.h"
 #include "platform/linux/libsecret_store.h"
 #include "platform/proxy_resolver.h"
+#include "tools/tool_protocol.h"
 #include "tools/tool_surfaces.h"
 
 namespace {
 
 constexpr std::size_t kConfigurationStack = 8 * 1024 * 1024;
-constexpr const char* kToolScheme = "lumaro-tool";
 
 struct ConfigurationJob {
   std::unique_ptr<lumaro::Configuration> result;
@@ -73,12 +75,6 @@ void register_state(fw::App& app) {
   app.state().manage(std::make_shared<lumaro::ToolSurfaces>());
 }
 
-// Tool documents are served here once tool surfaces exist; until then every
-// request is answered as not found.
-void tool_scheme(fw::App&, fw::SchemeRequest, fw::SchemeResponder responder) {
-  responder.respond({404, "text/plain", {}, {}});
-}
-
 fw::ShellConfig assemble(lumaro::Configuration& c) {
   fw::ShellConfig shell;
   shell.info = c.identity;
@@ -89,7 +85,7 @@ fw::ShellConfig assemble(lumaro::Configuration& c) {
   shell.commands = std::move(c.commands);
   shell.capabilities = std::move(c.capabilities);
   shell.setup = register_state;
-  shell.schemes[kToolScheme] = tool_scheme;
+  shell.schemes[lumaro::kToolScheme] = lumaro::handle_protocol;
   shell.hooks.menu_builder = [updater = c.updater.has_value()](fw::App& app) { return lumaro::menu::build(app, updater); };
   shell.hooks.menu_selected = lumaro::menu::dispatch;
   shell.hooks.window_event = lumaro::hooks::window_event;
@@ -108,6 +104,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
     else options.arguments.emplace_back(argv[i]);
+  }
+  // Tests shorten the wait for a tool's app data answer; only automated runs listen.
+  if (const char* expiry = std::getenv("LUMARO_TEST_TOOL_STATE_EXPIRY_MS"); expiry && options.automation) {
+    lumaro::set_tool_state_expiry(std::chrono::milliseconds(std::strtoll(expiry, nullptr, 10)));
   }
   lumaro::linux_shell::GtkShell shell(assemble(*configuration), std::move(options));
   int status = shell.run();

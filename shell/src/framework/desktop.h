@@ -9,6 +9,18 @@ namespace fw {
 enum class WindowAction { StartDragging, ToggleMaximize, Minimize, Close };
 enum class ColorScheme { Light, Dark, System };
 
+struct ViewRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// A webview placed over a window's main webview, in its coordinates.
+struct ChildWebview {
+  std::string label;
+  std::string window;
+  std::string uri;                   // loaded at once
+  std::vector<std::string> allowed;  // the only addresses it may navigate to
+};
+
 // What commands may ask of the desktop: windows, the menu bar, the user's
 // default applications. Implemented by the platform layer; every call runs on
 // the main thread. Failures come back as the text the caller reports.
@@ -24,6 +36,18 @@ class Desktop {
   virtual bool set_menu_label(const std::vector<std::string>& path, const std::string& text) = 0;
   // Hands an address to the desktop's default handler for its scheme, without waiting.
   virtual std::optional<std::string> open_uri(const std::string& uri) = 0;
+
+  // Child webviews over a window's main webview. Failures are the error text.
+  virtual std::optional<std::string> create_child_webview(const ChildWebview&) { return "not supported"; }
+  // Hides the webview when there is no rectangle, else places and shows it.
+  virtual std::optional<std::string> place_child_webview(const std::string&, const std::optional<ViewRect>&) {
+    return "not supported";
+  }
+  virtual std::optional<std::string> close_child_webview(const std::string&) { return "not supported"; }
+  // The label of the window holding a webview; nothing when there is no such webview.
+  virtual std::optional<std::string> webview_window(const std::string&) { return std::nullopt; }
+  // The logical size of the area child webviews are placed in.
+  virtual std::optional<std::string> content_size(const std::string&, double&, double&) { return "not supported"; }
 };
 
 }  // namespace fw

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,15 @@ class Runtime {
 
   // Runs the task on the main thread, in the order posted.
   virtual void post_main(std::function<void()> task) = 0;
+
+  // Runs the task on the main thread once the delay has passed. The toolkit
+  // layer uses its own timers; this fallback sleeps on a thread of its own.
+  virtual void post_main_after(std::chrono::milliseconds delay, std::function<void()> task) {
+    std::thread([this, delay, task = std::move(task)]() mutable {
+      std::this_thread::sleep_for(delay);
+      post_main(std::move(task));
+    }).detach();
+  }
 
   // Hands a batch of bridge messages (events, channel messages) to the page
   // shown in one webview. Called on the main thread.

@@ -1,29 +1,77 @@
 #pragma once
 
-#include <functional>
-#include <mutex>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/guarded.h"
+#include "bridge/result.h"
+#include "framework/scheme.h"
+#include "tools/tool_state.h"
 
 namespace lumaro {
 
-// Mounted tool surfaces and the tool state requests awaiting an answer.
+inline constexpr std::size_t kMaxSurfaces = 8;
+inline constexpr std::size_t kMaxPendingPerSurface = 64;
+inline constexpr std::size_t kMaxPending = 256;
+inline constexpr const char* kToolsUnavailable = "Tool surfaces are unavailable";
+inline constexpr const char* kAppDataUnavailable = "App data is unavailable";
+
+// The mounted tool surfaces (their documents and app data channels) and the
+// app data requests waiting for the page's answer. One lock guards both; it
+// is held only for map operations and for completing responders, which never
+// block.
 class ToolSurfaces {
  public:
-  // Answers a pending state request as unavailable.
-  using Unavailable = std::function<void()>;
+  struct Document {
+    std::string html;
+    std::optional<std::string> channel;
+  };
 
-  // Forgets every surface and answers every pending request as unavailable.
+  // A request accepted and parked: the event to send to the page.
+  struct Parked {
+    std::string token;
+    nlohmann::json event;
+  };
+
+  Result<std::string> insert(std::string html, std::optional<std::string> channel);
+  Result<bool> contains(const std::string& label);
+  void remove(const std::string& label);
   void clear();
 
-  void add_pending(const std::string& token, Unavailable answer);
-  std::size_t surface_count();
+  // The document of a surface; nothing when there is none or the registry is unavailable.
+  std::optional<std::string> document(const std::string& label);
+
+  // Parks a state request, or answers it at once as unavailable (nothing parked).
+  std::optional<Parked> accept(const std::string& surface, const StateMessage& message, fw::SchemeResponder responder);
+  void expire(const std::string& token);
+  // Completes a parked request with the page's answer; an unknown token is no error.
+  Result<bool> resolve(const std::string& surface, const std::string& token, const nlohmann::json& answer,
+                       const std::string& text);
+
   std::size_t pending_count();
 
  private:
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::string> surfaces_;  // surface id -> webview label
-  std::unordered_map<std::string, Unavailable> pending_;
+  struct Pending {
+    std::string surface;
+    std::string id;
+    fw::SchemeResponder responder;
+  };
+  struct State {
+    std::unordered_map<std::string, Document> documents;
+    std::unordered_map<std::string, Pending> pending;
+    std::uint64_t next_surface = 0;
+    std::uint64_t next_token = 0;
+  };
+
+  static void answer_unavailable(Pending& pending);
+  std::optional<std::string> refusal(State& state, const std::string& surface, const StateMessage& message);
+
+  Guarded<State> state_;
 };
 
 }  // namespace lumaro

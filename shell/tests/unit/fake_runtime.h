@@ -12,6 +12,9 @@
 class FakeRuntime : public fw::Runtime {
  public:
   void post_main(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+  void post_main_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    timed.emplace_back(delay, std::move(task));
+  }
   void deliver(const std::string& webview, const nlohmann::json& batch) override {
     deliveries.emplace_back(webview, batch);
   }
@@ -22,5 +25,6 @@ class FakeRuntime : public fw::Runtime {
   }
 
   std::deque<std::function<void()>> tasks;
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timed;
   std::vector<std::pair<std::string, nlohmann::json>> deliveries;
 };

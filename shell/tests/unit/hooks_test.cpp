@@ -29,7 +29,10 @@ TEST_F(HooksTest, OpenedUrlsAreHandledOneByOneAndAFailureDoesNotStopTheRest) {
 TEST_F(HooksTest, OnlyTheMainWindowsDestructionClearsToolSurfaces) {
   auto& surfaces = app.state().get<lumaro::ToolSurfaces>();
   int unavailable = 0;
-  surfaces.add_pending("token-1", [&unavailable] { ++unavailable; });
+  auto label = surfaces.insert("<p>tool</p>", "notes");
+  auto message = lumaro::parse_state_message(R"({"channel":"notes","request":{"operation":"get","id":"r1"}})");
+  ASSERT_TRUE(message);
+  surfaces.accept(label.value(), *message, fw::SchemeResponder([&unavailable](fw::SchemeResponse) { ++unavailable; }));
   lumaro::hooks::window_event(app, {fw::WindowEvent::Kind::Destroyed, "settings", false});
   EXPECT_EQ(surfaces.pending_count(), 1u);
   lumaro::hooks::window_event(app, {fw::WindowEvent::Kind::Destroyed, "main", false});

@@ -116,7 +116,23 @@ GtkWindow* GtkShell::active_window() const {
   return active != nullptr ? active : window(config_.window.label);
 }
 
-void GtkShell::forget_window(const std::string& label) { windows_.erase(label); }
+void GtkShell::forget_window(const std::string& label) {
+  windows_.erase(label);
+  for (auto it = webviews_.begin(); it != webviews_.end();) {
+    if (it->second.window == label) {
+      app_->events().forget(it->first);
+      it = webviews_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  overlays_.erase(label);
+}
+
+void GtkShell::post_main_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()), run_task,
+                     new std::function<void()>(std::move(task)), delete_task);
+}
 
 void GtkShell::forget_webview(const std::string& label) {
   webviews_.erase(label);
@@ -214,6 +230,7 @@ void GtkShell::create_main_window() {
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), controls);
   }
   gtk_window_set_child(GTK_WINDOW(window), overlay);
+  overlays_[wc.label] = overlay;
   windows_[wc.label] = GTK_WINDOW(window);
   auto* binding = new WindowBinding{this, wc.label, wc.webview_label};
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), binding);

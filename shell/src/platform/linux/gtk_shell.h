@@ -51,6 +51,13 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   bool set_color_scheme(const std::string& window, fw::ColorScheme scheme, std::string& error) override;
   bool set_menu_label(const std::vector<std::string>& path, const std::string& text) override;
   std::optional<std::string> open_uri(const std::string& uri) override;
+  std::optional<std::string> create_child_webview(const fw::ChildWebview& spec) override;
+  std::optional<std::string> place_child_webview(const std::string& label,
+                                                 const std::optional<fw::ViewRect>& rect) override;
+  std::optional<std::string> close_child_webview(const std::string& label) override;
+  std::optional<std::string> webview_window(const std::string& label) override;
+  std::optional<std::string> content_size(const std::string& window, double& width, double& height) override;
+  void post_main_after(std::chrono::milliseconds delay, std::function<void()> task) override;
 
   fw::App& app() { return *app_; }
   GtkApplication* application() const;
@@ -75,6 +82,7 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   void create_context();
   void create_main_window();
   void install_menu();
+  void ensure_tool_context();
 
   fw::ShellConfig config_;
   RunOptions options_;
@@ -86,6 +94,9 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   WebKitNetworkSession* session_ = nullptr;
   std::map<std::string, WebviewEntry> webviews_;
   std::map<std::string, GtkWindow*> windows_;
+  std::map<std::string, void*> overlays_;  // window label -> the GtkOverlay holding its webviews
+  WebKitWebContext* tool_context_ = nullptr;
+  WebKitNetworkSession* tool_session_ = nullptr;
   std::shared_ptr<MenuIndex> menu_;
   bool built_ = false;
   int status_ = 0;

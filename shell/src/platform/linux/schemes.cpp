@@ -10,9 +10,11 @@ void finish(WebKitURISchemeRequest* request, const fw::SchemeResponse& response)
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
   webkit_uri_scheme_response_set_status(answer, response.status, nullptr);
-  webkit_uri_scheme_response_set_content_type(answer, response.mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_set_content_type(headers, response.mime.c_str(), nullptr);
+  bool typed = false;
+  for (const auto& [name, value] : response.headers) typed = typed || g_ascii_strcasecmp(name.c_str(), "content-type") == 0;
+  if (!response.mime.empty()) webkit_uri_scheme_response_set_content_type(answer, response.mime.c_str());
+  if (!response.mime.empty() && !typed) soup_message_headers_set_content_type(headers, response.mime.c_str(), nullptr);
   for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, answer);
@@ -26,8 +28,26 @@ std::string label_of(WebKitWebView* view) {
   return name ? name : "";
 }
 
+// Reads at most `limit` + 1 bytes, so that a body over the limit is seen as such.
+std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request, std::size_t limit) {
+  std::vector<std::uint8_t> body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (stream == nullptr) return body;
+  std::uint8_t buffer[65536];
+  while (body.size() <= limit) {
+    gssize read = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    if (read <= 0) break;
+    body.insert(body.end(), buffer, buffer + read);
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+constexpr std::size_t kSchemeBodyLimit = 16 * 1024 * 1024;
+
 fw::SchemeRequest request_of(WebKitURISchemeRequest* request) {
   fw::SchemeRequest out;
+  out.body = read_body(request, kSchemeBodyLimit);
   out.webview = label_of(webkit_uri_scheme_request_get_web_view(request));
   out.uri = webkit_uri_scheme_request_get_uri(request);
   const char* method = webkit_uri_scheme_request_get_http_method(request);

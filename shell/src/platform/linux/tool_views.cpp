@@ -1,0 +1,135 @@
+// Child webviews that show tool documents over the main webview: their own
+// web context (which knows only the tool scheme, so neither the app's origin
+// nor the command bridge can be reached, even by address), an ephemeral data
+// store, and no way out: no navigation but to their own addresses, no new
+// windows, no downloads, no permissions.
+#include <set>
+
+#include "platform/linux/internal.h"
+
+namespace lumaro::linux_shell {
+namespace {
+
+struct ToolPolicy {
+  std::set<std::string> allowed;
+};
+
+void free_policy(gpointer data, GClosure*) { delete static_cast<ToolPolicy*>(data); }
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* policy = static_cast<ToolPolicy*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    if (!webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+      webkit_policy_decision_ignore(decision);  // a download
+      return TRUE;
+    }
+    return FALSE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == nullptr || !policy->allowed.contains(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+gboolean on_download_decide(WebKitDownload* download, gchar*, gpointer) {
+  webkit_download_cancel(download);
+  return TRUE;
+}
+
+void on_download(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_download_decide), nullptr);
+  webkit_download_cancel(download);
+}
+
+GtkOverlay* overlay_of(const std::map<std::string, void*>& overlays, const std::string& window) {
+  auto it = overlays.find(window);
+  return it == overlays.end() ? nullptr : GTK_OVERLAY(it->second);
+}
+
+}  // namespace
+
+void GtkShell::ensure_tool_context() {
+  if (tool_context_ != nullptr) return;
+  tool_context_ = webkit_web_context_new();
+  tool_session_ = webkit_network_session_new_ephemeral();
+  g_signal_connect(tool_session_, "download-started", G_CALLBACK(on_download), nullptr);
+  for (const auto& [scheme, handler] : config_.schemes) install_scheme(*this, tool_context_, scheme, handler);
+}
+
+std::optional<std::string> GtkShell::create_child_webview(const fw::ChildWebview& spec) {
+  GtkOverlay* overlay = overlay_of(overlays_, spec.window);
+  if (overlay == nullptr) return "the window does not exist";
+  ensure_tool_context();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", tool_context_, "network-session",
+                                            tool_session_, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, FALSE);
+  g_object_set_data_full(G_OBJECT(view), "lumaro-label", g_strdup(spec.label.c_str()), g_free);
+  auto* policy = new ToolPolicy{{spec.allowed.begin(), spec.allowed.end()}};
+  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), policy, free_policy, GConnectFlags(0));
+  g_signal_connect(view, "permission-request", G_CALLBACK(on_permission), nullptr);
+  GtkWidget* widget = GTK_WIDGET(view);
+  gtk_widget_set_halign(widget, GTK_ALIGN_START);
+  gtk_widget_set_valign(widget, GTK_ALIGN_START);
+  gtk_widget_set_size_request(widget, 1, 1);
+  gtk_overlay_add_overlay(overlay, widget);
+  webviews_[spec.label] = {view, spec.window};
+  webkit_web_view_load_uri(view, spec.uri.c_str());
+  return std::nullopt;
+}
+
+std::optional<std::string> GtkShell::place_child_webview(const std::string& label,
+                                                         const std::optional<fw::ViewRect>& rect) {
+  auto entry = webview(label);
+  if (!entry) return "the webview does not exist";
+  GtkWidget* widget = GTK_WIDGET(entry->view);
+  if (!rect) {
+    gtk_widget_set_visible(widget, FALSE);
+    return std::nullopt;
+  }
+  gtk_widget_set_margin_start(widget, static_cast<int>(rect->x));
+  gtk_widget_set_margin_top(widget, static_cast<int>(rect->y));
+  gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(rect->width)), std::max(1, static_cast<int>(rect->height)));
+  gtk_widget_set_visible(widget, TRUE);
+  return std::nullopt;
+}
+
+std::optional<std::string> GtkShell::close_child_webview(const std::string& label) {
+  auto entry = webview(label);
+  if (!entry) return "the webview does not exist";
+  GtkOverlay* overlay = overlay_of(overlays_, entry->window);
+  if (overlay != nullptr) gtk_overlay_remove_overlay(overlay, GTK_WIDGET(entry->view));
+  forget_webview(label);
+  return std::nullopt;
+}
+
+std::optional<std::string> GtkShell::webview_window(const std::string& label) {
+  auto entry = webview(label);
+  if (!entry) return std::nullopt;
+  return entry->window;
+}
+
+std::optional<std::string> GtkShell::content_size(const std::string& window, double& width, double& height) {
+  GtkOverlay* overlay = overlay_of(overlays_, window);
+  if (overlay == nullptr) return "the window does not exist";
+  width = gtk_widget_get_width(GTK_WIDGET(overlay));
+  height = gtk_widget_get_height(GTK_WIDGET(overlay));
+  return std::nullopt;
+}
+
+}  // namespace lumaro::linux_shell
