@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -80,11 +81,8 @@ void PrivateKeyring::SetUp() {
 void PrivateKeyring::TearDown() {
   stop(keyring_);
   stop(bus_);
-  GFile* home = g_file_new_for_path(home_.c_str());
-  g_file_trash(home, nullptr, nullptr);  // usually unavailable in /tmp; removed below otherwise
-  g_object_unref(home);
-  std::string command = "rm -rf '" + home_ + "'";
-  (void)std::system(command.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
 }
 
 void PrivateKeyring::start_bus() {
