@@ -60,6 +60,30 @@ describe("the desktop sign-in callback", () => {
     assert.deepEqual(received.map((d) => d.payload), [{ route: "desktop-auth", request_id: "req_e2e-1", state: "st_e2e-2" }]);
   });
 
+  it("raises the main window above another program's window that covers it", async () => {
+    const env = app.desktop.env;
+    const helper = join(import.meta.dirname, "x_stack.py");
+    const tree = execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" });
+    const lumaro = parseInt(tree.match(/^\s*(0x[0-9a-f]+) "Lumaro":/m)[1], 16);
+    const cover = spawn("python3", [helper, "cover"], { env, stdio: ["pipe", "pipe", "inherit"] });
+    const [line] = await once(cover.stdout, "data");
+    const coverId = parseInt(String(line), 16);
+    const stacking = () => execFileSync("python3", [helper, "order"], { env, encoding: "utf8" }).trim().split("\n").map((id) => parseInt(id, 16));
+    const above = (top, bottom) => stacking().indexOf(top) > stacking().indexOf(bottom);
+    try {
+      assert.ok(above(coverId, lumaro), "the other window starts on top");
+      const set = await driver.executeAsync(CALL, "set_desktop_auth_request", { requestId: "req_raise", state: "st_raise" });
+      assert.equal(set.ok, true, JSON.stringify(set));
+      const before = (await callbacks()).length;
+      assert.equal((await openWithApp(callbackUrl("req_raise", "st_raise"))).code, 0);
+      await waitFor(async () => (await callbacks()).length > before, "the callback event");
+      assert.ok(above(lumaro, coverId), "the main window is on top");
+    } finally {
+      cover.stdin.end();
+      await once(cover, "exit");
+    }
+  });
+
   it("stays quiet once the registration is withdrawn", async () => {
     const before = (await callbacks()).length;
     const cleared = await driver.executeAsync(CALL, "clear_desktop_auth_request", { requestId: "req_e2e-1" });
