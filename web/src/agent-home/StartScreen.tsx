@@ -18,7 +18,7 @@ export default function StartScreen() {
   }, []);
 
   return (
-    <main className="start-screen">
+    <main className="start-screen" style={{ background: "var(--background)", color: "var(--foreground)" }}>
       <div className="start-screen__titlebar" {...{ [DRAG_REGION_ATTRIBUTE]: "" }} />
       <h1 className="start-screen__wordmark">Lumaro</h1>
       {version && (

@@ -1,19 +1,26 @@
 import { StrictMode, Suspense, lazy } from "react";
 import { createRoot } from "react-dom/client";
+import { DesktopLocaleProvider, applyStartupLocale } from "@lumaro/localization";
 import "./styles.css";
+import { DesktopAppearanceProvider } from "./appearance";
 import { installWindowGestures } from "./desktop/window-gesture";
 
 const StartScreen = lazy(() => import("./StartScreen"));
 
+applyStartupLocale();
 installWindowGestures();
 
 const container = document.getElementById("root");
 if (container) {
   createRoot(container).render(
     <StrictMode>
-      <Suspense fallback={null}>
-        <StartScreen />
-      </Suspense>
+      <DesktopLocaleProvider>
+        <DesktopAppearanceProvider>
+          <Suspense fallback={null}>
+            <StartScreen />
+          </Suspense>
+        </DesktopAppearanceProvider>
+      </DesktopLocaleProvider>
     </StrictMode>,
   );
 }
