@@ -235,15 +235,16 @@ describe("appearance changes", () => {
     expect(store.getSnapshot().preference).toBe("dark");
   });
 
-  it("a failed save to storage is rolled back the same way", async () => {
+  it("a change that storage refuses leaves the saved value alone and stays ready", async () => {
     const { store, state, preferences } = await readyStore("dark", dark);
     state.failWrite = true;
     const change = store.setPreference("light");
     await settle();
-    // Restoring needs the storage too, so this ends in the error gate.
-    await expect(change).rejects.toThrow("Appearance could not be saved or restored.");
-    expect(preferences()).toEqual(["dark"]);
-    expect(store.getSnapshot()).toMatchObject({ phase: "error", preference: "dark" });
+    expect(preferences()).toEqual(["dark", "dark"]);
+    state.calls[1]!.resolve(dark);
+    await expect(change).rejects.toThrow("storage full");
+    expect(state.saved).toBe("dark");
+    expect(pick(store.getSnapshot())).toEqual({ phase: "ready", preference: "dark", appearance: "dark" });
   });
 
   it("when restoring fails too, the previous snapshot shows in the error phase and the caller gets both failures", async () => {

@@ -241,8 +241,10 @@ export class DesktopAppearance {
     if (this.disposed || this.snapshot.phase !== "ready") throw NOT_READY();
     if (!isAppearancePreference(preference)) throw new Error(`Unsupported appearance: ${String(preference)}`);
     const previous = this.snapshot;
+    let saved = false;
     try {
       this.ports.write(preference);
+      saved = true;
       this.publish({ ...previous, preference, appearance: previous.appearance });
       const revision = this.nativeRevision;
       const result = await this.ports.set(preference);
@@ -251,14 +253,15 @@ export class DesktopAppearance {
       this.publish({ phase: "ready", preference });
     } catch (failure) {
       if (this.disposed) throw asError(failure);
-      await this.rollBack(previous, failure);
+      await this.rollBack(previous, failure, saved);
       throw asError(failure);
     }
   }
 
-  private async rollBack(previous: AppearanceSnapshot, failure: unknown): Promise<void> {
+  /** Restores the previous preference; storage is rewritten only when the new value reached it. */
+  private async rollBack(previous: AppearanceSnapshot, failure: unknown, saved: boolean): Promise<void> {
     try {
-      this.ports.write(previous.preference);
+      if (saved) this.ports.write(previous.preference);
       this.publish(previous);
       const revision = this.nativeRevision;
       const result = await this.ports.set(previous.preference);
