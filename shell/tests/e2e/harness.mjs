@@ -40,8 +40,43 @@ function startAndRead(command, args, options, fd) {
 }
 
 export async function startDisplay() {
-  const { child, line } = await startAndRead("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"], {}, 3);
-  return { display: `:${line}`, stop: () => child.kill() };
+  const framebuffer = mkdtempSync(join(tmpdir(), "lumaro-fb-"));
+  const { child, line } = await startAndRead(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp", "-fbdir", framebuffer],
+    {},
+    3,
+  );
+  return {
+    display: `:${line}`,
+    screen: () => readScreen(join(framebuffer, "Xvfb_screen0")),
+    stop: () => {
+      child.kill();
+      rmSync(framebuffer, { recursive: true, force: true });
+    },
+  };
+}
+
+// The virtual screen as Xvfb keeps it (an XWD file): width, height and a
+// function giving the [r, g, b] of a pixel. Everything drawn, child webviews
+// included, is there.
+function readScreen(file) {
+  const data = readFileSync(file);
+  const field = (i) => data.readUInt32BE(i * 4);
+  const headerSize = field(0);
+  const width = field(4);
+  const height = field(5);
+  const bytesPerLine = field(12);
+  const colors = field(19);
+  const pixels = headerSize + colors * 12;
+  return {
+    width,
+    height,
+    pixel(x, y) {
+      const at = pixels + y * bytesPerLine + x * 4;
+      return [data[at + 2], data[at + 1], data[at]];
+    },
+  };
 }
 
 export async function startBus(env) {
@@ -83,6 +118,7 @@ export async function startDesktop() {
   installLinkRecorder(dirs, join(home, "opened-links.txt"));
   const display = await startDisplay();
   const env = {
+    LUMARO_TEST_TOOL_STATE_EXPIRY_MS: "1500",
     PATH: process.env.PATH,
     HOME: home,
     LANG: "C.UTF-8",
@@ -101,6 +137,7 @@ export async function startDesktop() {
   return {
     env,
     home,
+    screen: display.screen,
     openedLinks: () => (existsSync(links) ? readFileSync(links, "utf8").split("\n").filter(Boolean) : []),
     stop() {
       bus.stop();

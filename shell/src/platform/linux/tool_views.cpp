@@ -3,6 +3,7 @@
 // nor the command bridge can be reached, even by address), an ephemeral data
 // store, and no way out: no navigation but to their own addresses, no new
 // windows, no downloads, no permissions.
+#include <cmath>
 #include <set>
 
 #include "platform/linux/internal.h"
@@ -55,6 +56,25 @@ void on_download(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
   webkit_download_cancel(download);
 }
 
+struct PlacedRect {
+  int x, y, width, height;
+};
+
+// Child webviews get exactly the rectangle they were placed at; other
+// overlay children (the window controls) keep the overlay's own placement.
+gboolean on_child_position(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer) {
+  auto* rect = static_cast<PlacedRect*>(g_object_get_data(G_OBJECT(widget), "lumaro-rect"));
+  if (rect == nullptr) return FALSE;
+  *allocation = {rect->x, rect->y, rect->width, rect->height};
+  return TRUE;
+}
+
+void set_rect(GtkWidget* widget, PlacedRect rect) {
+  gtk_widget_set_size_request(widget, rect.width, rect.height);
+  g_object_set_data_full(G_OBJECT(widget), "lumaro-rect", new PlacedRect(rect),
+                         [](gpointer data) { delete static_cast<PlacedRect*>(data); });
+}
+
 GtkOverlay* overlay_of(const std::map<std::string, void*>& overlays, const std::string& window) {
   auto it = overlays.find(window);
   return it == overlays.end() ? nullptr : GTK_OVERLAY(it->second);
@@ -86,7 +106,11 @@ std::optional<std::string> GtkShell::create_child_webview(const fw::ChildWebview
   GtkWidget* widget = GTK_WIDGET(view);
   gtk_widget_set_halign(widget, GTK_ALIGN_START);
   gtk_widget_set_valign(widget, GTK_ALIGN_START);
-  gtk_widget_set_size_request(widget, 1, 1);
+  set_rect(widget, {0, 0, 1, 1});
+  if (g_object_get_data(G_OBJECT(overlay), "lumaro-placing") == nullptr) {
+    g_signal_connect(overlay, "get-child-position", G_CALLBACK(on_child_position), nullptr);
+    g_object_set_data(G_OBJECT(overlay), "lumaro-placing", overlay);
+  }
   gtk_overlay_add_overlay(overlay, widget);
   webviews_[spec.label] = {view, spec.window};
   webkit_web_view_load_uri(view, spec.uri.c_str());
@@ -102,10 +126,11 @@ std::optional<std::string> GtkShell::place_child_webview(const std::string& labe
     gtk_widget_set_visible(widget, FALSE);
     return std::nullopt;
   }
-  gtk_widget_set_margin_start(widget, static_cast<int>(rect->x));
-  gtk_widget_set_margin_top(widget, static_cast<int>(rect->y));
-  gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(rect->width)), std::max(1, static_cast<int>(rect->height)));
+  set_rect(widget, {static_cast<int>(std::lround(rect->x)), static_cast<int>(std::lround(rect->y)),
+                   std::max(1, static_cast<int>(std::lround(rect->width))),
+                   std::max(1, static_cast<int>(std::lround(rect->height)))});
   gtk_widget_set_visible(widget, TRUE);
+  gtk_widget_queue_allocate(gtk_widget_get_parent(widget));
   return std::nullopt;
 }
 
