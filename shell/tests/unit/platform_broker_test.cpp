@@ -185,6 +185,8 @@ TEST(PlatformBrokerTest, SendsBodiesUpToOneMebibyteWithEveryMethod) {
   ASSERT_FALSE(received.empty());
   std::string expected(mebibyte.begin(), mebibyte.end());
   EXPECT_TRUE(received[0].body == expected);
+  ASSERT_NE(received[0].header("accept"), nullptr);
+  EXPECT_EQ(*received[0].header("accept"), "*/*") << "the client's one default";
 }
 
 TEST(PlatformBrokerTest, HandsOverStatusesRedirectsAndHeadsAsTheyCame) {
@@ -386,6 +388,27 @@ TEST(PlatformBrokerTest, ARegistryMadeUnusableFailsRequestsWithoutTraffic) {
   EXPECT_EQ(broker_test::settle(outcome).error, "Request registry unavailable");
   EXPECT_EQ(broker.call("cancel_platform_request", {{"id", "r"}}).error, "Request registry unavailable");
   EXPECT_EQ(server.connections(), 0u);
+}
+
+TEST(PlatformBrokerTest, ARegistryMadeUnusableDuringATransferFailsItWhateverItsOutcome) {
+  std::atomic<bool> poisoned{false};
+  LoopbackServer server([&](const Request& r, Connection& c) {
+    c.write(testing_http::head(200, {{"Content-Length", "2"}, {"Connection", "close"}}) + "o");
+    while (!poisoned) c.pause(5ms);
+    if (r.target == "/v1/complete") c.write("k");  // else silent until the idle timeout
+    c.stall();
+  });
+  for (const std::string path : {"/v1/complete", "/v1/stalled"}) {
+    poisoned = false;
+    Broker broker(server.origin(), {2s, 1s});
+    std::int64_t channel = 0;
+    auto outcome = broker.request(broker.record("r", path), channel);
+    ASSERT_TRUE(eventually([&] { return broker.messages(channel).size() >= 2; })) << path;
+    EXPECT_THROW(broker.requests().with_registry([](lumaro::RequestRegistry&) { throw std::runtime_error("x"); }),
+                 std::runtime_error);
+    poisoned = true;
+    EXPECT_EQ(broker_test::settle(outcome).error, "Request registry unavailable") << path;
+  }
 }
 
 // The framework's channels queue every message and never report a page that
