@@ -67,6 +67,7 @@ void HttpEngine::run(std::stop_token stop) {
     sweep();
     int still_running = 0;
     curl_multi_perform(multi_, &still_running);
+    forward();
     collect();
     curl_multi_poll(multi_, nullptr, 0, wait_ms(), nullptr);
   }
@@ -100,6 +101,13 @@ void HttpEngine::sweep() {
     } else if (now - transfer.last_activity() >= timeouts_.idle) {
       finish(i, timeout_text(timeouts_.idle));
     }
+  }
+}
+
+// Sends what each transfer read in this pass, as soon as libcurl returns.
+void HttpEngine::forward() {
+  for (std::size_t i = running_.size(); i-- > 0;) {
+    if (!running_[i]->flush()) finish(i, running_[i]->failure());
   }
 }
 

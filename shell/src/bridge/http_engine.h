@@ -36,6 +36,7 @@ class HttpEngine {
   void run(std::stop_token stop);
   void adopt();
   void sweep();
+  void forward();
   void collect();
   int wait_ms() const;
   void finish(std::size_t index, std::optional<std::string> error);

@@ -8,6 +8,7 @@ namespace lumaro {
 namespace {
 
 constexpr long kReceiveBuffer = 256 * 1024;
+constexpr std::size_t kLargestPiece = 1024 * 1024;
 constexpr const char* kCancelled = "Request cancelled";
 constexpr const char* kReceiverClosed = "Request receiver closed";
 
@@ -150,11 +151,18 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
   transfer->last_activity_ = Clock::now();
   if (transfer->cancel().cancelled()) transfer->fail(kCancelled);
   if (transfer->failure_) return 0;
-  if (!transfer->sink_->chunk({reinterpret_cast<const std::uint8_t*>(data), length})) {
-    transfer->fail(kReceiverClosed);
-    return 0;
-  }
+  auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+  transfer->pending_.insert(transfer->pending_.end(), bytes, bytes + length);
+  if (transfer->pending_.size() >= kLargestPiece && !transfer->flush()) return 0;
   return length;
+}
+
+bool Transfer::flush() {
+  if (pending_.empty() || failure_) return !failure_;
+  bool delivered = sink_->chunk(pending_);
+  pending_.clear();
+  if (!delivered) fail(kReceiverClosed);
+  return delivered;
 }
 
 int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {

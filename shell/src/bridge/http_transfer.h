@@ -73,6 +73,9 @@ class Transfer {
   // The text for a libcurl result; nothing for a complete exchange.
   std::optional<std::string> outcome(CURLcode code) const;
   std::unique_ptr<TransferSink> release_sink() { return std::move(sink_); }
+  // Hands the body bytes received since the last call to the sink as one
+  // piece; false when the receiver is gone.
+  bool flush();
 
  private:
   explicit Transfer(OutgoingRequest request);
@@ -93,6 +96,10 @@ class Transfer {
   http_rules::ResponseHead head_;
   long status_ = 0;
   bool head_sent_ = false;
+  // Body bytes of the current network read. libcurl cuts every read into
+  // pieces of at most 16 KiB; they are joined again so that each read
+  // reaches the page as one chunk.
+  std::vector<std::uint8_t> pending_;
   curl_off_t uploaded_ = 0;
   Clock::time_point last_activity_ = Clock::now();
   std::optional<std::string> failure_;
