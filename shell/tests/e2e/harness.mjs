@@ -1,6 +1,6 @@
 // Runs the real executable under Xvfb with a private D-Bus session and private
 // XDG folders, driven through WebKitWebDriver.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -79,14 +79,49 @@ function readScreen(file) {
   };
 }
 
-export async function startBus(env) {
+// A session bus that starts no service by itself: what a test needs, it starts.
+const BUS_CONFIG = `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`;
+
+export async function startBus(env, home) {
+  const config = join(home, "bus.conf");
+  writeFileSync(config, BUS_CONFIG);
   const { child, line } = await startAndRead(
     "dbus-daemon",
-    ["--session", "--nofork", "--nopidfile", "--print-address=1"],
+    [`--config-file=${config}`, "--nofork", "--nopidfile", "--print-address=1"],
     { env },
     1,
   );
   return { address: line, stop: () => child.kill() };
+}
+
+// An unlocked Secret Service on the desktop's bus.
+async function startKeyring(env) {
+  const child = spawn("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], {
+    env,
+    stdio: ["pipe", "ignore", "ignore"],
+  });
+  child.stdin.end("lumaro-e2e-keyring");
+  for (let attempt = 0; attempt < 100; attempt += 1) {
+    try {
+      execFileSync("gdbus", ["introspect", "--session", "--dest", "org.freedesktop.secrets", "--object-path", "/org/freedesktop/secrets"], { env, stdio: "ignore" });
+      return { stop: () => child.kill() };
+    } catch {
+      await delay(100);
+    }
+  }
+  child.kill();
+  throw new Error("the keyring did not start");
 }
 
 // The desktop's default browser and mail program, as far as the app can
@@ -108,7 +143,7 @@ function installLinkRecorder(dirs, file) {
 }
 
 /** A display, a bus and private folders: the desktop session the app runs in. */
-export async function startDesktop() {
+export async function startDesktop({ keyring = false } = {}) {
   const home = mkdtempSync(join(tmpdir(), "lumaro-e2e-"));
   const dirs = {};
   for (const name of ["data", "cache", "config", "runtime"]) {
@@ -131,8 +166,9 @@ export async function startDesktop() {
     NO_AT_BRIDGE: "1",
     GTK_A11Y: "none",
   };
-  const bus = await startBus(env);
+  const bus = await startBus(env, home);
   env.DBUS_SESSION_BUS_ADDRESS = bus.address;
+  const secrets = keyring ? await startKeyring(env) : null;
   const links = join(home, "opened-links.txt");
   return {
     env,
@@ -140,6 +176,7 @@ export async function startDesktop() {
     screen: display.screen,
     openedLinks: () => (existsSync(links) ? readFileSync(links, "utf8").split("\n").filter(Boolean) : []),
     stop() {
+      secrets?.stop();
       bus.stop();
       display.stop();
       rmSync(home, { recursive: true, force: true });

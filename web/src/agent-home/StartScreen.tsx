@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { DRAG_REGION_ATTRIBUTE } from "./desktop/window-gesture";
 import { getVersion } from "./native";
+import StartStatus from "./StartStatus";
 
 /** Shown while the desktop workspace is not there yet: the wordmark and version. */
 export default function StartScreen() {
@@ -26,6 +27,7 @@ export default function StartScreen() {
           {version}
         </p>
       )}
+      <StartStatus />
     </main>
   );
 }

@@ -10,7 +10,7 @@ export default {
 
   "onboarding.sessionStorage.title": "Couldn't open your saved sign-in",
   "onboarding.sessionStorage.failed":
-    "Lumaro couldn't access your saved sign-in in Keychain. Try again, or quit and reopen Lumaro.",
+    "Lumaro couldn't access your saved sign-in in your keyring. Try again, or quit and reopen Lumaro.",
   "onboarding.configuration.title": "Lumaro couldn't start",
   "onboarding.configuration.failed":
     "This app's connection settings couldn't be loaded. Try again. If this keeps happening, install the latest Lumaro update.",
