@@ -169,9 +169,9 @@ std::optional<std::string> GtkShell::build() {
   if (!table_) return "the embedded web interface is damaged";
   server_ = std::make_unique<fw::AssetServer>(*table_, config_.content_policy);
   create_context();
+  install_menu();  // before the window, which shows the application's menu bar
   create_main_window();
   if (main_webview() == nullptr) return "the main window could not be created";
-  install_menu();
   return std::nullopt;
 }
 
@@ -229,7 +229,19 @@ void GtkShell::create_main_window() {
     gtk_widget_set_margin_top(controls, std::max(0, wc.controls_y - 12));
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), controls);
   }
-  gtk_window_set_child(GTK_WINDOW(window), overlay);
+  // The menu bar sits above the page, in the window itself, whatever the
+  // desktop's own habits for application menus.
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
+  GMenuModel* menubar = gtk_application_get_menubar(GTK_APPLICATION(application_));
+  if (menubar != nullptr) {
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_append(GTK_BOX(column), gtk_popover_menu_bar_new_from_model(menubar));
+    gtk_widget_set_vexpand(overlay, TRUE);
+    gtk_box_append(GTK_BOX(column), overlay);
+    gtk_window_set_child(GTK_WINDOW(window), column);
+  } else {
+    gtk_window_set_child(GTK_WINDOW(window), overlay);
+  }
   overlays_[wc.label] = overlay;
   windows_[wc.label] = GTK_WINDOW(window);
   auto* binding = new WindowBinding{this, wc.label, wc.webview_label};
