@@ -6,6 +6,7 @@
 #include "bridge/auth_callback_commands.h"
 #include "bridge/auth_session_commands.h"
 #include "bridge/platform_commands.h"
+#include "files/file_commands.h"
 
 namespace lumaro {
 namespace {
@@ -25,6 +26,7 @@ std::vector<fw::CommandSpec> application_commands() {
   append(table, auth_session_commands());
   append(table, auth_callback_commands());
   append(table, platform_commands());
+  append(table, file_commands());
   return table;
 }
 

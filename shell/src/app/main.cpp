@@ -19,6 +19,7 @@
 #include "bridge/auth_session_reads.h"
 #include "bridge/platform_requests.h"
 #include "platform/linux/gtk_shell.h"
+#include "platform/file_services.h"
 #include "platform/linux/libsecret_store.h"
 #include "platform/proxy_resolver.h"
 #include "tools/tool_protocol.h"
@@ -73,6 +74,7 @@ void register_state(fw::App& app) {
   app.state().manage(std::make_shared<lumaro::AuthSessionReads>(lumaro::linux_shell::make_secret_service_store()));
   app.state().manage(std::make_shared<lumaro::AuthCallbacks>());
   app.state().manage(std::make_shared<lumaro::ToolSurfaces>());
+  app.state().manage(lumaro::platform::desktop_file_services());
 }
 
 fw::ShellConfig assemble(lumaro::Configuration& c) {

@@ -1,0 +1,353 @@
+// The file commands through the real desktop services, in a private home:
+// XDG user directories, cache, applications and default handlers all live in
+// a temporary folder, and there is no session bus, so nothing of the user's
+// is read or touched.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/capture.h"
+#include "files/downloads.h"
+#include "files/file_commands.h"
+#include "framework/app.h"
+#include "platform/file_services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path g_root;  // the private home of this test program
+
+class ImmediateRuntime : public fw::Runtime {
+ public:
+  void post_main(std::function<void()> task) override { task(); }
+  void deliver(const std::string&, const nlohmann::json&) override {}
+};
+
+void write_text(const fs::path& path, const std::string& text, bool executable = false) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  if (executable) fs::permissions(path, fs::perms::owner_all);
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+template <typename Check>
+bool eventually(Check check, std::chrono::milliseconds limit = 10s) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (check()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return check();
+}
+
+std::set<std::string> entries(const fs::path& folder) {
+  std::set<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Every regular file and link under the private home, as relative paths.
+std::set<std::string> tree() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(g_root)) {
+    if (!entry.is_directory()) names.insert(fs::relative(entry.path(), g_root).string());
+  }
+  return names;
+}
+
+class FileCommands : public ::testing::Test {
+ protected:
+  FileCommands() { app.state().manage(lumaro::platform::desktop_file_services()); }
+
+  void SetUp() override {
+    fs::remove_all(downloads());
+    fs::create_directories(downloads());
+    fs::remove_all(g_root / "cache");
+    fs::remove_all(g_root / "log");
+    fs::create_directories(g_root / "log");
+  }
+
+  static fs::path downloads() { return g_root / "Downloads"; }
+  fs::path previews() const { return g_root / "cache" / "app.lumaro.desktop" / "previews"; }
+  fs::path screenshots() const { return g_root / "cache" / "app.lumaro.desktop" / "screenshots"; }
+
+  fw::Outcome call(const std::string& command, std::optional<fw::RawRequest> raw) {
+    auto done = std::make_shared<std::promise<fw::Outcome>>();
+    auto answer = done->get_future();
+    fw::Invocation invocation;
+    invocation.command = command;
+    if (raw) {
+      invocation.raw = *raw;
+      invocation.has_raw = true;
+    }
+    invocation.responder = fw::Responder([done](fw::Outcome outcome) { done->set_value(std::move(outcome)); });
+    for (const auto& spec : lumaro::file_commands()) {
+      if (spec.name != command) continue;
+      fw::CommandContext ctx{app, invocation, fw::Arguments(invocation.command, invocation.args)};
+      try {
+        spec.body(ctx);
+      } catch (const fw::CommandError& error) {
+        invocation.responder.reject(error.what());
+      }
+    }
+    if (answer.wait_for(30s) != std::future_status::ready) return fw::Outcome::failure("no answer");
+    return answer.get();
+  }
+
+  fw::Outcome send(const std::string& command, const std::string& header, const std::string& content) {
+    fw::RawRequest raw;
+    raw.body.assign(content.begin(), content.end());
+    raw.headers["x-filename"] = header;
+    return call(command, raw);
+  }
+
+  ImmediateRuntime runtime;
+  fw::App app{{"Lumaro", "1.16.34", "app.lumaro.desktop"}, runtime};
+};
+
+TEST_F(FileCommands, SaveKeepsHostileNamesInsideDownloads) {
+  struct Case {
+    const char* header;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"..%2F..%2Fetc%2Fpasswd", ".._.._etc_passwd"},
+      {"../../etc/passwd", ".._.._etc_passwd (1)"},
+      {"%2Ftmp%2Fabsolute.txt", "_tmp_absolute.txt"},
+      {"..%5C..%5Cwin.ini", ".._.._win.ini"},
+      {"%20%20..%20%20", "file"},
+      {"..", "file (1)"},
+      {"a%20b%2Bc.txt", "a b+c.txt"},
+      {"a+b.txt", "a b.txt"},
+      {"a%0Ab.txt", "ab.txt"},
+      {"x%00y", "xy"},
+      {"Downloads", "Downloads"},
+      {"link.txt", "link (1).txt"},
+  };
+  // A link planted in Downloads that points outside must not be written through.
+  fs::create_symlink(g_root / "outside.txt", downloads() / "link.txt");
+  const auto before = tree();
+  std::set<std::string> expected = {"link.txt"};
+  for (const auto& c : cases) {
+    auto outcome = send("save_download", c.header, std::string("content of ") + c.header);
+    ASSERT_TRUE(outcome.ok) << c.header << ": " << outcome.error;
+    EXPECT_EQ(outcome.value, (downloads() / c.saved).string()) << c.header;
+    EXPECT_EQ(read_text(downloads() / c.saved), std::string("content of ") + c.header);
+    expected.insert(c.saved);
+  }
+  EXPECT_EQ(entries(downloads()), expected);
+  EXPECT_FALSE(fs::exists(g_root / "outside.txt"));
+  // Outside Downloads only the file manager's log appeared.
+  for (const auto& path : tree()) {
+    if (before.contains(path) || path.starts_with("Downloads/") || path.starts_with("log/")) continue;
+    ADD_FAILURE() << "written outside Downloads: " << path;
+  }
+}
+
+TEST_F(FileCommands, SavingOneNameThreeTimesNumbersTheCopiesAndShowsTheFolder) {
+  std::vector<std::string> paths;
+  for (const char* content : {"1", "2", "3"}) {
+    auto outcome = send("save_download", "report.pdf", content);
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    paths.push_back(outcome.value.get<std::string>());
+  }
+  EXPECT_EQ(paths.back(), (downloads() / "report (2).pdf").string());
+  EXPECT_EQ(entries(downloads()), (std::set<std::string>{"report.pdf", "report (1).pdf", "report (2).pdf"}));
+  EXPECT_EQ(read_text(downloads() / "report.pdf"), "1");
+  // No file manager answers on D-Bus here, so the folder itself is opened
+  // with the default handler for folders.
+  const fs::path opened = g_root / "log" / "folder-opener";
+  ASSERT_TRUE(eventually([&] { return read_text(opened).find("\n") != std::string::npos; }));
+  gchar* uri = g_filename_to_uri(downloads().c_str(), nullptr, nullptr);
+  EXPECT_NE(read_text(opened).find(std::string(uri) + "\n"), std::string::npos) << read_text(opened);
+  g_free(uri);
+}
+
+TEST_F(FileCommands, SaveAndPreviewRefuseCallsWithoutContentOrName) {
+  for (const char* command : {"save_download", "preview_download"}) {
+    EXPECT_EQ(call(command, std::nullopt).error, lumaro::files::kNoContent) << command;
+    fw::RawRequest unnamed;
+    unnamed.body = {1, 2, 3};
+    EXPECT_EQ(call(command, unnamed).error, lumaro::files::kNoName) << command;
+    EXPECT_EQ(send(command, "caf\xC3\xA9.txt", "x").error, lumaro::files::kNoName) << command;
+  }
+  EXPECT_TRUE(entries(downloads()).empty());
+}
+
+TEST_F(FileCommands, SaveReportsAMissingOrUnwritableDownloadsFolder) {
+  fs::remove_all(downloads());
+  EXPECT_EQ(send("save_download", "a.txt", "x").error,
+            std::string(lumaro::files::kNotSavedPrefix) + "No such file or directory");
+  EXPECT_FALSE(fs::exists(downloads())) << "the folder is never created";
+  if (::geteuid() != 0) {
+    fs::create_directories(downloads());
+    fs::permissions(downloads(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(send("save_download", "a.txt", "x").error,
+              std::string(lumaro::files::kNotSavedPrefix) + "Permission denied");
+    fs::permissions(downloads(), fs::perms::owner_all);
+  }
+  // User directories without a Downloads entry.
+  const fs::path dirs = g_root / "config" / "user-dirs.dirs";
+  const std::string configured = read_text(dirs);
+  write_text(dirs, "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+  g_reload_user_special_dirs_cache();
+  EXPECT_EQ(send("save_download", "a.txt", "x").error, lumaro::files::kNoDownloads);
+  write_text(dirs, configured);
+  g_reload_user_special_dirs_cache();
+}
+
+TEST_F(FileCommands, PreviewCopyLivesUntilTheViewerExits) {
+  auto outcome = send("preview_download", "Notes.TXT", "preview me");
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_TRUE(outcome.value.is_null());
+  const fs::path opened = g_root / "log" / "viewer";
+  ASSERT_TRUE(eventually([&] { return fs::exists(opened); }));
+  EXPECT_EQ(read_text(opened), (previews() / "Notes.TXT").string() + "\n");
+  EXPECT_EQ(read_text(previews() / "Notes.TXT"), "preview me");
+
+  // A second preview of the same name while the first is open gets a number.
+  auto second = send("preview_download", "Notes.TXT", "again");
+  ASSERT_TRUE(second.ok) << second.error;
+  EXPECT_EQ(entries(previews()), (std::set<std::string>{"Notes.TXT", "Notes (1).TXT"}));
+
+  write_text(g_root / "log" / "close-viewer", "");
+  EXPECT_TRUE(eventually([&] { return entries(previews()).empty(); })) << *entries(previews()).begin();
+  EXPECT_TRUE(entries(downloads()).empty());
+}
+
+TEST_F(FileCommands, PreviewRefusesTypesOutsideTheListAndTypesWithoutAViewer) {
+  for (const char* name : {"setup.exe", "README", ".txt"}) {
+    EXPECT_EQ(send("preview_download", name, "x").error, lumaro::files::kNotPreviewable) << name;
+  }
+  EXPECT_TRUE(entries(previews()).empty());
+  // No application opens WAV files in this private set-up: the copy stays.
+  auto outcome = send("preview_download", "sound.wav", "RIFF");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, "No application is set to open this type of file.");
+  EXPECT_EQ(entries(previews()), std::set<std::string>{"sound.wav"});
+}
+
+// The capture program in the private PATH does what the mode file says.
+class Capture : public FileCommands {
+ protected:
+  void program(const std::string& mode) { write_text(g_root / "log" / "capture-mode", mode); }
+};
+
+TEST_F(Capture, ReturnsThePictureAndLeavesNoFile) {
+  program("write");
+  auto outcome = call("capture_screenshot", std::nullopt);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  ASSERT_TRUE(outcome.value.is_array());
+  const std::string png = read_text(g_root / "picture.png");
+  EXPECT_EQ(outcome.value.get<std::vector<std::uint8_t>>(), std::vector<std::uint8_t>(png.begin(), png.end()));
+  // The program was asked for an interactive area into the screenshots folder.
+  const std::string arguments = read_text(g_root / "log" / "capture-arguments");
+  EXPECT_EQ(arguments.rfind("--area --file " + screenshots().string() + "/capture-", 0), 0u) << arguments;
+  EXPECT_TRUE(fs::is_directory(screenshots()));
+  EXPECT_TRUE(entries(screenshots()).empty());
+}
+
+TEST_F(Capture, CancellationAndFailureAreToldApart) {
+  program("quiet");  // ended successfully without a picture
+  auto nothing = call("capture_screenshot", std::nullopt);
+  ASSERT_TRUE(nothing.ok) << nothing.error;
+  EXPECT_TRUE(nothing.value.is_null());
+
+  program("fail");  // ended with a failure status without a picture
+  EXPECT_EQ(call("capture_screenshot", std::nullopt).error, lumaro::files::kCaptureRefused);
+  EXPECT_TRUE(entries(screenshots()).empty());
+}
+
+TEST_F(Capture, WithoutAnyCaptureProgramTheTextSaysWhatToInstall) {
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (g_root / "empty-bin").c_str(), 1);
+  auto outcome = call("capture_screenshot", std::nullopt);
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(outcome.error,
+            "No screen capture program was found. Install gnome-screenshot, spectacle, xfce4-screenshooter, scrot or "
+            "maim.");
+}
+
+TEST_F(FileCommands, DictationIsNotAvailable) {
+  EXPECT_EQ(call("start_dictation", std::nullopt).error, lumaro::files::kDictationUnavailable);
+}
+
+// The private home: user directories, default handlers and a capture program.
+void prepare_home() {
+  char pattern[] = "/tmp/lumaro-file-commands-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) std::abort();
+  g_root = pattern;
+  const fs::path config = g_root / "config", data = g_root / "data", bin = g_root / "bin";
+  ::setenv("HOME", g_root.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ::setenv("XDG_CONFIG_DIRS", config.c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (g_root / "cache").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  // Only the system's MIME database is seen (for the type of a name); none of
+  // its applications are.
+  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  fs::create_directories(data);
+  fs::create_directory_symlink("/usr/share/mime", data / "mime");
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (g_root / "no-bus").string()).c_str(), 1);
+  ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  write_text(config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+  const std::string log = (g_root / "log").string();
+
+  write_text(bin / "test-viewer",
+             "#!/bin/sh\necho \"$1\" >> " + log + "/viewer\nwhile [ ! -e " + log +
+                 "/close-viewer ]; do sleep 0.05; done\n",
+             true);
+  write_text(bin / "test-folder-opener", "#!/bin/sh\necho \"$1\" >> " + log + "/folder-opener\n", true);
+  write_text(bin / "gnome-screenshot",
+             "#!/bin/sh\necho \"$*\" > " + log + "/capture-arguments\nmode=$(cat " + log +
+                 "/capture-mode)\n"
+                 "case \"$mode\" in\n"
+                 "  write) cp " + (g_root / "picture.png").string() + " \"$3\" ;;\n"
+                 "  fail) exit 1 ;;\n"
+                 "esac\nexit 0\n",
+             true);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  for (int i = 0; i < 256; ++i) png += static_cast<char>(i);
+  write_text(g_root / "picture.png", png);
+
+  const fs::path applications = data / "applications";
+  write_text(applications / "lumaro-test-viewer.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" + (bin / "test-viewer").string() +
+                 " %f\nMimeType=text/plain;\nNoDisplay=true\n");
+  write_text(applications / "lumaro-test-folder-opener.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test folders\nExec=" + (bin / "test-folder-opener").string() +
+                 " %u\nMimeType=inode/directory;\nNoDisplay=true\n");
+  write_text(config / "mimeapps.list",
+             "[Default Applications]\ntext/plain=lumaro-test-viewer.desktop\n"
+             "inode/directory=lumaro-test-folder-opener.desktop\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  prepare_home();
+  ::testing::InitGoogleTest(&argc, argv);
+  int status = RUN_ALL_TESTS();
+  fs::permissions(g_root / "Downloads", fs::perms::owner_all, fs::perm_options::add);
+  fs::remove_all(g_root);
+  return status;
+}
