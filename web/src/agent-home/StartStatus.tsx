@@ -1,6 +1,7 @@
 import { t, type MessageKey } from "@lumaro/localization";
 import type { InitializationError } from "./platform/platform-runtime";
 import { retryPlatformInitialization, usePlatformRuntime } from "./platform/runtime-instance";
+import DesktopAccountStep, { signInAuth } from "./sign-in/DesktopAccountStep";
 
 const GATES: Record<InitializationError, { title: MessageKey; detail: MessageKey }> = {
   secureStorage: { title: "onboarding.sessionStorage.title", detail: "onboarding.sessionStorage.failed" },
@@ -31,5 +32,13 @@ export default function StartStatus() {
       </p>
     );
   }
-  return <span hidden data-platform-state="ready" data-session-phase={runtime.state?.phase ?? ""} />;
+  const auth = signInAuth(runtime.auth);
+  return (
+    <>
+      <span hidden data-platform-state="ready" data-session-phase={runtime.state?.phase ?? ""} />
+      {runtime.state?.phase === "signedOut" && runtime.client && auth && (
+        <DesktopAccountStep mode="signIn" client={runtime.client} auth={auth} />
+      )}
+    </>
+  );
 }

@@ -27,6 +27,7 @@ export default {
   "onboarding.account.browserWaiting": "Waiting for your browser…",
   "onboarding.account.browserSigningIn": "Signing in…",
   "onboarding.account.browserAgain": "Open browser again",
+  "onboarding.account.editSetup": "Edit your agent",
   "signIn.title": "Welcome back",
   "auth.signUp.title": "Create your account",
   "creator.back": "Back",

@@ -28,6 +28,7 @@ export default {
   "onboarding.account.browserWaiting": "Esperando a tu navegador…",
   "onboarding.account.browserSigningIn": "Iniciando sesión…",
   "onboarding.account.browserAgain": "Volver a abrir el navegador",
+  "onboarding.account.editSetup": "Editar tu agente",
   "signIn.title": "Hola de nuevo",
   "auth.signUp.title": "Crea tu cuenta",
   "creator.back": "Atrás",
