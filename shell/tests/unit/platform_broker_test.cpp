@@ -37,17 +37,23 @@ bool eventually(F done) {
 }
 
 TEST(PlatformBrokerTest, StreamsEachPieceAsItArrivesThenEnds) {
-  LoopbackServer server([](const Request&, Connection& c) {
+  // Each piece is written only once the page holds the one before, so a
+  // piece that is held back (or two that are joined) shows.
+  std::atomic<Broker*> page{nullptr};
+  std::int64_t channel = 0;
+  LoopbackServer server([&](const Request&, Connection& c) {
     c.write(testing_http::head(200, {{"Content-Type", "text/event-stream"}, {"X-Request-Id", "r1"},
                                      {"Transfer-Encoding", "chunked"}, {"Connection", "close"}}));
+    std::size_t expected = 1;
     for (const char* piece : {"data: one\n\n", "data: two\n\n", "data: three\n\n"}) {
       c.write(chunk(piece));
-      c.pause(50ms);
+      ++expected;
+      if (!eventually([&] { return page.load()->messages(channel).size() == expected; })) return;
     }
     c.write("0\r\n\r\n");
   });
   Broker broker(server.origin());
-  std::int64_t channel = 0;
+  page = &broker;
   auto outcome = broker.request(broker.record("stream-1", "/v1/events?after=5", "GET",
                                               {{"Authorization", "Bearer secret"}, {"accept", "text/event-stream"}}),
                                 channel);
