@@ -1,3 +1,4 @@
+import { captureScreenshot, startDictation } from "../desktop/capture-port";
 import { openExternal } from "../desktop/external-link";
 import { subscribeMenu } from "../desktop/menu-port";
 import { getVersion } from "../native";
@@ -14,4 +15,6 @@ export const agentDesktopPorts = {
   getApplicationVersion: getVersion,
   openExternal,
   saveFile,
+  captureScreenshot,
+  startDictation,
 };
