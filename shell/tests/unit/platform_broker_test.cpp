@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/platform_broker.h"
+#include "platform/proxy_resolver.h"
 #include "broker_harness.h"
 #include "loopback_http_server.h"
 
@@ -453,6 +454,46 @@ TEST(PlatformBrokerTest, AReceiverThatHasGoneEndsTheTransfer) {
     EXPECT_EQ(future.get().error, "Request receiver closed");
     EXPECT_EQ(seen, c.seen);
   }
+}
+
+// The desktop's settings name a proxy (here a loopback server standing in
+// for one); the request then goes to it in absolute form.
+TEST(PlatformBrokerTest, RequestsGoThroughTheProxyTheDesktopNamesForTheirAddress) {
+  LoopbackServer proxy(LoopbackServer::respond(200, {}, "via proxy"));
+  struct FixedProxy : lumaro::platform::ProxyResolver {
+    std::string address;
+    std::vector<std::string> asked;
+    std::string proxy_for(const std::string& url) override {
+      asked.push_back(url);
+      return address;
+    }
+  };
+  auto resolver = std::make_shared<FixedProxy>();
+  resolver->address = proxy.origin();
+  lumaro::BrokerOptions options;
+  options.proxies = resolver;
+  options.configuration = [] {
+    return lumaro::read_platform_config(
+        R"({"platformUrl":"http://localhost:9","supabaseUrl":"http://localhost:9","supabasePublishableKey":"k"})");
+  };
+  lumaro::PlatformRequests requests(std::move(options));
+  std::string body;
+  std::promise<fw::Outcome> done;
+  lumaro::ResponseChannel channel{[](const json&) { return true; },
+                                  [&](std::span<const std::uint8_t> bytes) {
+                                    body.append(bytes.begin(), bytes.end());
+                                    return true;
+                                  }};
+  lumaro::serve_platform_request(requests, {"p", "http://LOCALHOST:9/v1/./x?q=1", "GET", {}, std::nullopt}, channel,
+                                 fw::Responder([&](fw::Outcome o) { done.set_value(o); }));
+  auto outcome = done.get_future();
+  ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(outcome.get().ok);
+  EXPECT_EQ(body, "via proxy");
+  EXPECT_EQ(resolver->asked, (std::vector<std::string>{"http://localhost:9/v1/x?q=1"}));
+  auto received = proxy.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].target, "http://localhost:9/v1/x?q=1");
 }
 
 TEST(PlatformBrokerTest, GetPlatformConfigAnswersWithTheEmbeddedRecord) {
