@@ -362,6 +362,22 @@ describe("the callback event", () => {
     expect(Date.now()).toBe(f.exchangeTimes[0]);
   });
 
+  it("arriving while an exchange is under way skips the wait after it", async () => {
+    const f = fixture();
+    let answer!: (value: DesktopAuthExchange) => void;
+    f.exchange.mockImplementationOnce(() => new Promise((resolve) => (answer = resolve)));
+    const { run } = await startWaiting(f);
+    expect(f.signIn.callback(f.callbackEvent())).toBe(true);
+    answer({ status: "pending" });
+    await advance(0);
+    expect(f.exchangeTimes).toEqual([Date.now(), Date.now()]);
+    // Only once: the exchange after that waits the usual interval again.
+    await advance(1_999);
+    expect(f.exchange).toHaveBeenCalledTimes(2);
+    f.signIn.cancel();
+    await run;
+  });
+
   it("is ignored once the request has expired", async () => {
     const f = fixture({ expiresInMs: 3_000 });
     const { run } = await startWaiting(f);

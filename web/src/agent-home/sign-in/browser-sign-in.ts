@@ -56,6 +56,8 @@ interface Attempt {
   pending: Pending | null;
   browserError: string | null;
   wake: (() => void) | null;
+  /** A callback came while no wait ran (an exchange was under way): the next wait is skipped. */
+  woken: boolean;
   unlisten: (() => void) | null;
 }
 
@@ -133,7 +135,7 @@ export class BrowserSignIn {
   async start(): Promise<void> {
     if (this.disposed || BUSY.has(this.snapshot.phase)) return;
     this.release();
-    const attempt: Attempt = { controller: new AbortController(), pending: null, browserError: null, wake: null, unlisten: null };
+    const attempt: Attempt = { controller: new AbortController(), pending: null, browserError: null, wake: null, woken: false, unlisten: null };
     this.attempt = attempt;
     this.publish("starting");
     const startedAt = Date.now();
@@ -190,7 +192,8 @@ export class BrowserSignIn {
     if (event.route !== CALLBACK_ROUTE || event.request_id !== pending.request.request_id || event.state !== pending.state) {
       return false;
     }
-    attempt.wake?.();
+    if (attempt.wake) attempt.wake();
+    else attempt.woken = true;
     return true;
   }
 
@@ -265,6 +268,10 @@ export class BrowserSignIn {
 
   /** Waits up to `ms`; an abort or an accepted callback ends the wait early. */
   private wait(attempt: Attempt, ms: number): Promise<void> {
+    if (attempt.woken) {
+      attempt.woken = false;
+      return Promise.resolve();
+    }
     return new Promise((resolve) => {
       const signal = attempt.controller.signal;
       const done = () => {
