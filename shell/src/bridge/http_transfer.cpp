@@ -26,6 +26,11 @@ long status_of(std::string_view status_line) {
   return status;
 }
 
+template <typename T>
+bool set(CURL* easy, CURLoption option, T value) {
+  return curl_easy_setopt(easy, option, value) == CURLE_OK;
+}
+
 bool is_blank(std::string_view line) { return line == "\r\n" || line == "\n"; }
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -62,6 +67,11 @@ Result<std::unique_ptr<Transfer>> Transfer::create(OutgoingRequest request, cons
 }
 
 bool Transfer::configure(const HttpTimeouts& timeouts) {
+  build_header_list();
+  return set_client_options(timeouts) && set_method_and_body();
+}
+
+void Transfer::build_header_list() {
   for (const auto& [name, value] : request_.headers) {
     if (!http_rules::valid_header_value(value)) {
       fail("Failed to send the request: a header value holds a character that HTTP does not allow");
@@ -72,39 +82,36 @@ bool Transfer::configure(const HttpTimeouts& timeouts) {
   // 100-continue" for large bodies, and a form content type for any body.
   header_list_ = curl_slist_append(header_list_, "Expect:");
   if (!has_header("content-type")) header_list_ = curl_slist_append(header_list_, "Content-Type:");
+}
 
+bool Transfer::set_client_options(const HttpTimeouts& timeouts) {
   CURL* e = easy_;
-  bool ok = curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_) == CURLE_OK;
-  auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK; };
-  set(CURLOPT_URL, request_.url.c_str());
-  set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_NOSIGNAL, 1L);
-  set(CURLOPT_FORBID_REUSE, 1L);
-  set(CURLOPT_FRESH_CONNECT, 1L);
-  set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-  set(CURLOPT_PROXY, request_.proxy.c_str());
-  set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(CURLOPT_BUFFERSIZE, kReceiveBuffer);
-  set(CURLOPT_HTTPHEADER, header_list_);
-  set(CURLOPT_HEADERFUNCTION, &Transfer::on_header);
-  set(CURLOPT_HEADERDATA, this);
-  set(CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-  set(CURLOPT_WRITEDATA, this);
-  set(CURLOPT_NOPROGRESS, 0L);
-  set(CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
-  set(CURLOPT_XFERINFODATA, this);
+  return set(e, CURLOPT_ERRORBUFFER, error_) && set(e, CURLOPT_URL, request_.url.c_str()) &&
+         set(e, CURLOPT_PROTOCOLS_STR, "http,https") && set(e, CURLOPT_NOSIGNAL, 1L) &&
+         set(e, CURLOPT_FORBID_REUSE, 1L) && set(e, CURLOPT_FRESH_CONNECT, 1L) &&
+         set(e, CURLOPT_FOLLOWLOCATION, 0L) && set(e, CURLOPT_HTTP_CONTENT_DECODING, 0L) &&
+         set(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count())) &&
+         set(e, CURLOPT_PROXY, request_.proxy.c_str()) && set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+         set(e, CURLOPT_BUFFERSIZE, kReceiveBuffer) && set(e, CURLOPT_HTTPHEADER, header_list_) &&
+         set(e, CURLOPT_HEADERFUNCTION, &Transfer::on_header) && set(e, CURLOPT_HEADERDATA, this) &&
+         set(e, CURLOPT_WRITEFUNCTION, &Transfer::on_body) && set(e, CURLOPT_WRITEDATA, this) &&
+         set(e, CURLOPT_NOPROGRESS, 0L) && set(e, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress) &&
+         set(e, CURLOPT_XFERINFODATA, this);
+}
 
+// A body for every method that was given one, and an empty one for POST, PUT
+// and PATCH without: servers expect a length on those.
+bool Transfer::set_method_and_body() {
   const std::string& method = request_.method;
   bool sends_body = request_.body.has_value() || method == "POST" || method == "PUT" || method == "PATCH";
+  bool ok = true;
   if (sends_body) {
     static const std::uint8_t kNothing = 0;
     const std::uint8_t* bytes = request_.body && !request_.body->empty() ? request_.body->data() : &kNothing;
-    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body ? request_.body->size() : 0));
-    set(CURLOPT_POSTFIELDS, bytes);
+    ok = set(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body ? request_.body->size() : 0)) &&
+         set(easy_, CURLOPT_POSTFIELDS, bytes);
   }
-  if (method != "GET" || sends_body) set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  if (method != "GET" || sends_body) ok = ok && set(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
   return ok;
 }
 

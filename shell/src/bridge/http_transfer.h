@@ -80,6 +80,9 @@ class Transfer {
  private:
   explicit Transfer(OutgoingRequest request);
   bool configure(const HttpTimeouts& timeouts);
+  void build_header_list();
+  bool set_client_options(const HttpTimeouts& timeouts);
+  bool set_method_and_body();
   bool has_header(std::string_view name) const;
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
