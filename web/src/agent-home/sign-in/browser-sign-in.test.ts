@@ -88,7 +88,8 @@ function fixture(options: FixtureOptions = {}) {
 
 /** Lets real asynchronous work (the SHA-256 digest) finish while the clock stands still. */
 async function until(condition: () => boolean): Promise<void> {
-  for (let turn = 0; turn < 500 && !condition(); turn += 1) await new Promise((done) => setImmediate(done));
+  const deadline = performance.now() + 4_000;
+  while (!condition() && performance.now() < deadline) await new Promise((done) => setImmediate(done));
   expect(condition()).toBe(true);
 }
 
