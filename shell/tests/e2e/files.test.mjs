@@ -78,7 +78,8 @@ describe("saving a file through the app", () => {
     // name on this bus, so the folder is opened instead.
     const uri = pathToFileURL(first.value).href;
     await waitFor(() => monitored.includes("ShowItems") && monitored.includes(uri), "the ShowItems call");
-    await waitFor(() => opened().includes(pathToFileURL(downloads).href), "the opened folder");
+    // GIO hands a local folder to a "%u" handler as its path.
+    await waitFor(() => opened().split("\n").includes(downloads), "the opened folder");
   });
 
   it("refuses a call without the name or without a raw body", async () => {
