@@ -201,6 +201,10 @@ bool previewable(const std::string& name) {
 
 Result<std::filesystem::path> write_new(const std::filesystem::path& folder, const std::string& name,
                                         std::span<const std::uint8_t> bytes) {
+  // Callers pass a safe name; one that could name another folder is refused all the same.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return Result<std::filesystem::path>::failure(system_text(EINVAL));
+  }
   // Every attempt is relative to the one folder opened here, so a name can
   // never reach outside it, and O_EXCL never opens or follows an existing entry.
   int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -160,6 +160,10 @@ TEST_F(Folder, WriteNewCreatesWithTheUmaskAndWritesEmptyFiles) {
 TEST_F(Folder, WriteNewReportsTheSystemsText) {
   EXPECT_EQ(write_new(root / "missing", "a.txt", bytes("x")).error(), "No such file or directory");
   EXPECT_EQ(write_new(root, std::string(300, 'a'), bytes("x")).error(), "File name too long");
+  for (const char* unsafe : {"", ".", "..", "../escape", "sub/name"}) {
+    EXPECT_EQ(write_new(root, unsafe, bytes("x")).error(), "Invalid argument") << unsafe;
+  }
+  EXPECT_FALSE(fs::exists(root.parent_path() / "escape"));
   if (::geteuid() != 0) {
     fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(write_new(root, "a.txt", bytes("x")).error(), "Permission denied");
