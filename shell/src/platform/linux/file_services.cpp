@@ -91,7 +91,7 @@ std::optional<CaptureRun> portal_capture() {
     };
     guint subscription = g_dbus_connection_signal_subscribe(
         bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request", "Response", request.c_str(),
-        nullptr, G_DBUS_SIGNAL_FLAGS_NO_MATCH_RULE, on_response, &answer, nullptr);
+        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response, &answer, nullptr);
 
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
@@ -112,7 +112,7 @@ std::optional<CaptureRun> portal_capture() {
         g_dbus_connection_signal_unsubscribe(bus, subscription);
         subscription = g_dbus_connection_signal_subscribe(
             bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request", "Response", handle, nullptr,
-            G_DBUS_SIGNAL_FLAGS_NO_MATCH_RULE, on_response, &answer, nullptr);
+            G_DBUS_SIGNAL_FLAGS_NONE, on_response, &answer, nullptr);
       }
       g_variant_unref(reply);
       // The user selects for as long as they like.
