@@ -17,6 +17,32 @@ std::int64_t listener_id(CommandContext& ctx) {
   return id.get<std::int64_t>();
 }
 
+std::vector<CommandSpec> notification_commands() {
+  const std::string scope = "plugin:notification";
+  auto answer = [scope](std::string name, json value) {
+    return CommandSpec{std::move(name), Runs::MainThread, returning([value](CommandContext&) { return value; }), scope};
+  };
+  // Desktop notifications need no permission of their own on this system.
+  std::vector<CommandSpec> commands = {answer("is_permission_granted", true), answer("request_permission", "granted")};
+  commands.push_back({"notify", Runs::MainThread, returning([](CommandContext& ctx) -> json {
+                        const json& options = ctx.args.value("options");
+                        if (!options.is_object() || !options.contains("title") || !options["title"].is_string()) {
+                          throw ArgumentError(argument_error_text(ctx.invocation.command, "options", "expected a title"));
+                        }
+                        if (options.contains("body") && !options["body"].is_string()) {
+                          throw ArgumentError(argument_error_text(ctx.invocation.command, "options", "body must be text"));
+                        }
+                        const std::string body = options.value("body", std::string());
+                        const std::string extra = options.value("extra", json(nullptr)).dump();
+                        if (auto error = ctx.app.desktop().notify(options["title"].get<std::string>(), body, extra)) {
+                          throw CommandError(*error);
+                        }
+                        return nullptr;
+                      }),
+                      scope});
+  return commands;
+}
+
 }  // namespace
 
 std::vector<CommandSpec> builtin_commands() {
@@ -47,6 +73,7 @@ std::vector<CommandSpec> builtin_commands() {
                         return nullptr;
                       }),
                       "event"});
+  for (auto& command : notification_commands()) commands.push_back(std::move(command));
   return commands;
 }
 

@@ -41,6 +41,9 @@ void CommandRouter::run(App& app, const CommandSpec& spec, Invocation& invocatio
     invocation.responder.reject(error.what());
   } catch (const CommandError& error) {
     invocation.responder.reject(error.what());
+  } catch (const std::exception& error) {
+    // A body that failed unexpectedly still answers its caller.
+    invocation.responder.reject("Command " + invocation.command + " failed: " + error.what());
   }
 }
 

@@ -46,6 +46,12 @@ class Desktop {
   virtual std::optional<std::string> close_child_webview(const std::string&) { return "not supported"; }
   // The label of the window holding a webview; nothing when there is no such webview.
   virtual std::optional<std::string> webview_window(const std::string&) { return std::nullopt; }
+  // Shows a system notification; clicking it emits the notification action
+  // event with `extra` and brings the main window forward.
+  virtual std::optional<std::string> notify(const std::string&, const std::string&, const std::string&) {
+    return "not supported";
+  }
+
   // The logical size of the area child webviews are placed in.
   virtual std::optional<std::string> content_size(const std::string&, double&, double&) { return "not supported"; }
 };

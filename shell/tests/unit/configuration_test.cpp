@@ -31,8 +31,12 @@ TEST(Capability, CoversOnlyTheMainTopDocumentAndGrantsExactlyTheTable) {
   for (const auto& command : configuration.commands) expected.insert(fw::allow_permission(command));
   EXPECT_EQ(capability.permissions, expected);
   for (const auto& permission : capability.permissions) EXPECT_EQ(permission.find("deny-"), std::string::npos);
-  // Nothing outside the framework's application and event operations is granted by scope.
-  for (const auto& command : fw::builtin_commands()) EXPECT_TRUE(command.scope == "app" || command.scope == "event");
+  // Of the framework's own operations only application information, events and
+  // notifications are granted: no dialogs, files or window restyling.
+  for (const auto& command : fw::builtin_commands()) {
+    EXPECT_TRUE(command.scope == "app" || command.scope == "event" || command.scope == "plugin:notification")
+        << command.scope;
+  }
 }
 
 TEST(Configuration, Identity) {

@@ -169,6 +169,7 @@ std::optional<std::string> GtkShell::build() {
   if (!table_) return "the embedded web interface is damaged";
   server_ = std::make_unique<fw::AssetServer>(*table_, config_.content_policy);
   create_context();
+  install_notification_action();
   install_menu();  // before the window, which shows the application's menu bar
   create_main_window();
   if (main_webview() == nullptr) return "the main window could not be created";

@@ -57,6 +57,7 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   std::optional<std::string> close_child_webview(const std::string& label) override;
   std::optional<std::string> webview_window(const std::string& label) override;
   std::optional<std::string> content_size(const std::string& window, double& width, double& height) override;
+  std::optional<std::string> notify(const std::string& title, const std::string& body, const std::string& extra) override;
   void post_main_after(std::chrono::milliseconds delay, std::function<void()> task) override;
 
   fw::App& app() { return *app_; }
@@ -83,6 +84,7 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   void create_main_window();
   void install_menu();
   void ensure_tool_context();
+  void install_notification_action();
 
   fw::ShellConfig config_;
   RunOptions options_;
