@@ -25,3 +25,16 @@ document.addEventListener("lumaro-ipc-deliver", (event) => {
   for (const delivery of JSON.parse(event.detail)) if (delivery.kind === "event") window.__received.push(delivery);
 });
 `;
+
+// Records every channel message the page receives in window.__channels[id].
+export const RECORD_CHANNELS = `
+window.__channels = {};
+document.addEventListener("lumaro-ipc-deliver", (event) => {
+  for (const delivery of JSON.parse(event.detail)) {
+    if (delivery.kind !== "channel") continue;
+    const message = { ...delivery.message };
+    for (const [key, text] of Object.entries(delivery.binary ?? {})) message[key] = atob(text);
+    (window.__channels[delivery.id] ??= []).push(message);
+  }
+});
+`;

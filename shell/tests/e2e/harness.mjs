@@ -179,7 +179,12 @@ export async function startDesktop({ keyring = false } = {}) {
       secrets?.stop();
       bus.stop();
       display.stop();
-      rmSync(home, { recursive: true, force: true });
+      // The app's helper processes may still be writing their caches as they end.
+      try {
+        rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      } catch {
+        // a leftover temporary folder is no test failure
+      }
     },
   };
 }

@@ -5,6 +5,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as delay } from "node:timers/promises";
+import { CALL, RECORD_CHANNELS } from "./bridge-call.mjs";
 import { ROOT, startApp, startDesktop, waitFor } from "./harness.mjs";
 
 // The development build talks to the local platform on this port.
@@ -14,7 +15,7 @@ async function startPlatform() {
   const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
   const child = spawn(
     process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", String(PLATFORM_PORT), "--data", join(data, "platform.sqlite")],
+    ["--import", "tsx", "src/main.ts", "--port", String(PLATFORM_PORT), "--data", join(data, "platform.sqlite"), "--test-faults"],
     { cwd: join(ROOT, "devplatform"), stdio: "ignore" },
   );
   for (let attempt = 0; ; attempt += 1) {
@@ -52,6 +53,45 @@ describe("the platform runtime inside the app", () => {
       const phase = await app.driver.execute("return document.querySelector('[data-platform-state]').dataset.sessionPhase");
       assert.equal(phase, "signedOut");
     } finally {
+      await app.stop();
+      desktop.stop();
+    }
+  });
+
+  it("streams a platform response through the shell into the page, and cancels a stalled one", async () => {
+    const desktop = await startDesktop();
+    const app = await startApp(desktop);
+    const driver = app.driver;
+    try {
+      await waitFor(() => driver.execute("return document.querySelector('h1') !== null"), "the start screen");
+      await driver.execute(RECORD_CHANNELS);
+      const base = `http://127.0.0.1:${PLATFORM_PORT}`;
+      const request = (id, path) => ({ id, url: `${base}${path}`, method: "GET", headers: { accept: "application/json" } });
+      const done = await driver.executeAsync(CALL, "platform_request", {
+        request: request("e2e-1", "/v1/client/configuration"),
+        channel: { __channel: 9001 },
+      });
+      assert.equal(done.ok, true, JSON.stringify(done));
+      const messages = await driver.execute("return window.__channels[9001]");
+      assert.equal(messages[0].kind, "headers");
+      assert.equal(messages[0].status, 200);
+      assert.equal(messages.at(-1).kind, "end");
+      const body = messages.filter((m) => m.kind === "chunk").map((m) => m.bytes).join("");
+      assert.equal(typeof JSON.parse(body).dashboard_url, "string");
+
+      await fetch(`${base}/__dev/faults`, { method: "PUT", body: JSON.stringify({ stalls: [{ path: "/v1/agents/home" }] }) });
+      const pending = driver.executeAsync(CALL, "platform_request", {
+        request: request("e2e-2", "/v1/agents/home"),
+        channel: { __channel: 9002 },
+      });
+      await delay(500);
+      const cancel = await driver.executeAsync(CALL, "cancel_platform_request", { id: "e2e-2" });
+      assert.equal(cancel.ok, true);
+      const cancelled = await pending;
+      assert.equal(cancelled.error, "Request cancelled");
+      assert.equal(await driver.execute("return (window.__channels[9002] ?? []).some((m) => m.kind === 'end')"), false);
+    } finally {
+      await fetch(`http://127.0.0.1:${PLATFORM_PORT}/__dev/faults`, { method: "DELETE" }).catch(() => undefined);
       await app.stop();
       desktop.stop();
     }
