@@ -142,10 +142,14 @@ void GtkShell::forget_webview(const std::string& label) {
 void GtkShell::deliver(const std::string& label, const nlohmann::json& batch) {
   auto entry = webview(label);
   if (!entry) return;
-  // The batch travels as one JSON string literal; the bridge hands it on as is.
-  std::string script = "window.__lumaroDeliver && window.__lumaroDeliver(" + nlohmann::json(batch.dump()).dump() + ")";
-  webkit_web_view_evaluate_javascript(entry->view, script.c_str(), static_cast<gssize>(script.size()), kBridgeWorld,
-                                      nullptr, nullptr, nullptr, nullptr);
+  // The batch travels as one JSON text in a function argument (no script
+  // literal to escape); the bridge hands it on as is.
+  static constexpr const char* kDeliver = "window.__lumaroDeliver && window.__lumaroDeliver(batch)";
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&arguments, "{sv}", "batch", g_variant_new_string(batch.dump().c_str()));
+  webkit_web_view_call_async_javascript_function(entry->view, kDeliver, -1, g_variant_builder_end(&arguments),
+                                                 kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkShell::opened(std::vector<std::string> urls) {
