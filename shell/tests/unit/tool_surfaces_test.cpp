@@ -213,3 +213,29 @@ TEST_F(ToolRegistryTest, SixtyFifthRequestOfOneSurfaceIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolRegistryTest, AFailureWhileHoldingTheLockLeavesTheRegistryUnavailable) {
+  surfaces().insert("<p>t</p>", "notes");
+  const std::string state = "lumaro-tool://localhost/interactive-tool-1/state";
+  const std::string get = R"({"channel":"notes","request":{"operation":"get","id":"r1"}})";
+  EXPECT_FALSE(request("interactive-tool-1", "POST", state, get));  // parked
+  // An answer without an id fails inside the lock (the command checks its
+  // shape first; the registry itself does not).
+  EXPECT_ANY_THROW(surfaces().resolve("interactive-tool-1", "1", nlohmann::json{{"ok", true}}, "{}"));
+
+  EXPECT_EQ(surfaces().insert("x", std::nullopt).error(), "Tool surfaces are unavailable");
+  EXPECT_EQ(surfaces().contains("interactive-tool-1").error(), "Tool surfaces are unavailable");
+  auto answer = lumaro::unavailable_answer("r1");
+  EXPECT_EQ(surfaces().resolve("interactive-tool-1", "1", answer, "{}").error(), "App data is unavailable");
+  auto refused = request("interactive-tool-1", "POST", state, get);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(text(*refused), R"({"id":"r1","ok":false,"code":"unavailable","message":"App data is unavailable. Try again."})");
+  EXPECT_EQ(request("interactive-tool-1", "GET", "lumaro-tool://localhost/interactive-tool-1")->status, 404);
+  surfaces().remove("interactive-tool-1");
+  surfaces().expire("1");
+  surfaces().clear();  // all do nothing
+}
+
+}  // namespace
