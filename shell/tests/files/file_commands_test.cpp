@@ -3,7 +3,8 @@
 // a temporary folder, and there is no session bus, so nothing of the user's
 // is read or touched.
 #include <gtest/gtest.h>
-#include <glib.h>
+#include <gio/gio.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -240,6 +242,103 @@ TEST(NoDownloadsEntry, SaveNeedsADownloadsEntry) {
   if (std::getenv("LUMARO_TEST_NO_DOWNLOADS") != nullptr) GTEST_SKIP();
   const std::string command = "LUMARO_TEST_NO_DOWNLOADS=1 /proc/" + std::to_string(::getpid()) +
                               "/exe --gtest_filter=NoDownloadsEntry.SaveFailsWithTheText > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// A file manager on a private session bus answers ShowItems with the saved
+// file's address, and then the folder is not opened as well. The first run of
+// this program has no bus, so this one runs in a second run.
+TEST(FileManager, ShowsTheSavedFile) {
+  if (std::getenv("LUMARO_TEST_FILE_MANAGER") == nullptr) GTEST_SKIP() << "run by RevealUsesTheFileManager";
+  const fs::path config = g_root / "bus.conf";
+  write_text(config,
+             "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+             "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+             "<policy context=\"default\"><allow send_destination=\"*\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+  const std::string config_argument = "--config-file=" + config.string();
+  const gchar* argv[] = {"dbus-daemon", config_argument.c_str(), "--nofork", "--nopidfile", "--print-address=1", nullptr};
+  GPid daemon = 0;
+  gint out = -1;
+  ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                                       nullptr, &daemon, nullptr, &out, nullptr, nullptr));
+  // The daemon ends with this test, passed or failed.
+  std::unique_ptr<void, void (*)(void*)> stop_daemon(reinterpret_cast<void*>(static_cast<std::intptr_t>(daemon)),
+                                                     [](void* pid) { ::kill(static_cast<GPid>(reinterpret_cast<std::intptr_t>(pid)), SIGTERM); });
+  std::string address;
+  char c = 0;
+  while (::read(out, &c, 1) == 1 && c != '\n') address += c;
+  ::close(out);
+  ASSERT_FALSE(address.empty());
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+
+  GDBusConnection* service = g_dbus_connection_new_for_address_sync(
+      address.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  ASSERT_NE(service, nullptr);
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+      "<node><interface name='org.freedesktop.FileManager1'><method name='ShowItems'>"
+      "<arg type='as' name='uris' direction='in'/><arg type='s' name='startup_id' direction='in'/>"
+      "</method></interface></node>",
+      nullptr);
+  static std::vector<std::string> shown;
+  GDBusInterfaceVTable table{};
+  table.method_call = [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+    GVariantIter* uris = nullptr;
+    const gchar* startup = nullptr;
+    g_variant_get(parameters, "(as&s)", &uris, &startup);
+    const gchar* uri = nullptr;
+    while (g_variant_iter_next(uris, "&s", &uri)) shown.emplace_back(uri);
+    g_variant_iter_free(uris);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  };
+  ASSERT_NE(g_dbus_connection_register_object(service, "/org/freedesktop/FileManager1", node->interfaces[0], &table,
+                                              nullptr, nullptr, nullptr),
+            0u);
+  GVariant* owned = g_dbus_connection_call_sync(service, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName",
+                                                g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), nullptr,
+                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  ASSERT_NE(owned, nullptr);
+  g_variant_unref(owned);
+
+  fs::create_directories(g_root / "Downloads");
+  ImmediateRuntime runtime;
+  fw::App app{{"Lumaro", "1.16.34", "app.lumaro.desktop"}, runtime};
+  app.state().manage(lumaro::platform::desktop_file_services());
+  fw::Invocation invocation;
+  invocation.command = "save_download";
+  invocation.has_raw = true;
+  invocation.raw.headers["x-filename"] = "shown%20here.txt";
+  fw::Outcome outcome = fw::Outcome::failure("no answer");
+  invocation.responder = fw::Responder([&outcome](fw::Outcome o) { outcome = std::move(o); });
+  fw::CommandContext ctx{app, invocation, fw::Arguments(invocation.command, invocation.args)};
+  lumaro::file_commands().front().body(ctx);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+
+  // The answer and the reveal's own reply arrive on the default main context.
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (shown.empty() && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, FALSE);
+  for (auto settle = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < settle;) {
+    g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(5ms);
+  }
+  gchar* uri = g_filename_to_uri((g_root / "Downloads" / "shown here.txt").c_str(), nullptr, nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{uri});
+  g_free(uri);
+  EXPECT_FALSE(fs::exists(g_root / "log" / "folder-opener"));
+
+  g_dbus_node_info_unref(node);
+  g_object_unref(service);
+}
+
+TEST(FileManager, RevealUsesTheFileManager) {
+  if (std::getenv("LUMARO_TEST_FILE_MANAGER") != nullptr) GTEST_SKIP();
+  const std::string command = "LUMARO_TEST_FILE_MANAGER=1 /proc/" + std::to_string(::getpid()) +
+                              "/exe --gtest_filter=FileManager.ShowsTheSavedFile > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
