@@ -1,118 +1,105 @@
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { nextRun } from '../src/platform/schedule.ts';
-import { call, converse, EventStream, startTestServer, withAgent, type TestServer } from './helpers.ts';
+import { call, converse, useAgentFixture } from './helpers.ts';
 
-let server: TestServer;
-let token: string;
-let home: { id: string; chat_id: string };
-let stream: EventStream;
-
-before(async () => {
-  server = await startTestServer();
-  ({ token, home } = await withAgent(server));
-  stream = await EventStream.open(server, token);
-});
-after(async () => {
-  stream.close();
-  await server.dispose();
-});
+const fixture = useAgentFixture();
 
 describe('memories', () => {
   test('the agent remembers, the user lists and forgets with a version check', async () => {
-    await converse(server, token, stream, home.chat_id, 'remember that I like tea');
-    const list = await call(server, 'GET', '/v1/agents/memories?kind=topic', { token });
+    await converse(fixture.server, fixture.token, fixture.stream, fixture.home.chat_id, 'remember that I like tea');
+    const list = await call(fixture.server, 'GET', '/v1/agents/memories?kind=topic', { token: fixture.token });
     assert.equal(list.body.total, 1);
     const [memory] = list.body.items;
     assert.equal(memory.origin, 'agent');
     assert.equal(memory.version, 1);
-    const stale = await call(server, 'DELETE', `/v1/agents/memories/${memory.id}?version=2`, { token });
+    const stale = await call(fixture.server, 'DELETE', `/v1/agents/memories/${memory.id}?version=2`, { token: fixture.token });
     assert.equal(stale.status, 409);
     assert.equal(stale.body.code, 'memory.version_conflict');
-    assert.equal((await call(server, 'DELETE', `/v1/agents/memories/${memory.id}?version=1`, { token })).status, 204);
-    assert.equal((await call(server, 'GET', `/v1/agents/memories/${memory.id}`, { token })).status, 404);
+    assert.equal((await call(fixture.server, 'DELETE', `/v1/agents/memories/${memory.id}?version=1`, { token: fixture.token })).status, 204);
+    assert.equal((await call(fixture.server, 'GET', `/v1/agents/memories/${memory.id}`, { token: fixture.token })).status, 404);
   });
 
   test('a memory edit reports its progress on the event stream', async () => {
-    const created = await call(server, 'POST', '/v1/agents/memories', { token, body: { kind: 'person', title: 'Sam', summary: 'A friend' } });
+    const created = await call(fixture.server, 'POST', '/v1/agents/memories', { token: fixture.token, body: { kind: 'person', title: 'Sam', summary: 'A friend' } });
     assert.equal(created.status, 201);
-    const edit = await call(server, 'POST', '/v1/agents/memories/edits', { token, body: { edit_id: 'edit-1', text: 'Forget Sam', memory_id: created.body.id } });
+    const edit = await call(fixture.server, 'POST', '/v1/agents/memories/edits', { token: fixture.token, body: { edit_id: 'edit-1', text: 'Forget Sam', memory_id: created.body.id } });
     assert.deepEqual(edit.body, { edit_id: 'edit-1' });
-    const working = await stream.next((event) => event.name === 'memory_edit' && event.data.edit_id === 'edit-1');
+    const working = await fixture.stream.next((event) => event.name === 'memory_edit' && event.data.edit_id === 'edit-1');
     assert.equal(working.data.finished, false);
-    const done = await stream.next((event) => event.name === 'memory_edit' && event.data.edit_id === 'edit-1' && event.data.finished);
+    const done = await fixture.stream.next((event) => event.name === 'memory_edit' && event.data.edit_id === 'edit-1' && event.data.finished);
     assert.equal(done.data.changed, true);
-    assert.equal((await call(server, 'GET', `/v1/agents/memories/${created.body.id}`, { token })).status, 404);
-    const bad = await call(server, 'POST', '/v1/agents/memories', { token, body: { kind: 'pet', title: 'Rex' } });
+    assert.equal((await call(fixture.server, 'GET', `/v1/agents/memories/${created.body.id}`, { token: fixture.token })).status, 404);
+    const bad = await call(fixture.server, 'POST', '/v1/agents/memories', { token: fixture.token, body: { kind: 'pet', title: 'Rex' } });
     assert.equal(bad.status, 422);
   });
 });
 
 describe('goals and ideas', () => {
   test('the agent sets a goal that the user can complete and delete', async () => {
-    await converse(server, token, stream, home.chat_id, 'my goal is to read more');
-    const goals = await call(server, 'GET', '/v1/agents/goals', { token });
+    await converse(fixture.server, fixture.token, fixture.stream, fixture.home.chat_id, 'my goal is to read more');
+    const goals = await call(fixture.server, 'GET', '/v1/agents/goals', { token: fixture.token });
     assert.equal(goals.body.items.length, 1);
     const [goal] = goals.body.items;
-    const done = await call(server, 'PATCH', `/v1/agents/goals/${goal.id}`, { token, body: { status: 'done' } });
+    const done = await call(fixture.server, 'PATCH', `/v1/agents/goals/${goal.id}`, { token: fixture.token, body: { status: 'done' } });
     assert.equal(done.body.status, 'done');
     assert.equal(typeof done.body.completed_at, 'string');
-    assert.equal((await call(server, 'PATCH', `/v1/agents/goals/${goal.id}`, { token, body: { title: '' } })).status, 422);
-    assert.equal((await call(server, 'DELETE', `/v1/agents/goals/${goal.id}`, { token })).status, 204);
+    assert.equal((await call(fixture.server, 'PATCH', `/v1/agents/goals/${goal.id}`, { token: fixture.token, body: { title: '' } })).status, 422);
+    assert.equal((await call(fixture.server, 'DELETE', `/v1/agents/goals/${goal.id}`, { token: fixture.token })).status, 204);
   });
 
   test('ideas can be refreshed once in a while, started in a side chat, snoozed and dismissed', async () => {
-    const refreshed = await call(server, 'POST', '/v1/agents/ideas/refresh', { token });
+    const refreshed = await call(fixture.server, 'POST', '/v1/agents/ideas/refresh', { token: fixture.token });
     assert.equal(refreshed.status, 202);
-    const tooSoon = await call(server, 'POST', '/v1/agents/ideas/refresh', { token });
+    const tooSoon = await call(fixture.server, 'POST', '/v1/agents/ideas/refresh', { token: fixture.token });
     assert.equal(tooSoon.body.code, 'ideas.refresh_too_soon');
-    const view = await call(server, 'GET', '/v1/agents/ideas', { token });
+    const view = await call(fixture.server, 'GET', '/v1/agents/ideas', { token: fixture.token });
     assert.equal(view.body.items.length, 3);
     assert.equal(view.body.new_count, 3);
     const [first, second, third] = view.body.items;
 
-    const started = await call(server, 'POST', `/v1/agents/ideas/${first.id}/start`, { token });
+    const started = await call(fixture.server, 'POST', `/v1/agents/ideas/${first.id}/start`, { token: fixture.token });
     assert.equal(started.body.idea.status, 'started');
-    const assigned = await stream.next((event) => event.data.request_id === started.body.request_id && event.data.status === 'assigned');
+    const assigned = await fixture.stream.next((event) => event.data.request_id === started.body.request_id && event.data.status === 'assigned');
     assert.equal(assigned.data.chat_id, started.body.idea.started_chat_id);
 
-    assert.equal((await call(server, 'POST', `/v1/agents/ideas/${second.id}/snooze`, { token, body: { days: 31 } })).status, 422);
-    assert.equal((await call(server, 'POST', `/v1/agents/ideas/${second.id}/snooze`, { token, body: { days: 7 } })).status, 204);
-    assert.equal((await call(server, 'POST', `/v1/agents/ideas/${third.id}/dismiss`, { token })).status, 204);
-    await call(server, 'POST', '/v1/agents/ideas/seen', { token });
-    const after = (await call(server, 'GET', '/v1/agents/ideas', { token })).body;
+    assert.equal((await call(fixture.server, 'POST', `/v1/agents/ideas/${second.id}/snooze`, { token: fixture.token, body: { days: 31 } })).status, 422);
+    assert.equal((await call(fixture.server, 'POST', `/v1/agents/ideas/${second.id}/snooze`, { token: fixture.token, body: { days: 7 } })).status, 204);
+    assert.equal((await call(fixture.server, 'POST', `/v1/agents/ideas/${third.id}/dismiss`, { token: fixture.token })).status, 204);
+    await call(fixture.server, 'POST', '/v1/agents/ideas/seen', { token: fixture.token });
+    const after = (await call(fixture.server, 'GET', '/v1/agents/ideas', { token: fixture.token })).body;
     assert.deepEqual(after.items, []);
     assert.deepEqual(after.in_progress.map((idea: any) => idea.id), [first.id]);
     assert.equal(after.new_count, 0);
-    await call(server, 'POST', `/v1/agents/ideas/${third.id}/restore`, { token });
-    assert.deepEqual((await call(server, 'GET', '/v1/agents/ideas', { token })).body.items.map((idea: any) => idea.id), [third.id]);
+    await call(fixture.server, 'POST', `/v1/agents/ideas/${third.id}/restore`, { token: fixture.token });
+    assert.deepEqual((await call(fixture.server, 'GET', '/v1/agents/ideas', { token: fixture.token })).body.items.map((idea: any) => idea.id), [third.id]);
   });
 });
 
 describe('scheduled jobs', () => {
   test('a task runs on trigger in its own side chat as a "task" run', async () => {
-    const created = await call(server, 'POST', '/v1/agents/jobs', { token, body: { prompt: 'Summarise the news', name: 'Brief', schedule: '0 8 * * 1-5' } });
+    const created = await call(fixture.server, 'POST', '/v1/agents/jobs', { token: fixture.token, body: { prompt: 'Summarise the news', name: 'Brief', schedule: '0 8 * * 1-5' } });
     assert.equal(created.status, 201);
     assert.equal(created.body.kind, 'task');
     assert.equal(new Date(created.body.next_run_at).getUTCHours(), 8);
-    const triggered = await call(server, 'POST', `/v1/agents/jobs/${created.body.id}/trigger`, { token });
+    const triggered = await call(fixture.server, 'POST', `/v1/agents/jobs/${created.body.id}/trigger`, { token: fixture.token });
     assert.equal(triggered.status, 202);
-    const start = await stream.next((event) => event.name === 'run_start' && event.data.source === 'task' && event.data.label === 'Brief');
+    const start = await fixture.stream.next((event) => event.name === 'run_start' && event.data.source === 'task' && event.data.label === 'Brief');
     assert.equal(start.data.chat_id, triggered.body.chat_id);
-    await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === start.data.run_id);
-    const listed = (await call(server, 'GET', '/v1/agents/jobs', { token })).body.items.find((job: any) => job.id === created.body.id);
+    await fixture.stream.next((event) => event.name === 'run_persisted' && event.data.run_id === start.data.run_id);
+    const listed = (await call(fixture.server, 'GET', '/v1/agents/jobs', { token: fixture.token })).body.items.find((job: any) => job.id === created.body.id);
     assert.equal(listed.last_run.run_id, start.data.run_id);
     assert.equal(listed.last_run.status, 'done');
   });
 
   test('a due reminder is posted in the home chat and completes', async () => {
     const runAt = new Date(Date.now() + 200).toISOString();
-    const created = await call(server, 'POST', '/v1/agents/jobs', { token, body: { kind: 'reminder', prompt: 'Water the plants', name: 'Plants', run_at: runAt } });
+    const created = await call(fixture.server, 'POST', '/v1/agents/jobs', { token: fixture.token, body: { kind: 'reminder', prompt: 'Water the plants', name: 'Plants', run_at: runAt } });
     assert.equal(created.body.next_run_at, runAt);
-    const post = await stream.next((event) => event.name === 'post' && event.data.label === 'Plants', 4000);
-    assert.equal(post.data.chat_id, home.chat_id);
+    const post = await fixture.stream.next((event) => event.name === 'post' && event.data.label === 'Plants', 4000);
+    assert.equal(post.data.chat_id, fixture.home.chat_id);
     assert.equal(post.data.source, 'reminder');
-    const job = (await call(server, 'GET', '/v1/agents/jobs', { token })).body.items.find((item: any) => item.id === created.body.id);
+    const job = (await call(fixture.server, 'GET', '/v1/agents/jobs', { token: fixture.token })).body.items.find((item: any) => item.id === created.body.id);
     assert.equal(job.enabled, false);
     assert.equal(job.last_status, 'completed');
   });
@@ -125,7 +112,7 @@ describe('scheduled jobs', () => {
       { name: 'bad time', body: { prompt: 'x', run_at: 'tomorrow' } },
       { name: 'bad kind', body: { prompt: 'x', kind: 'chore', schedule: '0 8 * * *' } },
     ];
-    for (const c of cases) assert.equal((await call(server, 'POST', '/v1/agents/jobs', { token, body: c.body })).status, 422, c.name);
+    for (const c of cases) assert.equal((await call(fixture.server, 'POST', '/v1/agents/jobs', { token: fixture.token, body: c.body })).status, 422, c.name);
   });
 });
 

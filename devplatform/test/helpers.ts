@@ -1,4 +1,5 @@
 import { createHash, randomBytes } from 'node:crypto';
+import { after, before } from 'node:test';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -217,4 +218,27 @@ export async function converse(server: TestServer, token: string, stream: EventS
   const runId = assigned.data.run_id as string;
   await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === runId);
   return { requestId: accepted.body.request_id as string, runId, inputEntryId: assigned.data.input_entry_id as string, events: stream.of(runId) };
+}
+
+/** A running server, a signed-in user with an agent and an open event stream, for one test file. */
+export interface AgentFixture {
+  server: TestServer;
+  token: string;
+  home: { id: string; chat_id: string };
+  stream: EventStream;
+}
+
+/** Starts the fixture before the file's tests and disposes of it after them. */
+export function useAgentFixture(): AgentFixture {
+  const fixture = {} as AgentFixture;
+  before(async () => {
+    fixture.server = await startTestServer();
+    ({ token: fixture.token, home: fixture.home } = await withAgent(fixture.server));
+    fixture.stream = await EventStream.open(fixture.server, fixture.token);
+  });
+  after(async () => {
+    fixture.stream.close();
+    await fixture.server.dispose();
+  });
+  return fixture;
 }
