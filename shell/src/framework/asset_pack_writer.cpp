@@ -31,10 +31,6 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-bool ends_with(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 std::string_view text(const AssetFile& file) {
   return {reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()};
 }
@@ -134,8 +130,8 @@ std::vector<std::uint8_t> pack_assets(const std::vector<AssetFile>& files) {
   std::vector<std::string> scripts;
   std::vector<std::pair<std::string, std::vector<std::string>>> pages;
   for (const auto& file : files) {
-    if (ends_with(file.path, ".js")) scripts.push_back(sha256_source(text(file)));
-    if (ends_with(file.path, ".html")) {
+    if (file.path.ends_with(".js")) scripts.push_back(sha256_source(text(file)));
+    if (file.path.ends_with(".html")) {
       std::vector<std::string> hashes;
       for (const auto& body : inline_scripts(text(file))) hashes.push_back(sha256_source(body));
       pages.emplace_back(file.path, std::move(hashes));

@@ -31,10 +31,6 @@ std::string percent_decode(std::string_view in) {
   return out;
 }
 
-bool ends_with(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 std::string page_policy(std::string_view policy, const std::vector<std::string>& script_hashes,
@@ -70,7 +66,7 @@ AssetResponse AssetServer::serve(std::string_view request_path) const {
   auto body = decompress(*asset);
   if (!body) return {500, std::string(asset->path), "text/plain", {}, {}};
   AssetResponse response{200, std::string(asset->path), mime_type(asset->path), std::move(*body), {}};
-  if (ends_with(asset->path, ".html")) {
+  if (asset->path.ends_with(".html")) {
     response.headers.emplace_back("Content-Security-Policy",
                                   page_policy(policy_, table_.script_hashes(), table_.inline_hashes(asset->path)));
   }
