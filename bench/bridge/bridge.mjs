@@ -58,6 +58,12 @@ const channel = 700000000 + Math.floor(Math.random() * 100000000);
 const id = 800000000 + Math.floor(Math.random() * 100000000);
 let bytes = 0, chunks = 0, status = 0, ended = false, reply = null;
 const started = performance.now();
+const decode = Uint8Array.fromBase64 ? (text) => Uint8Array.fromBase64(text) : (text) => {
+  const binary = atob(text);
+  const piece = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) piece[i] = binary.charCodeAt(i);
+  return piece;
+};
 const finish = () => {
   if (!ended || reply === null) return;
   document.removeEventListener("lumaro-ipc-deliver", onDeliver);
@@ -70,10 +76,7 @@ const onDeliver = (event) => {
     const message = delivery.message;
     if (message.kind === "headers") status = message.status;
     if (message.kind === "chunk") {
-      const text = atob(delivery.binary.bytes);
-      const piece = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; i += 1) piece[i] = text.charCodeAt(i);
-      bytes += piece.length;
+      bytes += decode(delivery.binary.bytes).length;
       chunks += 1;
     }
     if (message.kind === "end") { ended = true; finish(); }
@@ -93,6 +96,27 @@ document.dispatchEvent(new CustomEvent("lumaro-ipc-call", {
   detail: JSON.stringify({ id, cmd: "platform_request", args: { request, channel: { __channel: channel } } }),
   cancelable: true,
 }));
+`;
+
+// The full path as the web UI uses it: the page's own nativeFetch (exposed to
+// WebDriver sessions only) and a ReadableStream reader reading to the end.
+const THROUGH_READER = `
+const [url, done] = arguments;
+const transport = window.__lumaroAutomation;
+if (!transport) return done({ error: "the page exposes no transport to automation" });
+(async () => {
+  const started = performance.now();
+  const response = await transport.nativeFetch(url);
+  const reader = response.body.getReader();
+  let bytes = 0, chunks = 0;
+  for (;;) {
+    const { done: end, value } = await reader.read();
+    if (end) break;
+    bytes += value.length;
+    chunks += 1;
+  }
+  done({ bytes, chunks, status: response.status, ms: performance.now() - started });
+})().catch((error) => done({ error: String(error && error.message || error) }));
 `;
 
 const ROUND_TRIPS = `
@@ -176,14 +200,15 @@ async function chromiumOnce(server, url) {
   const child = spawn(
     CHROMIUM,
     ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", `--user-data-dir=${profile}`, url],
-    { stdio: "ignore" },
+    { stdio: "ignore", detached: true }, // its own process group, so that its helpers go with it
   );
+  const exited = new Promise((done) => child.once("exit", done));
   try {
     return await result;
   } finally {
-    child.kill("SIGKILL");
-    await new Promise((done) => child.once("exit", done));
-    rmSync(profile, { recursive: true, force: true });
+    process.kill(-child.pid, "SIGKILL");
+    await exited;
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 
@@ -194,7 +219,7 @@ const mbps = ({ bytes, ms }) => bytes / 1e6 / (ms / 1000);
 async function main() {
   const { server, nextResult } = await startServer();
   const url = `http://127.0.0.1:${PORT}${DATA_PATH}`;
-  const figures = { bridge: [], chromium: [], curl: [], chunks: [] };
+  const figures = { bridge: [], reader: [], chromium: [], curl: [], chunks: [] };
   let app = null;
   try {
     for (let i = 0; i < RUNS; i += 1) {
@@ -218,16 +243,24 @@ async function main() {
       figures.chunks.push(b.chunks);
       process.stderr.write(`bridge    run ${i + 1}: ${mbps(b).toFixed(1)} MB/s in ${b.chunks} chunks\n`);
     }
+    for (let i = 0; i < RUNS; i += 1) {
+      const r = await app.driver.executeAsync(THROUGH_READER, url);
+      if (r.error || r.bytes !== SIZE) throw new Error(`reader: ${JSON.stringify(r)}`);
+      figures.reader.push(mbps(r));
+      process.stderr.write(`reader    run ${i + 1}: ${mbps(r).toFixed(1)} MB/s in ${r.chunks} reads\n`);
+    }
     const trips = await app.driver.executeAsync(ROUND_TRIPS, CALLS);
     if (trips.error) throw new Error(`get_platform_config: ${trips.error}`);
     const sorted = [...trips.times].sort((a, b) => a - b);
 
     const bridge = median(figures.bridge);
+    const reader = median(figures.reader);
     const chromium = median(figures.chromium);
     const curl = median(figures.curl);
     console.log(`${Number(options.mib)} MiB from 127.0.0.1, median of ${RUNS} runs (MB = 10^6 bytes); app: ${EXECUTABLE}`);
     const pieceKiB = SIZE / median(figures.chunks) / 1024;
     console.log(`through the bridge into the page   ${bridge.toFixed(1).padStart(8)} MB/s   (${pieceKiB.toFixed(0)} KiB a chunk on average)`);
+    console.log(`nativeFetch into a stream reader   ${reader.toFixed(1).padStart(8)} MB/s   reader/chromium ${(reader / chromium).toFixed(2)}`);
     console.log(`Chromium fetch() in a page         ${chromium.toFixed(1).padStart(8)} MB/s   bridge/chromium ${(bridge / chromium).toFixed(2)}`);
     console.log(`curl to /dev/null                  ${curl.toFixed(1).padStart(8)} MB/s   bridge/curl     ${(bridge / curl).toFixed(3)}`);
     console.log(

@@ -15,24 +15,34 @@ void Channel::send(const nlohmann::json& message) const {
   outbox_->push(webview_, {{"kind", "channel"}, {"id", id_}, {"message", message}});
 }
 
+// The delivery's text with the base64 bytes appended as they are: base64
+// needs no escaping, so the (large) payload is never scanned by a JSON writer.
 void Channel::send_bytes(std::span<const std::uint8_t> bytes) const {
-  outbox_->push(webview_, {{"kind", "channel"}, {"id", id_}, {"bytes", base64_encode(bytes)}});
+  std::string text = nlohmann::json{{"kind", "channel"}, {"id", id_}}.dump();
+  text.pop_back();  // the closing brace
+  text += R"(,"bytes":")";
+  base64_append(text, bytes);
+  text += "\"}";
+  outbox_->push_text(webview_, std::move(text));
 }
 
 void Channel::send_with_bytes(nlohmann::json message, const std::string& key,
                               std::span<const std::uint8_t> bytes) const {
-  outbox_->push(webview_, {{"kind", "channel"},
-                           {"id", id_},
-                           {"message", std::move(message)},
-                           {"binary", {{key, base64_encode(bytes)}}}});
+  std::string text = nlohmann::json{{"kind", "channel"}, {"id", id_}, {"message", std::move(message)}}.dump();
+  text.pop_back();
+  text += R"(,"binary":{)" + nlohmann::json(key).dump() + R"(:")";
+  base64_append(text, bytes);
+  text += "\"}}";
+  outbox_->push_text(webview_, std::move(text));
 }
 
-std::string base64_encode(std::span<const std::uint8_t> bytes) {
+void base64_append(std::string& out, std::span<const std::uint8_t> bytes) {
   const int variant = sodium_base64_VARIANT_ORIGINAL;
-  std::string out(sodium_base64_encoded_len(bytes.size(), variant), '\0');
-  sodium_bin2base64(out.data(), out.size(), bytes.data(), bytes.size(), variant);
-  out.resize(out.size() - 1);  // drop the terminating NUL
-  return out;
+  std::size_t at = out.size();
+  std::size_t length = sodium_base64_encoded_len(bytes.size(), variant);
+  out.resize(at + length);
+  sodium_bin2base64(out.data() + at, length, bytes.data(), bytes.size(), variant);
+  out.resize(at + length - 1);  // drop the terminating NUL
 }
 
 }  // namespace fw

@@ -34,6 +34,7 @@ class Channel {
   std::int64_t id_;
 };
 
-std::string base64_encode(std::span<const std::uint8_t> bytes);
+// Appends the standard base64 text of the bytes.
+void base64_append(std::string& out, std::span<const std::uint8_t> bytes);
 
 }  // namespace fw

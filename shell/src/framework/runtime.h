@@ -30,8 +30,9 @@ class Runtime {
   }
 
   // Hands a batch of bridge messages (events, channel messages) to the page
-  // shown in one webview. Called on the main thread.
-  virtual void deliver(const std::string& webview, const nlohmann::json& batch) = 0;
+  // shown in one webview: the text of a JSON array, serialised by the
+  // senders. Called on the main thread.
+  virtual void deliver(const std::string& webview, std::string batch) = 0;
 
   // Shows the window with this label and gives it the focus; false when there
   // is no such window. Called on the main thread.

@@ -72,6 +72,10 @@ describe("the platform runtime inside the app", () => {
         channel: { __channel: 9001 },
       });
       assert.equal(done.ok, true, JSON.stringify(done));
+      await waitFor(
+        () => driver.execute("return (window.__channels[9001] ?? []).some((m) => m.kind === 'end')"),
+        "the end of the response",
+      );
       const messages = await driver.execute("return window.__channels[9001]");
       assert.equal(messages[0].kind, "headers");
       assert.equal(messages[0].status, 200);

@@ -35,7 +35,7 @@ fs::path g_root;  // the private home of this test program
 class ImmediateRuntime : public fw::Runtime {
  public:
   void post_main(std::function<void()> task) override { task(); }
-  void deliver(const std::string&, const nlohmann::json&) override {}
+  void deliver(const std::string&, std::string) override {}
 };
 
 void write_text(const fs::path& path, const std::string& text, bool executable = false) {

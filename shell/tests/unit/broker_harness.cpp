@@ -54,7 +54,8 @@ void MainLoop::post_main(std::function<void()> task) {
   ready_.notify_all();
 }
 
-void MainLoop::deliver(const std::string&, const nlohmann::json& batch) {
+void MainLoop::deliver(const std::string&, std::string text) {
+  auto batch = nlohmann::json::parse(text);
   std::lock_guard lock(mutex_);
   for (const auto& item : batch) {
     if (item.value("kind", "") != "channel") continue;

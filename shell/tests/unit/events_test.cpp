@@ -40,6 +40,36 @@ TEST_F(EventsTest, MessagesQueuedInOneTurnArriveInOneCallInOrder) {
   EXPECT_EQ(runtime.deliveries.size(), 3u);
 }
 
+// A batch larger than one delivery is split, but all of it goes in the same
+// turn: a command's answer posted after the messages must not overtake any of
+// them, or the page would close the channel before the last chunks arrive.
+TEST_F(EventsTest, ALargeBatchIsDeliveredInPiecesWithinOneTurnAndInOrder) {
+  fw::Channel channel(outbox, "main", 7);
+  const std::vector<std::uint8_t> piece(3 * 1024 * 1024, 0xAB);
+  for (int i = 0; i < 4; ++i) channel.send_with_bytes({{"kind", "chunk"}, {"n", i}}, "bytes", piece);
+  channel.send({{"kind", "end"}});
+  bool answered = false;
+  runtime.post_main([&] {
+    answered = true;
+    EXPECT_GE(runtime.deliveries.size(), 4u) << "the answer ran before the channel's messages";
+  });
+  runtime.turn();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(runtime.tasks.empty());
+
+  std::vector<fw::json> messages;
+  for (const auto& [webview, batch] : runtime.deliveries) {
+    EXPECT_EQ(webview, "main");
+    for (const auto& item : batch) messages.push_back(item);
+  }
+  ASSERT_EQ(messages.size(), 5u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(messages[i]["message"]["n"], i);
+    EXPECT_EQ(messages[i]["binary"]["bytes"].get<std::string>().size(), 4u * 1024 * 1024);
+  }
+  EXPECT_EQ(messages[4]["message"]["kind"], "end");
+}
+
 TEST_F(EventsTest, EmitReachesOnlyListeningWebviews) {
   events.emit("lumaro-appearance-changed", {{"applicationDark", true}});
   runtime.turn();

@@ -15,8 +15,8 @@ class FakeRuntime : public fw::Runtime {
   void post_main_after(std::chrono::milliseconds delay, std::function<void()> task) override {
     timed.emplace_back(delay, std::move(task));
   }
-  void deliver(const std::string& webview, const nlohmann::json& batch) override {
-    deliveries.emplace_back(webview, batch);
+  void deliver(const std::string& webview, std::string batch) override {
+    deliveries.emplace_back(webview, nlohmann::json::parse(batch));
   }
   void turn() {
     auto now = std::move(tasks);

@@ -139,7 +139,7 @@ void GtkShell::forget_webview(const std::string& label) {
   app_->events().forget(label);
 }
 
-void GtkShell::deliver(const std::string& label, const nlohmann::json& batch) {
+void GtkShell::deliver(const std::string& label, std::string batch) {
   auto entry = webview(label);
   if (!entry) return;
   // The batch travels as one JSON text in a function argument (no script
@@ -147,7 +147,7 @@ void GtkShell::deliver(const std::string& label, const nlohmann::json& batch) {
   static constexpr const char* kDeliver = "window.__lumaroDeliver && window.__lumaroDeliver(batch)";
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&arguments, "{sv}", "batch", g_variant_new_string(batch.dump().c_str()));
+  g_variant_builder_add(&arguments, "{sv}", "batch", g_variant_new_take_string(g_strndup(batch.data(), batch.size())));
   webkit_web_view_call_async_javascript_function(entry->view, kDeliver, -1, g_variant_builder_end(&arguments),
                                                  kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
 }

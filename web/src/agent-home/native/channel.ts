@@ -4,7 +4,12 @@ const channels = new Map<number, Channel<unknown>>();
 let nextChannelId = 1;
 let subscribed = false;
 
+type Base64Decoder = (text: string) => Uint8Array;
+// The engine's own decoder where it has one (one native pass over the text).
+const nativeDecoder = (Uint8Array as unknown as { fromBase64?: Base64Decoder }).fromBase64?.bind(Uint8Array);
+
 function decodeBase64(text: string): Uint8Array {
+  if (nativeDecoder) return nativeDecoder(text);
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
