@@ -9,6 +9,7 @@
 #include "framework/capability.h"
 #include "framework/command.h"
 #include "framework/shell_config.h"
+#include "framework/updater/updater.h"
 
 namespace lumaro {
 
@@ -17,11 +18,7 @@ inline constexpr const char* kAppScheme = "lumaro";
 inline constexpr const char* kAppOrigin = "lumaro://localhost";
 inline constexpr const char* kMainLabel = "main";
 
-struct UpdaterSettings {
-  std::vector<std::string> endpoints;
-  std::string pubkey;
-  bool require_signed_version = true;
-};
+using UpdaterSettings = fw::updater::Settings;
 
 struct PolicyHosts {
   std::string model_logo_host;

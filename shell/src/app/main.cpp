@@ -18,6 +18,7 @@
 #include "bridge/auth_callbacks.h"
 #include "bridge/auth_session_reads.h"
 #include "bridge/platform_requests.h"
+#include "framework/updater/updater.h"
 #include "platform/linux/gtk_shell.h"
 #include "platform/file_services.h"
 #include "platform/linux/libsecret_store.h"
@@ -66,6 +67,17 @@ std::unique_ptr<lumaro::Configuration> configuration_on_large_stack() {
 // go, so that no transfer still running writes to them.
 std::shared_ptr<lumaro::PlatformRequests> platform_requests;
 
+// The self-update service, registered before the state when the build
+// carries an updater; a new version starts with the same arguments.
+void register_update_service(fw::App& app, const lumaro::UpdaterSettings& settings,
+                             std::vector<std::string> arguments) {
+  auto options = fw::updater::Options::for_running_program(app.info().name, app.info().version, std::move(arguments));
+  options.proxy_for = [resolver = lumaro::platform::desktop_proxy_resolver()](const std::string& url) {
+    return resolver->proxy_for(url);
+  };
+  app.state().manage(std::make_shared<fw::updater::Service>(settings, std::move(options)));
+}
+
 void register_state(fw::App& app) {
   app.state().manage(std::make_shared<lumaro::UpdateStatus>());
   platform_requests = std::make_shared<lumaro::PlatformRequests>(
@@ -77,7 +89,7 @@ void register_state(fw::App& app) {
   app.state().manage(lumaro::platform::desktop_file_services());
 }
 
-fw::ShellConfig assemble(lumaro::Configuration& c) {
+fw::ShellConfig assemble(lumaro::Configuration& c, std::vector<std::string> arguments) {
   fw::ShellConfig shell;
   shell.info = c.identity;
   shell.window = c.window;
@@ -86,7 +98,10 @@ fw::ShellConfig assemble(lumaro::Configuration& c) {
   shell.content_policy = c.content_policy;
   shell.commands = std::move(c.commands);
   shell.capabilities = std::move(c.capabilities);
-  shell.setup = register_state;
+  shell.setup = [updater = c.updater, arguments = std::move(arguments)](fw::App& app) {
+    if (updater) register_update_service(app, *updater, arguments);
+    register_state(app);
+  };
   shell.schemes[lumaro::kToolScheme] = lumaro::handle_protocol;
   shell.hooks.menu_builder = [updater = c.updater.has_value()](fw::App& app) { return lumaro::menu::build(app, updater); };
   shell.hooks.menu_selected = lumaro::menu::dispatch;
@@ -100,6 +115,10 @@ fw::ShellConfig assemble(lumaro::Configuration& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The privileged step of an update (run through pkexec): swap and exit.
+  if (argc == 4 && std::strcmp(argv[1], fw::updater::kInstallSwitch) == 0) {
+    return fw::updater::install_from_switch(argv[2], argv[3]);
+  }
   auto configuration = configuration_on_large_stack();
   if (!configuration) return 101;
   lumaro::linux_shell::RunOptions options;
@@ -111,7 +130,8 @@ int main(int argc, char** argv) {
   if (const char* expiry = std::getenv("LUMARO_TEST_TOOL_STATE_EXPIRY_MS"); expiry && options.automation) {
     lumaro::set_tool_state_expiry(std::chrono::milliseconds(std::strtoll(expiry, nullptr, 10)));
   }
-  lumaro::linux_shell::GtkShell shell(assemble(*configuration), std::move(options));
+  lumaro::linux_shell::GtkShell shell(assemble(*configuration, std::vector<std::string>(argv + 1, argv + argc)),
+                                      std::move(options));
   int status = shell.run();
   if (platform_requests) platform_requests->stop();
   return status;

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "app/updates.h"
+#include "framework/updater/updater.h"
+
 namespace lumaro::menu {
 namespace {
 
@@ -48,6 +51,7 @@ std::optional<std::string> dispatch(fw::App& app, const std::string& id) {
   }
   // "updates" starts the update check where the build carries an updater;
   // anything else reaching here is the system's own and needs nothing.
+  if (id == "updates" && app.state().has<fw::updater::Service>()) updates::check(app);
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,16 @@ enum class ColorScheme { Light, Dark, System };
 
 struct ViewRect {
   double x = 0, y = 0, width = 0, height = 0;
+};
+
+enum class MessageLevel { Info, Error };
+
+// A native message dialog: a title, a message and a level (an error is shown
+// in the error style).
+struct MessageDialog {
+  std::string title;
+  std::string text;
+  MessageLevel level = MessageLevel::Info;
 };
 
 // A webview placed over a window's main webview, in its coordinates.
@@ -34,6 +45,9 @@ class Desktop {
   // Changes the text of a plain item reached through the submenu identifiers;
   // false when there is no such item.
   virtual bool set_menu_label(const std::vector<std::string>& path, const std::string& text) = 0;
+  // Enables or disables a plain item reached through the submenu
+  // identifiers; false when there is no such item.
+  virtual bool set_menu_enabled(const std::vector<std::string>&, bool) { return false; }
   // Hands an address to the desktop's default handler for its scheme, without waiting.
   virtual std::optional<std::string> open_uri(const std::string& uri) = 0;
 
@@ -49,6 +63,17 @@ class Desktop {
   // Shows a system notification; clicking it emits the notification action
   // event with `extra` and brings the main window forward.
   virtual std::optional<std::string> notify(const std::string&, const std::string&, const std::string&) {
+    return "not supported";
+  }
+
+  // A message dialog with the standard OK button, over the main window where
+  // there is one. Returns once it is shown.
+  virtual std::optional<std::string> show_message(const MessageDialog&) { return "not supported"; }
+  // A question with an accept and a decline button. Returns once it is shown;
+  // `answered` is called once, on the main thread: true for the accept
+  // button, false for the decline button or when the dialog goes otherwise.
+  virtual std::optional<std::string> ask(const MessageDialog&, const std::string&, const std::string&,
+                                         std::function<void(bool)>) {
     return "not supported";
   }
 

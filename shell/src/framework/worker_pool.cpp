@@ -4,6 +4,13 @@
 #include <exception>
 
 namespace fw {
+namespace {
+
+thread_local std::stop_token g_current_stop;
+
+}  // namespace
+
+std::stop_token WorkerPool::current_stop() { return g_current_stop; }
 
 WorkerPool::WorkerPool(unsigned threads) {
   if (threads == 0) threads = 1;
@@ -26,6 +33,7 @@ void WorkerPool::post(std::function<void()> task) {
 }
 
 void WorkerPool::work(std::stop_token stop) {
+  g_current_stop = stop;
   while (true) {
     std::function<void()> task;
     {

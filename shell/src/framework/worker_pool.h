@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,11 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   void post(std::function<void()> task);
+
+  // The stop token of the pool thread calling this, so that a task that waits
+  // long (a network transfer, a question to the user) can give up when its
+  // pool goes; a token that never stops on any other thread.
+  static std::stop_token current_stop();
 
  private:
   void work(std::stop_token stop);

@@ -50,6 +50,10 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   std::optional<std::string> window_action(const std::string& window, fw::WindowAction action) override;
   bool set_color_scheme(const std::string& window, fw::ColorScheme scheme, std::string& error) override;
   bool set_menu_label(const std::vector<std::string>& path, const std::string& text) override;
+  bool set_menu_enabled(const std::vector<std::string>& path, bool enabled) override;
+  std::optional<std::string> show_message(const fw::MessageDialog& dialog) override;
+  std::optional<std::string> ask(const fw::MessageDialog& dialog, const std::string& accept, const std::string& decline,
+                                 std::function<void(bool)> answered) override;
   std::optional<std::string> open_uri(const std::string& uri) override;
   std::optional<std::string> create_child_webview(const fw::ChildWebview& spec) override;
   std::optional<std::string> place_child_webview(const std::string& label,

@@ -129,15 +129,34 @@ std::shared_ptr<MenuIndex> install_menu(GtkShell& shell, GtkApplication* applica
   return index;
 }
 
-bool relabel_menu_item(MenuIndex& menu, const std::vector<std::string>& path, const std::string& text) {
+namespace {
+
+const MenuIndex::Entry* find_entry(const MenuIndex& menu, const std::vector<std::string>& path) {
   std::string key;
   for (const auto& part : path) key += (key.empty() ? "" : "/") + part;
   auto it = menu.entries.find(key);
-  if (it == menu.entries.end()) return false;
-  GMenuItem* entry = menu_item(text, it->second.action);
-  g_menu_remove(it->second.section, it->second.position);
-  g_menu_insert_item(it->second.section, it->second.position, entry);
+  return it == menu.entries.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+bool relabel_menu_item(MenuIndex& menu, const std::vector<std::string>& path, const std::string& text) {
+  const MenuIndex::Entry* found = find_entry(menu, path);
+  if (found == nullptr) return false;
+  GMenuItem* entry = menu_item(text, found->action);
+  g_menu_remove(found->section, found->position);
+  g_menu_insert_item(found->section, found->position, entry);
   g_object_unref(entry);
+  return true;
+}
+
+bool enable_menu_item(MenuIndex& menu, GtkApplication* application, const std::vector<std::string>& path,
+                      bool enabled) {
+  const MenuIndex::Entry* found = find_entry(menu, path);
+  if (found == nullptr) return false;
+  GAction* action = g_action_map_lookup_action(G_ACTION_MAP(application), found->action.c_str());
+  if (action == nullptr || !G_IS_SIMPLE_ACTION(action)) return false;
+  g_simple_action_set_enabled(G_SIMPLE_ACTION(action), enabled);
   return true;
 }
 
