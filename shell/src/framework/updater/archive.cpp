@@ -139,7 +139,7 @@ class Unpacker {
     auto path = relative_components(name);
     if (!path) outside(name);
     if (path->empty()) return;  // the archive's own root, "./"
-    if (through_link(*path, true)) outside(name);
+    if (through_link(*path, true)) throw UpdateError("The update archive writes through a link: " + name);
 
     mode_t type = archive_entry_filetype(entry);
     const char* hardlink = archive_entry_hardlink(entry);

@@ -1,5 +1,6 @@
 #include "framework/updater/http.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <memory>
@@ -57,8 +58,10 @@ bool transport_allowed(const std::string& url) {
   auto parts = parts_of(url);
   if (!parts) return false;
   if (parts->scheme == "https") return true;
-  return parts->scheme == "http" &&
-         (parts->host == "localhost" || parts->host == "[::1]" || parts->host.rfind("127.", 0) == 0);
+  if (parts->scheme != "http") return false;
+  in_addr address{};
+  return parts->host == "localhost" || parts->host == "[::1]" ||
+         (::inet_pton(AF_INET, parts->host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127);
 }
 
 HttpAnswer http_get(const HttpGet& request) {
