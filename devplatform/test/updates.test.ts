@@ -24,7 +24,7 @@ async function release(mode: string, version = '1.16.35') {
   const published = await call(server, 'PUT', '/__dev/updates', { body: { version, signature: mode } });
   assert.equal(published.status, 200);
   const feed = await call(server, 'GET', '/desktop/stable/latest.json');
-  const target = feed.body.platforms['darwin-aarch64'];
+  const target = feed.body.platforms['linux-x86_64'];
   const archive = Buffer.from(await (await fetch(target.url)).arrayBuffer());
   const signature = Buffer.from(target.signature, 'base64').toString('utf8');
   const key = (await call(server, 'GET', '/desktop/stable/public-key')).body;
@@ -69,12 +69,16 @@ test('broken signatures are published on request', { skip: !hasMinisign && 'mini
   }
 });
 
-test('the archive is a gzip tar of the application bundle', { skip: !hasTar && 'tar is not installed' }, async () => {
+test('the archive is a gzip tar of one application folder with its program', { skip: !hasTar && 'tar is not installed' }, async () => {
   await release('valid', '2.0.0');
-  const listing = execFileSync('tar', ['-tzf', join(dir, 'archive.tar.gz')], { encoding: 'utf8' }).split('\n');
-  assert.ok(listing.includes('Lumaro.app/Contents/Info.plist'));
-  const plist = execFileSync('tar', ['-xzOf', join(dir, 'archive.tar.gz'), 'Lumaro.app/Contents/Info.plist'], { encoding: 'utf8' });
-  assert.match(plist, /<string>2\.0\.0<\/string>/);
+  const listing = execFileSync('tar', ['-tvzf', join(dir, 'archive.tar.gz')], { encoding: 'utf8' }).trim().split('\n');
+  assert.deepEqual(
+    listing.map((line) => line.split(/\s+/).at(-1)),
+    ['lumaro/', 'lumaro/lumaro', 'lumaro/VERSION'],
+  );
+  assert.match(listing[1], /^-rwxr-xr-x /);
+  const version = execFileSync('tar', ['-xzOf', join(dir, 'archive.tar.gz'), 'lumaro/VERSION'], { encoding: 'utf8' });
+  assert.equal(version, '2.0.0\n');
 });
 
 test('release documents are checked', async () => {

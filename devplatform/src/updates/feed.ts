@@ -5,8 +5,8 @@ import type { Router } from '../http/router.ts';
 import { bundleArchive } from './archive.ts';
 import { loadMinisignKey, publicKeyFile, signatureFile } from './minisign.ts';
 
-export const ARCHIVE_NAME = 'Lumaro.app.tar.gz';
-export const TARGET = 'darwin-aarch64';
+export const ARCHIVE_NAME = 'lumaro-linux-x86_64.tar.gz';
+export const TARGET = 'linux-x86_64';
 export const SIGNATURE_MODES = ['valid', 'unversioned', 'mismatched', 'corrupt'] as const;
 type SignatureMode = (typeof SIGNATURE_MODES)[number];
 
