@@ -1,35 +1,18 @@
 // The self-update service's parsers: semantic versions, Minisign key and
 // signature files, and the version rule of the trusted comment.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/updater/minisign.h"
 #include "framework/updater/semver.h"
+#include "updater_test_support.h"
 
 namespace {
 
-using fw::updater::UpdateError;
-
-std::string base64(const std::string& bytes) {
-  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  out.pop_back();
-  return out;
-}
-
-template <typename F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const UpdateError& error) {
-    return error.what();
-  }
-  return "";
-}
+using updater_testing::base64;
+using updater_testing::error_of;
 
 TEST(SemanticVersion, ParsesOnlyWellFormedVersions) {
   for (const char* good : {"0.0.0", "1.16.34", "10.20.30", "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-0.3.7",

@@ -9,22 +9,13 @@
 #include <cerrno>
 
 #include "update_fixtures.h"
+#include "updater_test_support.h"
 
 namespace {
 
 using namespace update_testing;
-using fw::updater::UpdateError;
+using updater_testing::error_of;
 using fw::updater::Updater;
-
-template <typename F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const UpdateError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 const std::set<std::string> kOldTree = {"lumaro", "VERSION=1.16.34", "data", "data/old.txt"};
 const std::set<std::string> kNewTree = {"lumaro", "VERSION=1.16.35", "share", "share/notes.txt"};

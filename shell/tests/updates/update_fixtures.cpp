@@ -1,4 +1,5 @@
 #include "update_fixtures.h"
+#include "updater_test_support.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -22,6 +23,7 @@
 extern char** environ;
 
 namespace update_testing {
+using updater_testing::base64;
 namespace {
 
 fs::path g_root;
@@ -41,14 +43,6 @@ void write_file(const fs::path& path, const std::string& text, fs::perms mode) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   fs::permissions(path, mode);
-}
-
-std::string base64(const std::string& bytes) {
-  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  out.pop_back();
-  return out;
 }
 
 ProgramRun run_program(const std::vector<std::string>& argv) {

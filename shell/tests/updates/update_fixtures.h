@@ -26,7 +26,6 @@ fs::path self();
 
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write);
-std::string base64(const std::string& bytes);
 
 struct ProgramRun {
   int status = -1;  // the exit status, or 128 + the signal

@@ -8,23 +8,15 @@
 
 #include "framework/updater/http.h"
 #include "update_fixtures.h"
+#include "updater_test_support.h"
 
 namespace {
 
 using namespace update_testing;
 using fw::updater::Release;
-using fw::updater::UpdateError;
+using updater_testing::base64;
+using updater_testing::error_of;
 using fw::updater::Updater;
-
-template <typename F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const UpdateError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 const std::string kComment = "timestamp:1700000000\tfile:lumaro-linux-x86_64.tar.gz\tversion:";
 
