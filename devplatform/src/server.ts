@@ -122,6 +122,7 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
 
   const auth = authRoutes(app);
   const platform = new Router();
+  const control = new Router();
   platform.get('/', () => ({
     body: '<!doctype html><meta charset="utf-8"><title>Lumaro development platform</title><h1>Lumaro development platform</h1><p>Running.</p>',
     headers: { 'Content-Type': 'text/html; charset=utf-8' },
@@ -129,7 +130,7 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   desktopSignInRoutes(app, platform);
   signInPageRoutes(app, platform);
   accountRoutes(app, platform);
-  agentRoutes(app, platform);
+  agentRoutes(app, platform, app.faults ? control : null);
   chatRoutes(app, platform);
   configRoutes(app, platform);
   fileRoutes(app, platform);
@@ -147,7 +148,6 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
   browserRoutes(app, platform);
   runRoutes(app, platform);
   streamRoute(app, platform);
-  const control = new Router();
   updateRoutes(app, platform, app.faults ? control : null);
   if (app.faults) {
     const faults = app.faults;

@@ -44,6 +44,18 @@ describe('account and agent lifecycle', () => {
     assert.equal((await call(server, 'GET', '/v1/agents/home', { token })).status, 404);
   });
 
+  test('the account status follows the agent: none, provisioning, running, none again after deleting the agent', async () => {
+    const { access_token: token } = await signIn(server, 'status@example.com');
+    const status = async () => (await call(server, 'GET', '/v1/me', { token })).body.status;
+    assert.equal(await status(), 'none');
+    assert.equal((await call(server, 'POST', '/v1/agents', { token, body: {} })).status, 201);
+    assert.equal(await status(), 'provisioning');
+    await new Promise((resolve) => setTimeout(resolve, 120));
+    assert.equal(await status(), 'running');
+    await call(server, 'DELETE', '/v1/agents', { token });
+    assert.equal(await status(), 'none');
+  });
+
   test('an account deletion settles from "deleting" to "deleted" and removes the agent', async () => {
     const { token } = await withAgent(server, 'leaving@example.com');
     assert.deepEqual((await call(server, 'GET', '/v1/account/deletion', { token })).body, { status: 'none', requested_at: null, completed_at: null, error_code: null });
@@ -53,11 +65,37 @@ describe('account and agent lifecycle', () => {
     assert.equal(typeof started.body.requested_at, 'string');
     const twice = await call(server, 'DELETE', '/v1/account', { token, body: { confirmation: 'DELETE' } });
     assert.equal(twice.body.code, 'account.deletion_in_progress');
+    assert.equal((await call(server, 'GET', '/v1/me', { token })).body.status, 'deleting', 'the account record tells the deletion');
     await new Promise((resolve) => setTimeout(resolve, 450));
     const done = await call(server, 'GET', '/v1/account/deletion', { token });
     assert.equal(done.body.status, 'deleted');
     assert.equal(typeof done.body.completed_at, 'string');
     assert.equal((await call(server, 'GET', '/v1/agents', { token })).status, 404);
+    assert.equal((await call(server, 'GET', '/v1/me', { token })).body.status, 'deleted');
+  });
+
+  test('the test control gives the user of an address a running agent at once, before or after signing in', async () => {
+    const before = await call(server, 'POST', '/__dev/agents', { body: { email: 'Ready@Example.com' } });
+    assert.equal(before.status, 201);
+    assert.equal(before.body.status, 'running');
+    const { access_token: token, user } = await signIn(server, 'ready@example.com');
+    assert.equal(before.body.user_id, user.id, 'the sign-in finds the user the control made');
+    const me = (await call(server, 'GET', '/v1/me', { token })).body;
+    assert.deepEqual([me.status, me.customer_id], ['running', before.body.customer_id]);
+    assert.equal((await call(server, 'GET', '/v1/agents/home', { token })).status, 200);
+
+    const { access_token: later } = await signIn(server, 'later@example.com');
+    assert.equal((await call(server, 'GET', '/v1/me', { token: later })).body.status, 'none');
+    assert.equal((await call(server, 'POST', '/__dev/agents', { body: { email: 'later@example.com' } })).status, 201);
+    assert.equal((await call(server, 'GET', '/v1/me', { token: later })).body.status, 'running');
+
+    for (const [body, status] of [
+      [{ email: 'later@example.com' }, 409],
+      [{ email: 'not an address' }, 422],
+      [{}, 422],
+    ] as const) {
+      assert.equal((await call(server, 'POST', '/__dev/agents', { body })).status, status, JSON.stringify(body));
+    }
   });
 });
 

@@ -90,6 +90,8 @@ test('without the test flag the switches do not exist', async () => {
     const answer = await call(server, 'PUT', '/__dev/faults', { body: { latency_ms: 10 } });
     assert.equal(answer.status, 404);
     assert.equal(answer.body.code, 'route.not_found');
+    const agent = await call(server, 'POST', '/__dev/agents', { body: { email: 'someone@example.com' } });
+    assert.equal(agent.body.code, 'route.not_found');
   } finally {
     await server.dispose();
   }

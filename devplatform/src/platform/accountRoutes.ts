@@ -4,7 +4,8 @@ import { problems } from '../http/problem.ts';
 import type { Router } from '../http/router.ts';
 import { now } from '../ids.ts';
 import { requireUser } from './guard.ts';
-import { account, deleteAgentData, findAgent, type AccountRow } from './store.ts';
+import { agentState } from './agentRoutes.ts';
+import { account, deleteAgentData, findAgent, type AccountRow, type AgentRow } from './store.ts';
 
 function deletionWire(row: AccountRow) {
   return {
@@ -28,17 +29,27 @@ function settledAccount(app: App, userId: string): AccountRow {
   return account(app.db, userId);
 }
 
+/**
+ * The account's status as the desktop's gates read it: the deletion while one is under way or done, else the
+ * agent's state ("provisioning", "running"), else "none" when the user has no agent yet.
+ */
+function accountStatus(app: App, row: AccountRow, agent: AgentRow | undefined): string {
+  if (row.deletion_status !== 'none') return row.deletion_status;
+  return agent ? agentState(app, agent) : 'none';
+}
+
 /** The signed-in user's account record, consents and account deletion. */
 export function accountRoutes(app: App, router: Router): void {
   router.get('/v1/me', (ctx) => {
     const user = requireUser(app, ctx);
     const row = settledAccount(app, user.id);
+    const agent = findAgent(app.db, user.id);
     return {
       json: {
-        customer_id: findAgent(app.db, user.id)?.customer_id ?? null,
+        customer_id: agent?.customer_id ?? null,
         dashboard_url: `${app.origin()}/`,
         group: 'default',
-        status: row.deletion_status === 'none' ? 'active' : row.deletion_status,
+        status: accountStatus(app, row, agent),
       },
     };
   });

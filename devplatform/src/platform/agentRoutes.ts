@@ -6,11 +6,30 @@ import { newId, now } from '../ids.ts';
 import { DEFAULT_MODEL, MODELS, ONBOARDING_CATALOG, ROLES } from './catalog.ts';
 import { configuredModel, dropConfig } from './configRoutes.ts';
 import { requireUser } from './guard.ts';
+import { findOrCreateUser, isEmail } from '../auth/users.ts';
 import { homeWire, type ChatRow } from './records.ts';
 import { deleteAgentData, findAgent, homeChat, requireAgent, type AgentRow } from './store.ts';
 
-function status(app: App, agent: AgentRow): 'provisioning' | 'running' {
+/** An agent reports "provisioning" for a while after its creation, then "running". */
+export function agentState(app: App, agent: AgentRow): 'provisioning' | 'running' {
   return Date.parse(agent.created_at) + app.options.provisionMs <= Date.now() ? 'running' : 'provisioning';
+}
+
+/** Stores a new agent of the user with its home chat. */
+function insertAgent(app: App, userId: string, model: string, profile: Record<string, unknown> | null, createdAt: string): AgentRow {
+  const agent: AgentRow = {
+    user_id: userId,
+    customer_id: newId('cus'),
+    namespace: newId('ns', 6),
+    model,
+    profile: profile ? JSON.stringify(profile) : null,
+    created_at: createdAt,
+  };
+  app.db
+    .prepare('INSERT INTO agents (user_id, customer_id, namespace, model, profile, created_at) VALUES (@user_id, @customer_id, @namespace, @model, @profile, @created_at)')
+    .run(agent);
+  homeChat(app.db, userId);
+  return agent;
 }
 
 function readProfile(fields: Fields | undefined): Record<string, unknown> | null {
@@ -28,8 +47,11 @@ function readProfile(fields: Fields | undefined): Record<string, unknown> | null
   };
 }
 
-/** The agent itself (create, status, delete, greeting), its home chat and the fixed catalogues. */
-export function agentRoutes(app: App, router: Router): void {
+/**
+ * The agent itself (create, status, delete, greeting), its home chat and the fixed catalogues; with the test
+ * control router, `POST /__dev/agents` gives the user of an address (made when missing) a running agent.
+ */
+export function agentRoutes(app: App, router: Router, control: Router | null = null): void {
   router.get('/v1/onboarding/catalog', () => ({ json: ONBOARDING_CATALOG }));
   router.get('/v1/models', (ctx) => {
     requireUser(app, ctx);
@@ -43,7 +65,7 @@ export function agentRoutes(app: App, router: Router): void {
   router.get('/v1/agents', (ctx) => {
     const agent = requireAgent(app.db, requireUser(app, ctx).id);
     const model = configuredModel(app, agent.user_id) ?? agent.model;
-    return { json: { customer_id: agent.customer_id, status: status(app, agent), model, last_provision_error: null } };
+    return { json: { customer_id: agent.customer_id, status: agentState(app, agent), model, last_provision_error: null } };
   });
 
   router.post('/v1/agents', async (ctx) => {
@@ -55,21 +77,10 @@ export function agentRoutes(app: App, router: Router): void {
     }
     const profile = readProfile(fields.object('profile'));
     if (findAgent(app.db, user.id)) throw problems.conflict('agent.already_exists', 'You already have an agent');
-    const agent: AgentRow = {
-      user_id: user.id,
-      customer_id: newId('cus'),
-      namespace: newId('ns', 6),
-      model,
-      profile: profile ? JSON.stringify(profile) : null,
-      created_at: now(),
-    };
-    app.db
-      .prepare('INSERT INTO agents (user_id, customer_id, namespace, model, profile, created_at) VALUES (@user_id, @customer_id, @namespace, @model, @profile, @created_at)')
-      .run(agent);
-    homeChat(app.db, user.id);
+    const agent = insertAgent(app, user.id, model, profile, now());
     return {
       status: 201,
-      json: { customer_id: agent.customer_id, status: status(app, agent), namespace: agent.namespace, last_provision_error: null },
+      json: { customer_id: agent.customer_id, status: agentState(app, agent), namespace: agent.namespace, last_provision_error: null },
     };
   });
 
@@ -96,5 +107,16 @@ export function agentRoutes(app: App, router: Router): void {
     requireAgent(app.db, user.id);
     const chat: ChatRow = homeChat(app.db, user.id);
     return { json: homeWire(chat) };
+  });
+
+  if (!control) return;
+  control.post('/__dev/agents', async (ctx) => {
+    const email = new Fields(await readObject(ctx.req)).string('email', { min: 1, max: 254 });
+    if (!isEmail(email)) throw problems.invalid('"email" must be an e-mail address.');
+    const user = findOrCreateUser(app.db, email);
+    if (findAgent(app.db, user.id)) throw problems.conflict('agent.already_exists', 'This user already has an agent');
+    const longAgo = new Date(Date.now() - app.options.provisionMs - 1000).toISOString();
+    const agent = insertAgent(app, user.id, DEFAULT_MODEL, null, longAgo);
+    return { status: 201, json: { user_id: user.id, customer_id: agent.customer_id, status: agentState(app, agent) } };
   });
 }
