@@ -1,28 +1,10 @@
-import { StrictMode, Suspense, lazy } from "react";
-import { createRoot } from "react-dom/client";
-import { DesktopLocaleProvider, applyStartupLocale } from "@lumaro/localization";
+import { lazy } from "react";
 import "./styles.css";
-import { DesktopAppearanceProvider } from "./appearance";
-import { installWindowGestures } from "./desktop/window-gesture";
 import { installAutomationHooks } from "./platform/automation-hooks";
+import { platformAuth } from "./platform/runtime-instance";
+import { languageAccount, startApplication } from "./start";
 
-const StartScreen = lazy(() => import("./StartScreen"));
+const AgentPlatformApp = lazy(async () => ({ default: (await import("./app/desktop-app")).DesktopApp }));
 
-applyStartupLocale();
-installWindowGestures();
 installAutomationHooks();
-
-const container = document.getElementById("root");
-if (container) {
-  createRoot(container).render(
-    <StrictMode>
-      <DesktopLocaleProvider>
-        <DesktopAppearanceProvider>
-          <Suspense fallback={null}>
-            <StartScreen />
-          </Suspense>
-        </DesktopAppearanceProvider>
-      </DesktopLocaleProvider>
-    </StrictMode>,
-  );
-}
+startApplication({ app: AgentPlatformApp, account: () => languageAccount(platformAuth()) });

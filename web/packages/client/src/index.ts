@@ -12,3 +12,4 @@ export * from "./publicConfiguration";
 export * from "./outbox";
 export * from "./sse";
 export { ApplicationApiProvider, useApplicationApi } from "./ApplicationApiProvider";
+export * from "./app-bridge";

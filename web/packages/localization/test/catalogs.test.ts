@@ -19,6 +19,7 @@ const SAME_IN_BOTH = new Set([
   "web.nav.apps",
   "web.pageTitle.ideas",
   "web.nav.ideas",
+  "search.destination.ideas",
 ]);
 
 describe("catalogues", () => {

@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from "react";
+import { t } from "@lumaro/localization";
 
 export const APPLICATION_MENU_ACTIONS = ["settings", "about", "pause", "new-side-chat", "search"] as const;
 export type ApplicationMenuAction = (typeof APPLICATION_MENU_ACTIONS)[number];
-export const MENU_UNAVAILABLE_KEY = "desktop.menu.unavailable";
-const MENU_UNAVAILABLE = "Desktop menu actions are unavailable.";
+export const MENU_UNAVAILABLE_KEY = "desktop.menu.unavailable" as const;
 
 export function isApplicationMenuAction(value: unknown): value is ApplicationMenuAction {
   return typeof value === "string" && (APPLICATION_MENU_ACTIONS as readonly string[]).includes(value);
@@ -32,7 +32,7 @@ export function useApplicationMenu(
         else stop();
       },
       (failure: unknown) => {
-        if (mounted) setError(failure instanceof Error ? failure.message : MENU_UNAVAILABLE);
+        if (mounted) setError(failure instanceof Error ? failure.message : t(MENU_UNAVAILABLE_KEY));
       },
     );
     return () => {

@@ -13,6 +13,18 @@ export default {
   "sidePanel.leaveSaved": "Your changes are saved. You can leave this app.",
   "sidePanel.keepOpen": "Keep open",
   "sidePanel.leave": "Leave",
+  "sidePanel.resize": "Resize the panel",
+
+  "search.title": "Search",
+  "search.jumpTo": "Jump to",
+  "search.destination.ideas": "Ideas",
+  "search.destination.goals": "Goals",
+  "search.destination.scheduled": "Scheduled",
+  "search.destination.library": "Library",
+  "search.destination.settings": "Settings",
+
+  "sideChats.new": "New side chat",
+  "sideChats.createFailed": "A new chat couldn't start. Try again in a moment.",
 
   "profile.yourAgent": "Your agent",
   "profile.pause": "Pause",

@@ -5,6 +5,8 @@ export default {
   "common.close": "Close",
 
   "status.needsYou": "Needs your OK",
+  "status.ready": "Ready",
+  "status.paused": "Paused",
   "agent.cardLabel": "{name} · {status}",
   "agent.cardLabelUnread": "{name} · {status} · Unread updates",
 

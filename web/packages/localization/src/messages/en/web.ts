@@ -14,6 +14,10 @@ export default {
   "web.onboarding.savedFailed.detail": "Start again to choose your agent.",
   "web.onboarding.claimFailed": "Your agent's details couldn't be saved. Allow site data and try again.",
 
+  "web.creator.savedUnreadable": "Your agent's saved details couldn't be read.",
+  "web.creator.signInRequired": "Sign in to continue.",
+  "web.creator.claimFailed": "Your agent's details couldn't be saved.",
+
   "web.pageTitle.agent": "Your agent",
   "web.pageTitle.about": "About {name}",
   "web.pageTitle.aboutAgent": "About your agent",
@@ -81,9 +85,12 @@ export default {
   "desktop.about.version": "Version {version}",
   "desktop.about.unavailable": "Application information is unavailable.",
   "desktop.chrome.toolbar": "Window toolbar",
-  "desktop.chrome.hideSidebar": "Hide sidebar (⌘B)",
-  "desktop.chrome.showSidebar": "Show sidebar (⌘B)",
+  "desktop.chrome.hideSidebar": "Hide sidebar (Ctrl+B)",
+  "desktop.chrome.showSidebar": "Show sidebar (Ctrl+B)",
   "desktop.chrome.closeSidebar": "Close sidebar",
+  "desktop.chrome.back": "Back",
+  "desktop.chrome.forward": "Forward",
+  "desktop.tool.unavailable": "App data is unavailable. Try again.",
 
   "desktop.appearance.opening": "Opening Lumaro…",
   "desktop.appearance.loadFailed": "Appearance could not be loaded.",

@@ -14,6 +14,18 @@ export default {
   "sidePanel.leaveSaved": "Tus cambios están guardados. Puedes salir de esta app.",
   "sidePanel.keepOpen": "Mantener abierta",
   "sidePanel.leave": "Salir",
+  "sidePanel.resize": "Cambiar el tamaño del panel",
+
+  "search.title": "Buscar",
+  "search.jumpTo": "Ir a",
+  "search.destination.ideas": "Ideas",
+  "search.destination.goals": "Objetivos",
+  "search.destination.scheduled": "Programadas",
+  "search.destination.library": "Biblioteca",
+  "search.destination.settings": "Ajustes",
+
+  "sideChats.new": "Nuevo chat aparte",
+  "sideChats.createFailed": "No se pudo empezar un chat nuevo. Vuelve a intentarlo en un momento.",
 
   "profile.yourAgent": "Tu agente",
   "profile.pause": "Pausar",

@@ -6,6 +6,8 @@ export default {
   "common.close": "Cerrar",
 
   "status.needsYou": "Necesita tu OK",
+  "status.ready": "Listo",
+  "status.paused": "En pausa",
   "agent.cardLabel": "{name} · {status}",
   "agent.cardLabelUnread": "{name} · {status} · Novedades sin leer",
 

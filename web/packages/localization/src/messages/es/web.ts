@@ -16,6 +16,10 @@ export default {
   "web.onboarding.claimFailed":
     "No se pudieron guardar los datos de tu agente. Permite los datos de sitios y vuelve a intentarlo.",
 
+  "web.creator.savedUnreadable": "No se pudieron leer los datos guardados de tu agente.",
+  "web.creator.signInRequired": "Inicia sesión para continuar.",
+  "web.creator.claimFailed": "No se pudieron guardar los datos de tu agente.",
+
   "web.pageTitle.agent": "Tu agente",
   "web.pageTitle.about": "Acerca de {name}",
   "web.pageTitle.aboutAgent": "Acerca de tu agente",
@@ -84,9 +88,12 @@ export default {
   "desktop.about.version": "Versión {version}",
   "desktop.about.unavailable": "La información de la aplicación no está disponible.",
   "desktop.chrome.toolbar": "Barra de herramientas de la ventana",
-  "desktop.chrome.hideSidebar": "Ocultar la barra lateral (⌘B)",
-  "desktop.chrome.showSidebar": "Mostrar la barra lateral (⌘B)",
+  "desktop.chrome.hideSidebar": "Ocultar la barra lateral (Ctrl+B)",
+  "desktop.chrome.showSidebar": "Mostrar la barra lateral (Ctrl+B)",
   "desktop.chrome.closeSidebar": "Cerrar la barra lateral",
+  "desktop.chrome.back": "Atrás",
+  "desktop.chrome.forward": "Adelante",
+  "desktop.tool.unavailable": "Los datos de la app no están disponibles. Vuelve a intentarlo.",
 
   "desktop.appearance.opening": "Abriendo Lumaro…",
   "desktop.appearance.loadFailed": "No se pudo cargar la apariencia.",

@@ -1,0 +1,226 @@
+import { X } from "lucide-react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type PointerEvent as ReactPointerEvent,
+  type ReactNode,
+} from "react";
+import { t } from "@lumaro/localization";
+import { useAgentName } from "../hooks/platform";
+import { aboutTitle } from "./page-title";
+import {
+  DEFAULT_PANEL_SHARE,
+  MAX_PANEL_SHARE,
+  clampPanelShare,
+  isSheetLayout,
+  routeWithTab,
+  routeWithoutPanel,
+  shareAfterKey,
+  shareAtPointer,
+  statusTabOf,
+  type PanelItem,
+  type PanelTab,
+} from "./side-panel";
+import { useRouter } from "./use-navigation";
+
+export interface SidePanelControl {
+  /** The status tab shown (from the query), which wins over an item. */
+  readonly tab: PanelTab | null;
+  readonly item: PanelItem | null;
+  openTab(tab: PanelTab, selection?: { run?: string; approval?: string }): void;
+  showItem(item: PanelItem): void;
+  close(): void;
+}
+
+const SidePanelContext = createContext<SidePanelControl | null>(null);
+
+export function useSidePanel(): SidePanelControl {
+  const control = useContext(SidePanelContext);
+  if (control === null) throw new Error("useSidePanel must be used inside SidePanelWorkspace.");
+  return control;
+}
+
+/** The width of an element, followed as it changes. */
+function useElementWidth(element: HTMLElement | null): number {
+  const [width, setWidth] = useState(0);
+  useLayoutEffect(() => {
+    if (element === null) return;
+    const measure = () => setWidth(element.getBoundingClientRect().width);
+    measure();
+    if (typeof ResizeObserver === "function") {
+      const observer = new ResizeObserver(measure);
+      observer.observe(element);
+      return () => observer.disconnect();
+    }
+    window.addEventListener("resize", measure);
+    return () => window.removeEventListener("resize", measure);
+  }, [element]);
+  return width;
+}
+
+const TAB_TESTIDS: Record<PanelTab, string> = {
+  activity: "side-panel-activity",
+  approvals: "side-panel-approvals",
+  about: "side-panel-about",
+};
+
+function PanelContent({ tab, item }: { tab: PanelTab | null; item: PanelItem | null }) {
+  const agentName = useAgentName();
+  if (tab !== null) {
+    const title =
+      tab === "about" ? aboutTitle(agentName) : t(tab === "activity" ? "web.pageTitle.activity" : "web.pageTitle.requests");
+    return (
+      <section className="side-panel__content" data-testid={TAB_TESTIDS[tab]}>
+        <h2 className="side-panel__title">{title}</h2>
+      </section>
+    );
+  }
+  if (item === null) return null;
+  return <section className="side-panel__content" data-testid={`side-panel-${item.kind}`} data-item={item.id} />;
+}
+
+function dialogOpen(): boolean {
+  return document.querySelector('[role="dialog"], [role="alertdialog"]') !== null;
+}
+
+/**
+ * The second column beside every screen: a status tab named by the query
+ * ("panel" = activity, approvals or about), or a file, goal or helper run.
+ * Narrow workspaces get a full-height bottom sheet instead of a column.
+ */
+export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
+  const navigation = useRouter();
+  const { pathname, searchParams } = navigation;
+  const tab = statusTabOf(searchParams);
+  const [item, setItem] = useState<PanelItem | null>(null);
+  const [workspace, setWorkspace] = useState<HTMLDivElement | null>(null);
+  const width = useElementWidth(workspace);
+  const sheet = isSheetLayout(width);
+  const [share, setShare] = useState(DEFAULT_PANEL_SHARE);
+  const [dragShare, setDragShare] = useState<number | null>(null);
+  const frame = useRef<number | null>(null);
+  const pending = useRef<number | null>(null);
+
+  const hasPanelQuery = searchParams.has("panel") || searchParams.has("run") || searchParams.has("approval");
+  const clearQuery = useCallback(() => {
+    if (hasPanelQuery) navigation.replace(routeWithoutPanel(pathname, searchParams), { scroll: false });
+  }, [hasPanelQuery, navigation, pathname, searchParams]);
+
+  const control = useMemo<SidePanelControl>(
+    () => ({
+      tab,
+      item: tab === null ? item : null,
+      openTab(next, selection) {
+        setItem(null);
+        navigation.replace(routeWithTab(pathname, searchParams, next, selection), { scroll: false });
+      },
+      showItem(next) {
+        if (next.kind === "file" && next.actionCard) return;
+        setItem(next);
+        clearQuery();
+      },
+      close() {
+        setItem(null);
+        clearQuery();
+      },
+    }),
+    [tab, item, navigation, pathname, searchParams, clearQuery],
+  );
+
+  const open = control.tab !== null || control.item !== null;
+
+  useEffect(() => {
+    if (!open || sheet) return;
+    const keydown = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented || dialogOpen()) return;
+      control.close();
+    };
+    window.addEventListener("keydown", keydown);
+    return () => window.removeEventListener("keydown", keydown);
+  }, [open, sheet, control]);
+
+  useEffect(
+    () => () => {
+      if (frame.current !== null) cancelAnimationFrame(frame.current);
+    },
+    [],
+  );
+
+  const shown = clampPanelShare(dragShare ?? share, width);
+  const onPointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (event.button !== 0 || workspace === null) return;
+    event.preventDefault();
+    event.currentTarget.setPointerCapture?.(event.pointerId);
+  };
+  const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (workspace === null || !event.currentTarget.hasPointerCapture?.(event.pointerId)) return;
+    const rect = workspace.getBoundingClientRect();
+    pending.current = shareAtPointer(event.clientX, { left: rect.left, width: rect.width });
+    if (frame.current !== null) return;
+    frame.current = requestAnimationFrame(() => {
+      frame.current = null;
+      if (pending.current !== null) setDragShare(pending.current);
+    });
+  };
+  const onPointerUp = (event: ReactPointerEvent<HTMLDivElement>) => {
+    event.currentTarget.releasePointerCapture?.(event.pointerId);
+    if (frame.current !== null) cancelAnimationFrame(frame.current);
+    frame.current = null;
+    const final = pending.current ?? dragShare;
+    pending.current = null;
+    setDragShare(null);
+    if (final !== null) setShare(final);
+  };
+
+  const minimumPercent = Math.round(clampPanelShare(0, width) * 100);
+  return (
+    <SidePanelContext.Provider value={control}>
+      <div
+        ref={setWorkspace}
+        className={`side-panel-workspace${open ? " side-panel-workspace--open" : ""}${sheet ? " side-panel-workspace--sheet" : ""}`}
+        style={open && !sheet ? { gridTemplateColumns: `minmax(0, 1fr) auto ${Math.round(shown * width)}px` } : undefined}
+      >
+        <div className="side-panel-workspace__screen">{children}</div>
+        {open && !sheet && (
+          <div
+            className="side-panel__separator"
+            role="separator"
+            aria-orientation="vertical"
+            aria-label={t("sidePanel.resize")}
+            aria-valuemin={minimumPercent}
+            aria-valuemax={Math.round(MAX_PANEL_SHARE * 100)}
+            aria-valuenow={Math.round(shown * 100)}
+            tabIndex={0}
+            data-testid="side-panel-separator"
+            onKeyDown={(event) => {
+              const next = shareAfterKey(share, event.key, width);
+              if (next === null) return;
+              event.preventDefault();
+              setShare(next);
+            }}
+            onPointerDown={onPointerDown}
+            onPointerMove={onPointerMove}
+            onPointerUp={onPointerUp}
+            onPointerCancel={onPointerUp}
+          />
+        )}
+        {open && (
+          <aside className={sheet ? "side-panel side-panel--sheet" : "side-panel"} data-testid="side-panel" data-layout={sheet ? "sheet" : "column"}>
+            <div className="side-panel__bar">
+              <button type="button" className="icon-button" aria-label={t("common.close")} onClick={control.close}>
+                <X size={16} aria-hidden="true" />
+              </button>
+            </div>
+            <PanelContent tab={control.tab} item={control.item} />
+          </aside>
+        )}
+      </div>
+    </SidePanelContext.Provider>
+  );
+}

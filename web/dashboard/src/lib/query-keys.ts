@@ -1,0 +1,13 @@
+/** Keys of the platform answers in the query cache. */
+export const queryKeys = {
+  me: ["me"] as const,
+  agentConfig: ["agent-config"] as const,
+  homeChat: ["home-chat"] as const,
+  chatHistory: (sessionId: string) => ["chat-history", sessionId] as const,
+  jobs: ["jobs"] as const,
+  ideas: ["ideas"] as const,
+  agentSetup: ["onboarding", "agent-setup"] as const,
+};
+
+/** How often the account record is read again while a user is signed in. */
+export const ACCOUNT_POLL_MS = 3000;

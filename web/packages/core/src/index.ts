@@ -1,0 +1,1 @@
+export { DRAFT_KEY, clearDraft } from "./agent-draft";
