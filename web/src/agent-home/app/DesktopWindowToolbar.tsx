@@ -1,8 +1,25 @@
 import { ArrowLeft, ArrowRight, PanelLeft } from "lucide-react";
+import type { ReactNode } from "react";
 import { t } from "@lumaro/localization";
 import { useSidebar } from "../../../dashboard/src/application/sidebar-state";
 import { useRouter } from "../../../dashboard/src/application/use-navigation";
 import { DRAG_REGION_ATTRIBUTE } from "../desktop/window-gesture";
+
+function ToolbarButton(props: { label: string; testId: string; enabled: boolean; onClick: () => void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      className="icon-button"
+      title={props.label}
+      aria-label={props.label}
+      data-testid={props.testId}
+      disabled={!props.enabled}
+      onClick={props.onClick}
+    >
+      {props.children}
+    </button>
+  );
+}
 
 /**
  * The window's own toolbar (the window has no drawn title bar): a drag
@@ -36,28 +53,17 @@ export function DesktopWindowToolbar() {
         >
           <PanelLeft size={16} aria-hidden="true" />
         </button>
-        <button
-          type="button"
-          className="icon-button"
-          title={t("desktop.chrome.back")}
-          aria-label={t("desktop.chrome.back")}
-          data-testid="toolbar-back"
-          disabled={!navigation.canGoBack}
-          onClick={navigation.back}
-        >
+        <ToolbarButton label={t("desktop.chrome.back")} testId="toolbar-back" enabled={navigation.canGoBack} onClick={navigation.back}>
           <ArrowLeft size={16} aria-hidden="true" />
-        </button>
-        <button
-          type="button"
-          className="icon-button"
-          title={t("desktop.chrome.forward")}
-          aria-label={t("desktop.chrome.forward")}
-          data-testid="toolbar-forward"
-          disabled={!navigation.canGoForward}
+        </ToolbarButton>
+        <ToolbarButton
+          label={t("desktop.chrome.forward")}
+          testId="toolbar-forward"
+          enabled={navigation.canGoForward}
           onClick={navigation.forward}
         >
           <ArrowRight size={16} aria-hidden="true" />
-        </button>
+        </ToolbarButton>
       </header>
     </>
   );
