@@ -15,6 +15,7 @@ import {
   staticRuntime,
   type FakePlatform,
 } from "./fixtures.support";
+import { localization } from "@lumaro/localization";
 import { answers } from "../../../packages/client/test/fixtures";
 
 const WIDE = 1280;
@@ -63,6 +64,19 @@ describe("the workspace frame", () => {
     ]);
     expect((await screen.findByTestId("sidebar-ideas-badge")).textContent).toBe("1");
     expect(await screen.findByTestId("home-conversation")).toBeTruthy();
+  });
+
+  it("adopts the language of the agent's configuration", async () => {
+    const platform = fakePlatform();
+    platform.setConfig({ ...agentConfig(), user: { ...agentConfig().user, language: "es" } });
+    try {
+      await openWorkspace("/home", platform);
+      expect(await screen.findByText("Objetivos")).toBeTruthy();
+      expect(screen.getByTestId("toolbar-back").getAttribute("aria-label")).toBe("Atrás");
+    } finally {
+      cleanup();
+      localization.setLocale("en");
+    }
   });
 
   it("lists the settings pages under /config, the agent's ones under its name", async () => {
