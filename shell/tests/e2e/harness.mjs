@@ -237,6 +237,48 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
   };
 }
 
+// The development build talks to the local platform on this port.
+export const PLATFORM_PORT = 47821;
+export const PLATFORM = `http://127.0.0.1:${PLATFORM_PORT}`;
+
+/** The local development platform with its test controls, on a fresh data file. */
+export async function startPlatform() {
+  const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
+  const child = spawn(
+    process.execPath,
+    ["--import", "tsx", "src/main.ts", "--port", String(PLATFORM_PORT), "--data", join(data, "platform.sqlite"), "--test-faults"],
+    { cwd: join(ROOT, "devplatform"), stdio: "ignore" },
+  );
+  for (let attempt = 0; ; attempt += 1) {
+    try {
+      await fetch(`${PLATFORM}/v1/client/configuration`);
+      break;
+    } catch (error) {
+      if (attempt > 100) throw error;
+      await delay(100);
+    }
+  }
+  return {
+    stop() {
+      child.kill();
+      rmSync(data, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Calls a method of the running app over the session bus, as the desktop does. */
+export function gdbus(env, ...args) {
+  return execFileSync("gdbus", ["call", "--session", "--dest", "app.lumaro.desktop", "--object-path", ...args], {
+    env,
+    encoding: "utf8",
+  });
+}
+
+/** Chooses an item of the application's menu ("settings", "search", "about", …). */
+export function activateMenu(env, item) {
+  gdbus(env, "/app/lumaro/desktop", "--method", "org.gtk.Actions.Activate", `menu-${item}`, "[]", "{}");
+}
+
 export async function waitFor(read, what, timeoutMs = 15_000) {
   const deadline = Date.now() + timeoutMs;
   let last;

@@ -1,39 +1,8 @@
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as delay } from "node:timers/promises";
 import { CALL, RECORD_CHANNELS } from "./bridge-call.mjs";
-import { ROOT, startApp, startDesktop, waitFor } from "./harness.mjs";
-
-// The development build talks to the local platform on this port.
-const PLATFORM_PORT = 47821;
-
-async function startPlatform() {
-  const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
-  const child = spawn(
-    process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", String(PLATFORM_PORT), "--data", join(data, "platform.sqlite"), "--test-faults"],
-    { cwd: join(ROOT, "devplatform"), stdio: "ignore" },
-  );
-  for (let attempt = 0; ; attempt += 1) {
-    try {
-      await fetch(`http://127.0.0.1:${PLATFORM_PORT}/v1/client/configuration`);
-      break;
-    } catch (error) {
-      if (attempt > 100) throw error;
-      await delay(100);
-    }
-  }
-  return {
-    stop() {
-      child.kill();
-      rmSync(data, { recursive: true, force: true });
-    },
-  };
-}
+import { PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 
 const platformState = (driver) =>
   driver.execute("return document.querySelector('[data-platform-state]')?.getAttribute('data-platform-state') ?? null");
@@ -65,7 +34,7 @@ describe("the platform runtime inside the app", () => {
     try {
       await waitFor(() => driver.execute("return document.querySelector('h1') !== null"), "the start screen");
       await driver.execute(RECORD_CHANNELS);
-      const base = `http://127.0.0.1:${PLATFORM_PORT}`;
+      const base = PLATFORM;
       const request = (id, path) => ({ id, url: `${base}${path}`, method: "GET", headers: { accept: "application/json" } });
       const done = await driver.executeAsync(CALL, "platform_request", {
         request: request("e2e-1", "/v1/client/configuration"),
@@ -95,7 +64,7 @@ describe("the platform runtime inside the app", () => {
       assert.equal(cancelled.error, "Request cancelled");
       assert.equal(await driver.execute("return (window.__channels[9002] ?? []).some((m) => m.kind === 'end')"), false);
     } finally {
-      await fetch(`http://127.0.0.1:${PLATFORM_PORT}/__dev/faults`, { method: "DELETE" }).catch(() => undefined);
+      await fetch(`${PLATFORM}/__dev/faults`, { method: "DELETE" }).catch(() => undefined);
       await app.stop();
       desktop.stop();
     }

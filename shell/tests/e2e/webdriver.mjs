@@ -73,6 +73,20 @@ export class WebDriver {
     return value[ELEMENT];
   }
 
+  /**
+   * Clicks the first element matching the selector. WebKitWebDriver cannot
+   * synthesise pointer input for a GTK 4 view, so the click is the element's
+   * own (a trusted-looking click event, not a pointer); fails when there is no
+   * such element or it is disabled.
+   */
+  async click(css) {
+    const clicked = await this.execute(
+      "const element = document.querySelector(arguments[0]); if (!element || element.disabled) return false; element.click(); return true;",
+      css,
+    );
+    if (!clicked) throw new Error(`nothing to click at ${css}`);
+  }
+
   switchToFrame(element) {
     return this.command("POST", "/frame", { id: element === null ? null : { [ELEMENT]: element } });
   }

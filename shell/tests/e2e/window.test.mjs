@@ -1,17 +1,7 @@
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CALL, RECORD_EVENTS } from "./bridge-call.mjs";
-import { startApp, waitFor } from "./harness.mjs";
-
-// The application's actions and menus as the desktop sees them over D-Bus.
-function gdbus(env, ...args) {
-  return execFileSync(
-    "gdbus",
-    ["call", "--session", "--dest", "app.lumaro.desktop", "--object-path", ...args],
-    { env, encoding: "utf8" },
-  );
-}
+import { activateMenu, gdbus, startApp, waitFor } from "./harness.mjs";
 
 function menuLabels(env) {
   const groups = Array.from({ length: 16 }, (_, i) => i).join(",");
@@ -42,7 +32,7 @@ describe("menu, window, appearance and links", () => {
 
   it("turns the application's own menu items into lumaro-menu-action events", async () => {
     for (const action of ["settings", "about", "pause", "new-side-chat", "search"]) {
-      gdbus(app.desktop.env, "/app/lumaro/desktop", "--method", "org.gtk.Actions.Activate", `menu-${action}`, "[]", "{}");
+      activateMenu(app.desktop.env, action);
     }
     const events = await waitFor(async () => {
       const got = await received("lumaro-menu-action");

@@ -1,4 +1,5 @@
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useApplicationApi } from "@lumaro/client";
 import { useEffect, useState, type ReactNode } from "react";
 import { t } from "@lumaro/localization";
 import { useApplicationRuntime } from "../../../dashboard/src/application/runtime";
@@ -126,6 +127,44 @@ export function AccountGates({ userId, workspace, store = defaultStore }: { user
         </GateScreen>
       );
     case "creator":
-      return <GateScreen testId="onboarding-creator">{signOut}</GateScreen>;
+      return (
+        <GateScreen testId="onboarding-creator">
+          <StartAgent />
+          {signOut}
+        </GateScreen>
+      );
   }
+}
+
+/**
+ * Stands in for the agent creator: starts an agent with the platform's
+ * defaults, after which the account polling shows the arrival and then the
+ * workspace.
+ */
+function StartAgent() {
+  const api = useApplicationApi();
+  const queries = useQueryClient();
+  const start = useMutation({
+    mutationFn: () => api.createAgent({}),
+    onSettled: () => queries.invalidateQueries({ queryKey: queryKeys.me }),
+  });
+  return (
+    <section className="gate__message">
+      <p>{t("web.creator.startHint")}</p>
+      {start.error && (
+        <p role="alert">
+          {start.error instanceof Error ? start.error.message : String(start.error)}
+        </p>
+      )}
+      <button
+        type="button"
+        className="ui-button"
+        data-testid="creator-start"
+        disabled={start.isPending || start.isSuccess}
+        onClick={() => start.mutate()}
+      >
+        {t("web.creator.start")}
+      </button>
+    </section>
+  );
 }

@@ -19,6 +19,8 @@ export default {
   "web.creator.savedUnreadable": "No se pudieron leer los datos guardados de tu agente.",
   "web.creator.signInRequired": "Inicia sesión para continuar.",
   "web.creator.claimFailed": "No se pudieron guardar los datos de tu agente.",
+  "web.creator.start": "Iniciar tu agente",
+  "web.creator.startHint": "Tu agente tiene su propio ordenador en la nube. Más adelante podrás ponerle nombre y elegir cómo habla.",
 
   "web.pageTitle.agent": "Tu agente",
   "web.pageTitle.about": "Acerca de {name}",
