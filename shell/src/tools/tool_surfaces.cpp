@@ -69,8 +69,8 @@ std::optional<std::string> ToolSurfaces::refusal(State& s, const std::string& su
   if (doc == s.documents.end() || !doc->second.channel || *doc->second.channel != m.channel) return "channel";
   if (m.id.empty() || m.id.size() > 128) return "id";
   if (m.is_set) {
-    const auto& revision = m.request["revision"];
-    if (revision.get<std::uint64_t>() > kMaxRevision || !valid_json(m.request["data"])) return "limits";
+    const auto& revision = m.request.at("revision");
+    if (revision.get<std::uint64_t>() > kMaxRevision || !valid_json(m.request.at("data"))) return "limits";
   }
   std::size_t mine = 0;
   for (const auto& [token, entry] : s.pending) mine += entry.surface == surface;
@@ -116,7 +116,7 @@ Result<bool> ToolSurfaces::resolve(const std::string& surface, const std::string
   bool usable = state_.with([&](State& s) {
     auto it = s.pending.find(token);
     if (it == s.pending.end()) return;
-    if (it->second.surface != surface || it->second.id != answer["id"].get<std::string>()) {
+    if (it->second.surface != surface || it->second.id != answer.at("id").get<std::string>()) {
       error = "The app data response belongs to another request";
       return;
     }
