@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,24 +75,27 @@ std::optional<CaptureRun> portal_capture() {
     }
     const std::string request = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
 
+    // Every Response the portal sends this connection, by request path: a
+    // portal older than "handle_token" names the path only in its reply, and
+    // may answer before that reply is read, so no answer may be missed.
     struct Answer {
-      bool done = false;
       guint32 response = 2;
       std::string uri;
-    } answer;
-    auto on_response = +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                           GVariant* parameters, gpointer data) {
-      auto* answer = static_cast<Answer*>(data);
-      GVariant* results = nullptr;
-      g_variant_get(parameters, "(u@a{sv})", &answer->response, &results);
-      const gchar* uri = nullptr;
-      if (results != nullptr && g_variant_lookup(results, "uri", "&s", &uri)) answer->uri = uri;
-      if (results != nullptr) g_variant_unref(results);
-      answer->done = true;
     };
-    guint subscription = g_dbus_connection_signal_subscribe(
-        bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request", "Response", request.c_str(),
-        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response, &answer, nullptr);
+    std::map<std::string, Answer> answers;
+    auto on_response = +[](GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
+                           GVariant* parameters, gpointer data) {
+      Answer answer;
+      GVariant* results = nullptr;
+      g_variant_get(parameters, "(u@a{sv})", &answer.response, &results);
+      const gchar* uri = nullptr;
+      if (results != nullptr && g_variant_lookup(results, "uri", "&s", &uri)) answer.uri = uri;
+      if (results != nullptr) g_variant_unref(results);
+      static_cast<std::map<std::string, Answer>*>(data)->insert_or_assign(path, answer);
+    };
+    const guint subscription = g_dbus_connection_signal_subscribe(
+        bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request", "Response", nullptr, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, on_response, &answers, nullptr);
 
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
@@ -107,16 +111,11 @@ std::optional<CaptureRun> portal_capture() {
     } else {
       const gchar* handle = nullptr;
       g_variant_get(reply, "(&o)", &handle);
-      if (handle != nullptr && request != handle) {
-        // An older portal picks the request path itself.
-        g_dbus_connection_signal_unsubscribe(bus, subscription);
-        subscription = g_dbus_connection_signal_subscribe(
-            bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request", "Response", handle, nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE, on_response, &answer, nullptr);
-      }
+      const std::string awaited = handle != nullptr ? handle : request;
       g_variant_unref(reply);
       // The user selects for as long as they like.
-      while (!answer.done) g_main_context_iteration(context, TRUE);
+      while (!answers.contains(awaited)) g_main_context_iteration(context, TRUE);
+      const Answer& answer = answers.at(awaited);
       CaptureRun run;
       run.temporary = false;  // the portal's file is the user's screenshot, not ours
       if (answer.response == 0 && !answer.uri.empty()) {
