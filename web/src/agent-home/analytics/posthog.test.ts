@@ -36,7 +36,10 @@ describe("over posthog-js", () => {
       $set: { email: "someone@example.com" },
     });
     client.captureException(new Error("token abc leaked in a message"));
-    await waitFor(() => loopback.events.some((event) => event.event === "$exception"));
+    // The two events leave in separate posts, which may arrive in either order.
+    await waitFor(() =>
+      ["message_submitted", "$exception"].every((name) => loopback.events.some((event) => event.event === name)),
+    );
 
     const submitted = loopback.events.find((event) => event.event === "message_submitted");
     expect(submitted?.properties).toMatchObject({
