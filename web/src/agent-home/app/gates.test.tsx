@@ -7,6 +7,7 @@ import {
   fakeAuth,
   fakePlatform,
   fakePorts,
+  json,
   never,
   problem,
   readySnapshot,
@@ -183,6 +184,24 @@ describe("account gates of a signed-in user", () => {
     expect(await screen.findByTestId("gate-deleting", {}, { timeout: 4500 })).toBeTruthy();
     expect(platform.count("GET", "/v1/me")).toBeGreaterThanOrEqual(2);
   }, 10_000);
+
+  it("starts an agent from the set-up stand-in, showing a refusal and then the workspace", async () => {
+    const { platform } = signedIn("none");
+    expect(await shown("onboarding-creator")).toBeTruthy();
+    platform.on("POST /v1/agents", () =>
+      json({ type: "about:blank", title: "Busy", status: 409, detail: "Try again in a moment.", instance: "", code: "agent.busy" }, 409),
+    );
+    fireEvent.click(screen.getByTestId("creator-start"));
+    const refusal = await screen.findByRole("alert");
+    expect(refusal.textContent).toBe("Busy");
+    platform.on("POST /v1/agents", () => {
+      platform.setStatus("running");
+      return json({ customer_id: "cus_1", status: "running", namespace: "ns", last_provision_error: null }, 201);
+    });
+    fireEvent.click(screen.getByTestId("creator-start"));
+    expect(await shown("workspace")).toBeTruthy();
+    expect(platform.count("POST", "/v1/agents")).toBe(2);
+  });
 
   it("starts a new session for another user, dropping the previous user's state", async () => {
     const platform = fakePlatform();
