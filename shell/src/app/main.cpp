@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/build_settings.h"
 #include "app/configuration.h"
 #include "app/embedded_assets.h"
 #include "app/hooks.h"
@@ -115,9 +118,12 @@ fw::ShellConfig assemble(lumaro::Configuration& c, std::vector<std::string> argu
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The privileged step of an update (run through pkexec): swap and exit.
-  if (argc == 4 && std::strcmp(argv[1], fw::updater::kInstallSwitch) == 0) {
-    return fw::updater::install_from_switch(argv[2], argv[3]);
+  // The privileged step of an update (run through pkexec): verify with the
+  // build's own key, swap and exit.
+  if (argc == 6 && std::strcmp(argv[1], fw::updater::kInstallSwitch) == 0) {
+    std::error_code error;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+    return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, lumaro::build::kUpdatePublicKey, self);
   }
   auto configuration = configuration_on_large_stack();
   if (!configuration) return 101;

@@ -39,7 +39,7 @@ void run(fw::App& app) {
       std::string archive = updater.download(*release);
       menu_status(app, kInstalling, false);
       updater.verify(*release, archive);
-      updater.install(archive);
+      updater.install(archive, *release);
       auto error = updater.restart();
       if (!error) return;  // this process is now the new version
       throw fw::updater::UpdateError(*error);

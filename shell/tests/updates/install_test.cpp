@@ -22,9 +22,15 @@ const std::set<std::string> kNewTree = {"lumaro", "VERSION=1.16.35", "share", "s
 
 class InstallTest : public ::testing::Test {
  protected:
-  void install(const fw::updater::Options& with, const std::string& archive) const {
-    Updater(settings("https://updates.lumaro.app/latest.json", key), with).install(archive);
+  // Installs an archive signed by the test's key for `version`; a privileged
+  // step run by the test is handed the same key.
+  void install(const fw::updater::Options& with, const std::string& archive, const std::string& version = "1.16.35") const {
+    fw::updater::Release release{version, "", "", "", key.sign(archive, kSignedFor + version)};
+    ::setenv(kElevatedKeyVariable, key.pubkey().c_str(), 1);
+    Updater(settings("https://updates.lumaro.app/latest.json", key), with).install(archive, release);
   }
+
+  static inline const std::string kSignedFor = "timestamp:1700000000\tfile:lumaro-linux-x86_64.tar.gz\tversion:";
 
   SigningKey key{root() / "keys" / ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   InstallFolder installed;
@@ -177,6 +183,40 @@ TEST_F(InstallTest, WithoutWriteAccessTheSwapRunsThroughTheElevatorWithArguments
   EXPECT_EQ(arguments.substr(0, prefix.size()), prefix) << arguments;
   EXPECT_EQ(arguments.substr(arguments.size() - installed.path().string().size() - 1), installed.path().string() + "\n");
   EXPECT_TRUE(fs::is_empty(root() / "tmp"));
+}
+
+// The privileged step trusts nothing the user's process left in its folder:
+// an archive changed after that process checked it, a signature for another
+// version, or no key at all, and the installed version stays.
+TEST_F(InstallTest, ThePrivilegedStepVerifiesTheArchiveItself) {
+  struct Case {
+    std::string name;
+    std::string before_exec;  // shell run by the elevator before the privileged step
+    std::string key;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"archive changed", "printf 'x' >> \"$3\"", key.pubkey(), "The downloaded update does not match its signature."},
+      {"archive replaced by a link", "rm \"$3\" && ln -s /etc/hostname \"$3\"", key.pubkey(),
+       "The update archive to install is not a file."},
+      {"another version named", "set -- \"$1\" \"$2\" \"$3\" \"$4\" 1.16.36 \"$6\"", key.pubkey(),
+       "The update signature was made for version 1.16.35, but the update feed announces version 1.16.36. The update "
+       "feed may have been tampered with; the update was not installed."},
+      {"no key in this build", "", "", "This build of the application cannot install updates."},
+  };
+  for (const auto& c : cases) {
+    fs::path elevator = root() / "bin" / "elevate-and-tamper";
+    write_file(elevator, "#!/bin/sh\n" + c.before_exec + "\nLUMARO_TEST_ELEVATED_PUBKEY='" + c.key + "' exec \"$@\"\n",
+               fs::perms::owner_all);
+    auto with = options(installed.path());
+    with.privileged = true;
+    with.elevator = elevator.string();
+    std::string error = error_of([&] { install(with, archive); });
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(installed.tree(), kOldTree) << c.name;
+    EXPECT_EQ(installed.parent_entries(), std::set<std::string>{"lumaro"}) << c.name;
+    EXPECT_TRUE(fs::is_empty(root() / "tmp")) << c.name;
+  }
 }
 
 TEST_F(InstallTest, ARefusedOrMissingElevatorLeavesTheInstalledVersion) {

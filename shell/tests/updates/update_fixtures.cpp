@@ -267,8 +267,11 @@ int closed_port() {
 // and otherwise runs its tests in a private home.
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  if (argc == 4 && std::strcmp(argv[1], fw::updater::kInstallSwitch) == 0) {
-    return fw::updater::install_from_switch(argv[2], argv[3]);
+  // The key is the test's, handed down by the test (the real program uses the
+  // build's own); the installed program is "lumaro" as in every test folder.
+  if (argc == 6 && std::strcmp(argv[1], fw::updater::kInstallSwitch) == 0) {
+    const char* key = std::getenv(update_testing::kElevatedKeyVariable);
+    return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, key ? key : "", "lumaro");
   }
   std::string pattern = (fs::temp_directory_path() / "lumaro-update-tests-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 2;

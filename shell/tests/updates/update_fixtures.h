@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 fs::path root();
 // This test program, which also serves as the privileged install step.
 fs::path self();
+// The environment variable that hands the privileged step the test's public key.
+inline constexpr const char* kElevatedKeyVariable = "LUMARO_TEST_ELEVATED_PUBKEY";
 
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write);

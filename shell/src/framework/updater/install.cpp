@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
+#include "framework/updater/archive.h"
 #include "framework/updater/minisign.h"
+#include "framework/updater/updater.h"
 
 extern char** environ;
 
@@ -90,22 +93,43 @@ void install_unpacked(const fs::path& incoming, const fs::path& installed, const
   fs::remove_all(staging, ignored);
 }
 
-int install_from_switch(const fs::path& incoming, const fs::path& installed) {
+// A file of the user's read whole, at most `limit` bytes; the text names `what`.
+static std::string read_handed_file(const fs::path& path, std::size_t limit, const std::string& what) {
+  std::error_code error;
+  if (!path.is_absolute() || !fs::is_regular_file(fs::symlink_status(path, error))) {
+    throw UpdateError("The " + what + " to install is not a file.");
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > limit) throw UpdateError("The " + what + " to install is too large.");
+  }
+  if (in.bad()) throw UpdateError("The " + what + " to install could not be read.");
+  return bytes;
+}
+
+int install_from_switch(const ElevatedInstall& what, std::string_view pubkey, const std::string& executable) {
   try {
+    if (pubkey.empty()) throw UpdateError("This build of the application cannot install updates.");
     std::error_code error;
-    if (!incoming.is_absolute() || !installed.is_absolute() || !fs::is_directory(fs::symlink_status(incoming, error)) ||
-        !fs::is_directory(fs::symlink_status(installed, error))) {
-      throw UpdateError("The update to install or the installed application is not a folder.");
+    if (!what.installed.is_absolute() || !fs::is_directory(fs::symlink_status(what.installed, error))) {
+      throw UpdateError("The installed application is not a folder.");
     }
-    fs::path staging = make_staging_folder(installed);
-    fs::path copy = staging / "new";
-    fs::copy(incoming, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-    if (error) {
+    std::string archive = read_handed_file(what.archive, kArchiveLimit, "update archive");
+    Signature signature = parse_encoded_signature(read_handed_file(what.signature, kSignatureLimit, "update signature"));
+    verify(parse_public_key(pubkey), signature, archive);
+    require_signed_version(signature.trusted_comment, what.version);
+    fs::path staging = make_staging_folder(what.installed);
+    fs::path incoming;
+    try {
+      incoming = unpack(archive, staging, executable);
+    } catch (...) {
       fs::remove_all(staging, error);
-      throw UpdateError("The new version could not be copied next to " + installed.string() + ": " + error.message() +
-                        ".");
+      throw;
     }
-    install_unpacked(copy, installed, staging, system_moves());
+    install_unpacked(incoming, what.installed, staging, system_moves());
     return 0;
   } catch (const UpdateError& error) {
     std::fprintf(stderr, "%s\n", error.what());
@@ -113,14 +137,15 @@ int install_from_switch(const fs::path& incoming, const fs::path& installed) {
   }
 }
 
-void install_elevated(const std::string& elevator, const fs::path& helper, const fs::path& incoming,
-                      const fs::path& installed) {
+void install_elevated(const std::string& elevator, const fs::path& helper, const ElevatedInstall& what) {
+  const fs::path& installed = what.installed;
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) throw UpdateError("The update could not be installed: " + describe(errno) + ".");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
-  std::vector<std::string> words = {elevator, helper.string(), kInstallSwitch, incoming.string(), installed.string()};
+  std::vector<std::string> words = {elevator,          helper.string(),         kInstallSwitch, what.archive.string(),
+                                    what.signature.string(), what.version, installed.string()};
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

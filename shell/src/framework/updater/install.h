@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw::updater {
@@ -34,21 +35,32 @@ void install_unpacked(const std::filesystem::path& incoming, const std::filesyst
 // A new folder next to `beside` (same parent), only the caller's to use.
 std::filesystem::path make_staging_folder(const std::filesystem::path& beside);
 
-// The switch that makes the executable install an unpacked update and exit:
-//   <program> --install-update <unpacked application folder> <installed folder>
+// The switch that makes the executable install an update and exit:
+//   <program> --install-update <archive> <signature> <version> <installed folder>
 // It runs with administrator rights (through pkexec) when the user may not
 // write where the application is installed.
 inline constexpr const char* kInstallSwitch = "--install-update";
 
-// The privileged side: copies the unpacked folder next to the installed one
-// (so the copy belongs to the administrator) and swaps it in. Writes the error
-// text to standard error; the exit status of the process.
-int install_from_switch(const std::filesystem::path& incoming, const std::filesystem::path& installed);
+// What the privileged side is handed: files the user's process wrote, which
+// it trusts no more than any other input.
+struct ElevatedInstall {
+  std::filesystem::path archive;    // the downloaded archive
+  std::filesystem::path signature;  // Base64 of its Minisign signature file
+  std::string version;              // the version the feed announced
+  std::filesystem::path installed;  // the installed application folder
+};
+
+// The privileged side: reads the archive into memory once, verifies it
+// against `pubkey` (the build's own key, Base64 of the key file) and the
+// signed version, unpacks it next to the installed folder (so that the new
+// folder belongs to the administrator) and swaps it in. Nothing the user's
+// process unpacked is used, so a file changed after that process checked it
+// is refused. Writes the error text to standard error; the exit status.
+int install_from_switch(const ElevatedInstall& what, std::string_view pubkey, const std::string& executable);
 
 // Runs the privileged side through `elevator` ("pkexec") with the program
 // `helper`: argv only, no shell. Throws UpdateError with the helper's text.
-void install_elevated(const std::string& elevator, const std::filesystem::path& helper,
-                      const std::filesystem::path& incoming, const std::filesystem::path& installed);
+void install_elevated(const std::string& elevator, const std::filesystem::path& helper, const ElevatedInstall& what);
 
 // Replaces this process with `program` and the given arguments (execv). Only
 // returns on failure, with its text.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "framework/updater/archive.h"
@@ -26,6 +27,13 @@ fs::path private_temporary_folder(const std::string& name) {
     throw UpdateError("No temporary folder for the update could be made: " + std::string(std::strerror(errno)) + ".");
   }
   return pattern;
+}
+
+void write_private_file(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw UpdateError("The update could not be handed over: " + path.string() + " could not be written.");
 }
 
 // Unpacks into a new folder inside `staging`; the staging folder goes when
@@ -107,7 +115,7 @@ void Updater::verify(const Release& release, std::string_view archive) const {
   if (settings_.require_signed_version) require_signed_version(signature.trusted_comment, release.version);
 }
 
-void Updater::install(std::string_view archive) const {
+void Updater::install(std::string_view archive, const Release& release) const {
   const fs::path& installed = options_.install_folder;
   std::error_code error;
   if (!fs::is_directory(fs::symlink_status(installed, error))) {
@@ -121,12 +129,18 @@ void Updater::install(std::string_view archive) const {
     install_unpacked(incoming, installed, staging, options_.moves);
     return;
   }
-  // The user may not write there: unpack in a private folder, and let the
-  // program, run with administrator rights, copy it over and swap it in.
+  // The user may not write there: hand the archive and its signature to the
+  // program run with administrator rights, which checks them itself before it
+  // unpacks and swaps (a file of the user's may change after this check).
+  // Unpacking here first refuses a bad archive before anyone is asked for
+  // administrator rights.
   fs::path staging = private_temporary_folder(options_.executable);
-  fs::path incoming = unpack_into(archive, staging, options_.executable);
   try {
-    install_elevated(options_.elevator, options_.helper, incoming, installed);
+    unpack_into(archive, staging, options_.executable);
+    ElevatedInstall what{staging / "update.tar.gz", staging / "update.minisig", release.version, installed};
+    write_private_file(what.archive, archive);
+    write_private_file(what.signature, release.signature);
+    install_elevated(options_.elevator, options_.helper, what);
   } catch (...) {
     fs::remove_all(staging, error);
     throw;

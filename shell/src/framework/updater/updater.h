@@ -54,6 +54,7 @@ struct Options {
 
 inline constexpr std::size_t kFeedLimit = 1024 * 1024;
 inline constexpr std::size_t kArchiveLimit = 512 * 1024 * 1024;
+inline constexpr std::size_t kSignatureLimit = 64 * 1024;
 
 // One use of the self-update service: ask the feed, download, verify,
 // install, restart. Every step runs on the calling thread and throws
@@ -71,7 +72,9 @@ class Updater {
   // the version named in its trusted comment.
   void verify(const Release& release, std::string_view archive) const;
   // Unpacks the archive and puts it in the place of the install folder.
-  void install(std::string_view archive) const;
+  // Where that needs administrator rights, the privileged step is handed the
+  // archive with the release's signature and version and verifies them again.
+  void install(std::string_view archive, const Release& release) const;
   // Starts the installed program in place of this process; the failure text.
   std::optional<std::string> restart() const;
 
