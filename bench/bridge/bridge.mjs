@@ -58,12 +58,6 @@ const channel = 700000000 + Math.floor(Math.random() * 100000000);
 const id = 800000000 + Math.floor(Math.random() * 100000000);
 let bytes = 0, chunks = 0, status = 0, ended = false, reply = null;
 const started = performance.now();
-const decode = Uint8Array.fromBase64 ? (text) => Uint8Array.fromBase64(text) : (text) => {
-  const binary = atob(text);
-  const piece = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i += 1) piece[i] = binary.charCodeAt(i);
-  return piece;
-};
 const finish = () => {
   if (!ended || reply === null) return;
   document.removeEventListener("lumaro-ipc-deliver", onDeliver);
@@ -76,7 +70,7 @@ const onDeliver = (event) => {
     const message = delivery.message;
     if (message.kind === "headers") status = message.status;
     if (message.kind === "chunk") {
-      bytes += decode(delivery.binary.bytes).length;
+      bytes += Uint8Array.fromBase64(delivery.binary.bytes).length;
       chunks += 1;
     }
     if (message.kind === "end") { ended = true; finish(); }

@@ -5,7 +5,7 @@ import { after, afterEach, before, describe, it } from "node:test";
 import { setTimeout as delay } from "node:timers/promises";
 import { CALL, RECORD_EVENTS } from "./bridge-call.mjs";
 import { join } from "node:path";
-import { EXECUTABLE, ROOT, startApp, waitFor } from "./harness.mjs";
+import { EXECUTABLE, ROOT, openWithApp, startApp, waitFor } from "./harness.mjs";
 
 const EVENT = "lumaro-auth-callback";
 const callbackUrl = (request, state) => `app.lumaro.desktop://auth/complete?request=${request}&state=${state}`;
@@ -13,15 +13,6 @@ const callbackUrl = (request, state) => `app.lumaro.desktop://auth/complete?requ
 describe("the desktop sign-in callback", () => {
   let app;
   let driver;
-
-  // A second launch with a URL, as the desktop starts the scheme's handler.
-  async function openWithApp(url) {
-    const child = spawn(EXECUTABLE, [url], { env: app.desktop.env, stdio: ["ignore", "ignore", "pipe"] });
-    let stderr = "";
-    child.stderr.on("data", (chunk) => (stderr += chunk));
-    const [code] = await once(child, "exit");
-    return { code, stderr };
-  }
 
   const callbacks = async () => (await driver.execute("return window.__received")).filter((d) => d.event === EVENT);
 
@@ -51,9 +42,9 @@ describe("the desktop sign-in callback", () => {
     const set = await driver.executeAsync(CALL, "set_desktop_auth_request", { requestId: "req_e2e-1", state: "st_e2e-2" });
     assert.equal(set.ok, true, JSON.stringify(set));
 
-    const ignored = await openWithApp(callbackUrl("req_e2e-1", "other"));
+    const ignored = await openWithApp(app.desktop.env, callbackUrl("req_e2e-1", "other"));
     assert.equal(ignored.code, 0);
-    const second = await openWithApp(callbackUrl("req_e2e-1", "st_e2e-2"));
+    const second = await openWithApp(app.desktop.env, callbackUrl("req_e2e-1", "st_e2e-2"));
     assert.equal(second.code, 0, second.stderr);
 
     const received = await waitFor(async () => (await callbacks()).length > 0 && callbacks(), "the callback event");
@@ -75,7 +66,7 @@ describe("the desktop sign-in callback", () => {
       const set = await driver.executeAsync(CALL, "set_desktop_auth_request", { requestId: "req_raise", state: "st_raise" });
       assert.equal(set.ok, true, JSON.stringify(set));
       const before = (await callbacks()).length;
-      assert.equal((await openWithApp(callbackUrl("req_raise", "st_raise"))).code, 0);
+      assert.equal((await openWithApp(app.desktop.env, callbackUrl("req_raise", "st_raise"))).code, 0);
       await waitFor(async () => (await callbacks()).length > before, "the callback event");
       assert.ok(above(lumaro, coverId), "the main window is on top");
     } finally {
@@ -88,7 +79,7 @@ describe("the desktop sign-in callback", () => {
     const before = (await callbacks()).length;
     const cleared = await driver.executeAsync(CALL, "clear_desktop_auth_request", { requestId: "req_e2e-1" });
     assert.equal(cleared.ok, true, JSON.stringify(cleared));
-    assert.equal((await openWithApp(callbackUrl("req_e2e-1", "st_e2e-2"))).code, 0);
+    assert.equal((await openWithApp(app.desktop.env, callbackUrl("req_e2e-1", "st_e2e-2"))).code, 0);
     await delay(500);
     assert.equal((await callbacks()).length, before);
   });

@@ -266,6 +266,18 @@ export async function startPlatform() {
   };
 }
 
+/**
+ * A second launch with a URL, as the desktop starts the scheme's handler: it
+ * forwards the URL to the running app and ends. Its exit code and errors.
+ */
+export async function openWithApp(env, url) {
+  const child = spawn(EXECUTABLE, [url], { env, stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  const code = await new Promise((done) => child.once("exit", done));
+  return { code, stderr };
+}
+
 /** Calls a method of the running app over the session bus, as the desktop does. */
 export function gdbus(env, ...args) {
   return execFileSync("gdbus", ["call", "--session", "--dest", "app.lumaro.desktop", "--object-path", ...args], {

@@ -4,13 +4,11 @@
 // platform's page, and launches the app with the callback address it is sent
 // to), the workspace, and a restart that finds the session in the secret store.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { once } from "node:events";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CONTRAST_REPORT } from "./contrast.mjs";
-import { activateMenu, ARTIFACTS, EXECUTABLE, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { activateMenu, ARTIFACTS, openWithApp, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 
 const SHOTS = join(ARTIFACTS, "journey");
 const CONTINUE = "button.account-step__primary";
@@ -48,10 +46,7 @@ async function answerInBrowser(authorize, decision, email) {
 // The desktop starts the scheme's handler with the callback address: a second
 // `lumaro` that forwards it to the running one and ends.
 async function launchWith(desktop, url) {
-  const child = spawn(EXECUTABLE, [url], { env: desktop.env, stdio: ["ignore", "ignore", "pipe"] });
-  let stderr = "";
-  child.stderr.on("data", (chunk) => (stderr += chunk));
-  const [code] = await once(child, "exit");
+  const { code, stderr } = await openWithApp(desktop.env, url);
   assert.equal(code, 0, stderr);
 }
 

@@ -132,11 +132,8 @@ void Updater::install(std::string_view archive, const Release& release) const {
   // The user may not write there: hand the archive and its signature to the
   // program run with administrator rights, which checks them itself before it
   // unpacks and swaps (a file of the user's may change after this check).
-  // Unpacking here first refuses a bad archive before anyone is asked for
-  // administrator rights.
   fs::path staging = private_temporary_folder(options_.executable);
   try {
-    unpack_into(archive, staging, options_.executable);
     ElevatedInstall what{staging / "update.tar.gz", staging / "update.minisig", release.version, installed};
     write_private_file(what.archive, archive);
     write_private_file(what.signature, release.signature);
