@@ -1,6 +1,6 @@
 #include "app/configuration.h"
 
-#include "app/build_settings.h"
+#include "common/build_settings.h"
 #include "app/command_table.h"
 #include "framework/builtin_commands.h"
 

@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/identity.h"
 #include "framework/capability.h"
 #include "framework/command.h"
 #include "framework/shell_config.h"
 #include "framework/updater/updater.h"
 
 namespace lumaro {
-
-inline constexpr const char* kBundleIdentifier = "app.lumaro.desktop";
-inline constexpr const char* kAppScheme = "lumaro";
-inline constexpr const char* kAppOrigin = "lumaro://localhost";
-inline constexpr const char* kMainLabel = "main";
 
 using UpdaterSettings = fw::updater::Settings;
 

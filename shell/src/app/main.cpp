@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/build_settings.h"
+#include "common/build_settings.h"
 #include "app/configuration.h"
 #include "app/embedded_assets.h"
 #include "app/hooks.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/configuration.h"
+#include "common/identity.h"
 #include "bridge/auth_callbacks.h"
 #include "bridge/callback_url.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "bridge/deadline_timer.h"
-#include "bridge/guarded.h"
+#include "common/guarded.h"
 #include "bridge/shared_read.h"
 #include "platform/secret_store.h"
 

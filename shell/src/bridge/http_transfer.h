@@ -17,7 +17,7 @@
 
 #include "bridge/cancel_signal.h"
 #include "bridge/http_rules.h"
-#include "bridge/result.h"
+#include "common/result.h"
 
 namespace lumaro {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/build_settings.h"
+#include "common/build_settings.h"
 
 namespace lumaro {
 namespace {

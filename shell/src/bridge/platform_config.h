@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/result.h"
+#include "common/result.h"
 #include "url/whatwg_url.h"
 
 namespace lumaro {

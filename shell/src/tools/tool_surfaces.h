@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/guarded.h"
-#include "bridge/result.h"
+#include "common/guarded.h"
+#include "common/result.h"
 #include "framework/scheme.h"
 #include "tools/tool_state.h"
 
