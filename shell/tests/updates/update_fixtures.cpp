@@ -100,6 +100,8 @@ std::string tar_gz(const std::vector<Entry>& entries) {
   std::string out;
   std::unique_ptr<struct archive, decltype(&archive_write_free)> writer(archive_write_new(), archive_write_free);
   archive_write_add_filter_gzip(writer.get());
+  // No time in the gzip header: the same entries give the same bytes.
+  archive_write_set_filter_option(writer.get(), "gzip", "timestamp", nullptr);
   archive_write_set_format_pax_restricted(writer.get());
   archive_write_set_bytes_in_last_block(writer.get(), 1);
   archive_write_open(
