@@ -46,7 +46,7 @@ describe("agent activity of a conversation", () => {
     { args: ["thinking", { name: "read", input: {} }, null, 3], line: { glyph: "💭", text: "Thinking…" } },
     { args: ["paused", null, null, 0], line: { glyph: "😴", text: "Paused" } },
     { args: ["needs-you", null, null, 0], line: { glyph: "✋", text: "Needs your OK" } },
-  ] as const)("status line $line.text", ({ args, line }) => {
+  ] as { args: Parameters<typeof statusLine>; line: object }[])("status line $line.text", ({ args, line }) => {
     expect(statusLine(...args)).toEqual(line);
   });
 });
