@@ -1,5 +1,5 @@
 /** Small builders of messages, parts and history rows for the conversation's tests. */
-import type { HistoryMessage } from "@lumaro/client";
+import type { HistoryMessage, JsonValue } from "@lumaro/client";
 import type { ConversationMessage, MessageMetadata, ToolPart } from "./messages";
 
 type Extra = Partial<Record<"input" | "output" | "errorText" | "approval" | "toolMetadata", unknown>>;
@@ -43,6 +43,6 @@ export function row(fields: Partial<HistoryMessage> & Pick<HistoryMessage, "role
   };
 }
 
-export function toolCall(id: string, name: string, args: string): unknown {
+export function toolCall(id: string, name: string, args: string): JsonValue {
   return { id, type: "function", function: { name, arguments: args } };
 }
