@@ -31,9 +31,12 @@ try {
 
   const history = await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=1000`, { token });
   if (history.status !== 200) throw new Error(`history refused: ${history.status}`);
+  const activity = await call(server, 'GET', '/v1/agents/activity?state=done&limit=100', { token });
+  if (activity.status !== 200) throw new Error(`activity refused: ${activity.status}`);
   stream.close();
   const events = stream.events.map((event) => ({ type: event.name, ...event.data }));
-  writeFileSync(out, `${JSON.stringify({ chat_id: home.chat_id, events, history: history.body.items }, null, 2)}\n`);
+  const recording = { chat_id: home.chat_id, events, history: history.body.items, finished_runs: activity.body.items };
+  writeFileSync(out, `${JSON.stringify(recording, null, 2)}\n`);
 } finally {
   await server.dispose();
 }

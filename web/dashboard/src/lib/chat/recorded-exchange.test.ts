@@ -1,7 +1,9 @@
 import type { HistoryMessage } from "@lumaro/client";
-import { historyMessage } from "@lumaro/client";
+import { activityRun, historyMessage } from "@lumaro/client";
 import { describe, expect, it } from "vitest";
 import recording from "./fixtures/recorded-exchange.json";
+import { placeThreadHelpers } from "./helper-placement";
+import { resolveHelperResults } from "./helper-results";
 import { historyToMessages } from "./history";
 import type { ConversationMessage } from "./messages";
 import { reconcileHistory } from "./reconcile";
@@ -14,6 +16,7 @@ const recorded = events(recording.events);
 const rows: HistoryMessage[] = recording.history.map((value) => historyMessage(value));
 const userRows = rows.filter((stored) => stored.role === "user");
 const sent = new Map(userRows.map((stored) => [stored.request_id!, stored.content]));
+const finishedRuns = recording.finished_runs.map((value) => activityRun(value));
 
 /** What the user sees of a message: its kind and its texts and tool calls, without step markers. */
 function seen(message: ConversationMessage) {
@@ -56,5 +59,18 @@ describe("a recorded exchange with the local platform", () => {
       ["delegate", "done"],
       ["run_command", "failed"],
     ]);
+  });
+
+  it("shows the helper once, as a card after the reply that started it", async () => {
+    const { messages, receipts, requests } = await replay(recorded, sent);
+    const reconciled = reconcileHistory(messages, historyToMessages(rows), rows, receipts, requests);
+    const results = resolveHelperResults(reconciled, finishedRuns);
+    const helper = finishedRuns.find((run) => run.source === "job")!;
+    const start = recorded.find((event) => event.type === "run_start" && event.run_id === helper.run_id);
+    const helperId = start?.type === "run_start" ? (start.helper_id ?? null) : null;
+    expect([...results.hidden]).toEqual([`job-result:${helper.run_id}`]);
+    const items = placeThreadHelpers(reconciled, [{ runId: helper.run_id, helperId, startedAt: helper.started_at, running: false, handoffRunId: null }], results);
+    const outline = items.map((item) => (item.kind === "helper" ? "helper" : `${item.message.role} ${item.message.metadata?.kind}`));
+    expect(outline).toEqual(["user user", "assistant reply", "user user", "assistant reply", "helper"]);
   });
 });
