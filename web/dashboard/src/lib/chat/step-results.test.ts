@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { labelSegments } from "./inline-code";
 import { errorLine, previewLine, problemsOf, shownResult, stepResult } from "./step-results";
 
 describe("step results", () => {
@@ -52,5 +53,16 @@ describe("preview lines", () => {
       { text: "Not found.", count: 3 },
       { text: "Timed out", count: 2 },
     ]);
+  });
+});
+
+describe("inline code in labels", () => {
+  it.each([
+    { label: "Ran `ls -la` twice", segments: [{ text: "Ran ", code: false }, { text: "ls -la", code: true }, { text: " twice", code: false }] },
+    { label: "`a``b`", segments: [{ text: "a", code: true }, { text: "b", code: true }] },
+    { label: "Ran `echo", segments: [{ text: "Ran `echo", code: false }] },
+    { label: "", segments: [] },
+  ])("$label", ({ label, segments }) => {
+    expect(labelSegments(label)).toEqual(segments);
   });
 });
