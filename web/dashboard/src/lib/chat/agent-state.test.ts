@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { agentActivity, deriveAgentState, statusLine, type AgentActivity, type ChatStatus } from "./agent-state";
+import type { ChatStatus } from "ai";
+import { agentActivity, deriveAgentState, statusLine, type AgentActivity } from "./agent-state";
 import type { ConversationMessage } from "./messages";
 import { reply, toolPart } from "./test-fixtures";
 

@@ -1,13 +1,12 @@
 /** What the agent is doing, for the status line and the agent's card. */
 import { t, type MessageKey } from "@lumaro/localization";
+import type { ChatStatus } from "ai";
 import { isBlank, isToolPart, type ConversationMessage } from "./messages";
 import { toolGlyph, toolLabel } from "./tool-labels";
 
 export type AgentActivity = "idle" | "thinking" | "writing" | "working" | "needs-you";
 export type AgentState = AgentActivity | "paused";
 
-/** The chat library's status of a conversation. */
-export type ChatStatus = "submitted" | "streaming" | "ready" | "error";
 
 const WEIGHT: Readonly<Record<AgentActivity, number>> = { idle: 0, thinking: 1, writing: 2, working: 3, "needs-you": 4 };
 
