@@ -20,6 +20,11 @@ const SAME_IN_BOTH = new Set([
   "web.pageTitle.ideas",
   "web.nav.ideas",
   "search.destination.ideas",
+  "tool.step.statusWithNote",
+  "tool.group.inProgress",
+  "tool.plan.stepStatus",
+  "web.chat.helper.activity",
+  "web.tools.count.ideas",
 ]);
 
 describe("catalogues", () => {
