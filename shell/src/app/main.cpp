@@ -25,6 +25,7 @@
 #include "platform/linux/gtk_shell.h"
 #include "platform/file_services.h"
 #include "platform/linux/libsecret_store.h"
+#include "platform/linux/rendering.h"
 #include "platform/proxy_resolver.h"
 #include "tools/tool_protocol.h"
 #include "tools/tool_surfaces.h"
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
     return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, lumaro::build::kUpdatePublicKey, self);
   }
+  // Decided before anything starts the toolkit; a check of a few system calls.
+  lumaro::linux_shell::apply_rendering(
+      lumaro::linux_shell::choose_rendering(lumaro::linux_shell::rendering_facts()));
   auto configuration = configuration_on_large_stack();
   if (!configuration) return 101;
   lumaro::linux_shell::RunOptions options;
