@@ -309,6 +309,8 @@ export class ChatStreamHub {
     }
     this.record(event);
     for (const listener of [...this.windowListeners]) listener.onEvent(event);
+    // A logged run (a helper, a check-in, a reminder) never streams into a conversation.
+    if (isRunEvent(event) && !this.isThreadRun(event.run_id)) return;
     for (const chatId of routedChats(event)) {
       for (const listener of [...(this.chatListeners.get(chatId) ?? [])]) listener.onEvent(event);
     }
