@@ -1,6 +1,7 @@
 /** Messages the platform acknowledged, by the conversation's message id, until the stored history holds them. */
 import type { Accepted, HistoryMessage } from "@lumaro/client";
 import type { MessageInput } from "./attachments";
+import type { ConversationMessage } from "./messages";
 import { chatError } from "./chat-errors";
 
 export interface SubmittedInput {
@@ -25,4 +26,14 @@ export function inHistory(rows: readonly HistoryMessage[], requestId: string, in
   return rows.some(
     (row) => row.role === "user" && (row.request_id === requestId || (inputEntryId !== null && row.entry_id === inputEntryId)),
   );
+}
+
+/** The user's messages, each marked with the request its acknowledgement named. */
+export function withRequestIds(messages: readonly ConversationMessage[], inputs: readonly SubmittedInput[]): ConversationMessage[] {
+  const requests = new Map(inputs.map((submitted) => [submitted.messageId, submitted.requestId]));
+  return messages.map((message) => {
+    const requestId = requests.get(message.id);
+    if (message.metadata?.kind !== "user" || requestId === undefined || message.metadata.requestId === requestId) return message;
+    return { ...message, metadata: { ...message.metadata, requestId } };
+  });
 }
