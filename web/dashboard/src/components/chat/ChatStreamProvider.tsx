@@ -38,7 +38,7 @@ function createChatStream(api: Api, createStream: StreamFactory): ChatStream {
     api.sendChatMessage(chatId, { text: input.text, attachment_ids: input.attachments.map((file) => file.id), client_id: messageId });
   const actions = new ChatActionSender(
     (chatId, input) => api.sendChatMessage(chatId, input),
-    (_chatId, clientId, accepted) => hub.acceptInput(clientId, accepted, { text: "", attachments: [] }),
+    (_chatId, clientId, accepted, text) => hub.acceptInput(clientId, accepted, { text, attachments: [] }),
     new Outbox(),
   );
   return {

@@ -72,6 +72,32 @@ describe("admitting and dispatching events", () => {
     if (logSteps !== undefined) expect(h.hub.runLog("r1")?.steps).toHaveLength(logSteps);
   });
 
+  it("gives memory edits only to memory-edit listeners", () => {
+    const h = harness();
+    h.hub.start();
+    const edits: string[] = [];
+    const everything: string[] = [];
+    h.hub.subscribeMemoryEdits((event) => edits.push(event.edit_id));
+    h.hub.subscribeAll({ onEvent: (event) => everything.push(event.type) });
+    h.send({ type: "memory_edit", edit_id: "m1", activity: null, finished: true, changed: true, summary: null });
+    expect([edits, everything]).toEqual([["m1"], []]);
+  });
+
+  it("fills a learned source into a live run once, and a helper's later events stay out of the chat", () => {
+    const h = harness();
+    h.hub.start();
+    const { seen } = listen(h);
+    h.send(r1.status("Reading"));
+    expect(h.hub.liveRuns()).toEqual([]);
+    h.lookups.get("r1")!.resolve("job");
+    return settle().then(() => {
+      expect(h.hub.liveRuns()).toMatchObject([{ runId: "r1", source: "job" }]);
+      h.hub.learnSource("r1", "chat");
+      h.send(r1.delta("x"));
+      expect([h.hub.runSource("r1"), h.hub.isThreadRun("r1"), seen]).toEqual(["job", false, []]);
+    });
+  });
+
   it("keeps events of a run arriving during its lookup behind the held ones", async () => {
     const h = harness();
     h.hub.start();
