@@ -54,6 +54,7 @@ describe('fault switches', () => {
     for (let waited = 0; !stream.ended && waited < 3000; waited += 20) await new Promise((resolve) => setTimeout(resolve, 20));
     assert.equal(stream.events.length, 3);
     assert.equal(stream.ended, true);
+    assert.equal(stream.failed, true, 'the client sees a broken connection, not a clean end');
     stream.close();
   });
 

@@ -131,6 +131,8 @@ export interface StreamEvent {
 export class EventStream {
   readonly events: StreamEvent[] = [];
   ended = false;
+  /** The stream ended by a failure (a cut connection or close()), not by the server's clean end. */
+  failed = false;
   private waiters: { predicate: (event: StreamEvent) => boolean; resolve: (event: StreamEvent) => void }[] = [];
   private readonly controller = new AbortController();
   private opened!: Promise<Response>;
@@ -176,6 +178,7 @@ export class EventStream {
       }
     } catch {
       // Aborted by close() or cut by the server.
+      this.failed = true;
     }
     this.ended = true;
   }

@@ -116,18 +116,29 @@ export class AgentRuntime {
   }
 
   /** Posts a message into a chat outside any run (reminders, app triggers). */
-  post(chat: ChatRow, source: string, label: string | null, text: string): string {
+  post(chat: ChatRow, source: string, label: string | null, text: string, deliveries = 1): string {
     const entryId = this.journal.addEntry(chat, { role: 'custom', customType: 'post', content: text, runId: null, source, label });
-    this.journal.emit(chat.user_id, { type: 'post', chat_id: chat.chat_id, run_id: null, id: entryId, source, label, text, attachments: [] });
+    for (let delivery = 0; delivery < deliveries; delivery++) {
+      this.journal.emit(chat.user_id, { type: 'post', chat_id: chat.chat_id, run_id: null, id: entryId, source, label, text, attachments: [] });
+    }
     return entryId;
   }
 
   /** Interrupts the running replies of these chats and forgets their queued messages. */
   interruptChats(chatIds: string[]): void {
     for (const chatId of chatIds) {
+      const forgotten = this.queues.get(chatId) ?? [];
       this.queues.delete(chatId);
       this.interrupt(chatId);
+      for (const job of forgotten) if (job.request) this.leaveUnanswered(job.request);
     }
+  }
+
+  /** A queued message that will not be answered: its sender is told so. */
+  private leaveUnanswered(request: RequestRow): void {
+    const error = 'The conversation was interrupted before this message was answered.';
+    this.db.prepare("UPDATE requests SET status = 'unanswered', error = ? WHERE request_id = ? AND status = 'queued'").run(error, request.request_id);
+    this.emitRequest({ ...request, status: 'unanswered', error });
   }
 
   private enqueue(chat: ChatRow, job: Job): void {
@@ -317,6 +328,9 @@ export class AgentRuntime {
         return null;
       case 'fail':
         return step.error;
+      case 'post':
+        this.post(chat, 'trigger', step.label, step.text, 2);
+        return null;
       case 'helper': {
         const helperId = newId('hlp', 6);
         const args = { label: step.label, task: step.task };

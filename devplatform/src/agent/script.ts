@@ -34,6 +34,8 @@ export type Step =
       error?: { preview: string; code?: string; app?: string };
     }
   | { kind: 'helper'; label: string; task: string }
+  /** A post into the chat outside the run, delivered twice on the stream as the hosted platform may do. */
+  | { kind: 'post'; label: string; text: string }
   | { kind: 'fail'; error: string };
 
 export interface Trigger {
@@ -46,6 +48,8 @@ export const TRIGGERS: Trigger[] = [
   { word: 'slow', describe: 'pauses ten steps before answering, so an interrupt can land mid-run' },
   { word: 'approve', describe: 'sends an e-mail through the Gmail app (tool "composio_execute", action "composio:GMAIL_SEND_EMAIL"), asking for approval unless a permission rule allows or denies it' },
   { word: 'helper', describe: 'starts a helper run (tool "delegate") that reports progress and posts a job result' },
+  { word: 'retry', describe: 'reads a page (tool "web_fetch") that times out once and answers on the second try' },
+  { word: 'announce', describe: 'posts an announcement into the chat (source "trigger"), delivered twice on the stream' },
   { word: 'file', describe: 'writes "notes.md" (tool "write_file") and returns it as an attachment' },
   { word: 'app', describe: 'builds the interactive tool "tip-calculator.app.html" (tool "create_app")' },
   { word: 'chart', describe: 'answers with the interactive answer "savings.ui.json" (tool "create_answer")' },
@@ -124,6 +128,20 @@ export function planReply(text: string, attachmentCount: number): Step[] {
   }
   if (said.has('helper')) {
     steps.push({ kind: 'helper', label: 'Research helper', task: 'Collect three facts about the request. Report them briefly.' });
+  }
+  if (said.has('retry')) {
+    const page = { url: 'https://example.com/news' };
+    steps.push({
+      kind: 'tool',
+      name: 'web_fetch',
+      arguments: page,
+      preview: '',
+      error: { preview: '[error] The page did not answer in time.', code: 'timeout' },
+    });
+    steps.push({ kind: 'tool', name: 'web_fetch', arguments: page, preview: 'Read the page "Example news".' });
+  }
+  if (said.has('announce')) {
+    steps.push({ kind: 'post', label: 'Announcements', text: 'A new announcement for this conversation.' });
   }
   if (said.has('file')) {
     steps.push({

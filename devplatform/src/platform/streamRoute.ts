@@ -24,21 +24,25 @@ export function streamRoute(app: App, router: Router): void {
     res.write(': connected\n\n');
     let sent = 0;
     const dropAfter = app.faults?.streamDropAfter() ?? null;
-    const end = () => {
+    const release = () => {
       unsubscribe();
       clearInterval(keepAlive);
       app.streams.delete(end);
+    };
+    const end = () => {
+      release();
       if (!res.writableEnded) res.end();
+    };
+    // Simulated network failure: once what was written has left, the connection is cut without the stream's clean end.
+    const drop = () => {
+      release();
+      res.write('', () => res.destroy());
     };
     const unsubscribe = app.bus.subscribe(user.id, (event) => {
       if (res.writableEnded || res.destroyed) return;
       res.write(frame(event));
       sent += 1;
-      if (dropAfter !== null && sent >= dropAfter) {
-        // Simulated network failure: the connection is cut without a clean end of the stream.
-        end();
-        res.destroy();
-      }
+      if (dropAfter !== null && sent >= dropAfter) drop();
     });
     const keepAlive = setInterval(() => {
       if (!res.writableEnded && !res.destroyed) res.write(': keep-alive\n\n');
@@ -47,9 +51,6 @@ export function streamRoute(app: App, router: Router): void {
     app.streams.add(end);
     req.on('close', end);
     res.on('error', end);
-    if (dropAfter === 0) {
-      end();
-      res.destroy();
-    }
+    if (dropAfter === 0) drop();
   });
 }

@@ -20,6 +20,8 @@ export interface Platform {
 export interface PlatformOptions {
   tokenTtl?: number;
   faults?: boolean;
+  /** The scripted agent's pause between two events. */
+  stepMs?: number;
 }
 
 function launch(args: string[]): Promise<{ child: ChildProcess; url: string }> {
@@ -58,6 +60,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   const args = ["--data", join(folder, "platform.sqlite"), "--publishable-key", key];
   if (options.tokenTtl !== undefined) args.push("--token-ttl", String(options.tokenTtl));
   if (options.faults) args.push("--test-faults");
+  if (options.stepMs !== undefined) args.push("--step-ms", String(options.stepMs));
   let running = await launch([...args, "--port", "0"]);
   const port = Number(new URL(running.url).port);
   const platform: Platform = {

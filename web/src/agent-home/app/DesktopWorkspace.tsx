@@ -1,13 +1,15 @@
-import { useEffect } from "react";
+import { useEffect, useMemo } from "react";
 import { Toaster, toast } from "sonner";
 import { ApplicationShell } from "../../../dashboard/src/application/ApplicationShell";
 import { useApplicationRuntime } from "../../../dashboard/src/application/runtime";
 import { useRouter, type ApplicationNavigation } from "../../../dashboard/src/application/use-navigation";
 import { usePauseAgent } from "../../../dashboard/src/components/agent/usePauseAgent";
 import { useSearchDialog } from "../../../dashboard/src/components/search/SearchProvider";
+import { ChatStreamProvider } from "../../../dashboard/src/components/chat/ChatStreamProvider";
 import { useComposeSideChat } from "../../../dashboard/src/components/side-chats/useComposeSideChat";
 import { useApplicationMenu, type MenuSubscribe } from "../desktop/application-menu";
 import type { ApplicationRequest } from "../platform/application-request";
+import { createApplicationStream } from "../platform/application-stream";
 import { DesktopWindowToolbar } from "./DesktopWindowToolbar";
 
 export const AGENT_MENU_FAILED = "The Agent menu could not update.";
@@ -50,16 +52,17 @@ export interface DesktopWorkspaceProps {
 }
 
 /** The signed-in frame of the desktop: the shared shell with the window's toolbar, and the notices. */
-export default function DesktopWorkspace({ subscribeMenu, setAgentPaused }: DesktopWorkspaceProps) {
+export default function DesktopWorkspace({ request, subscribeMenu, setAgentPaused }: DesktopWorkspaceProps) {
   const runtime = useApplicationRuntime();
+  const createStream = useMemo(() => createApplicationStream(request), [request]);
   return (
-    <>
+    <ChatStreamProvider createStream={createStream}>
       <div className="desktop-native-shell" data-testid="workspace">
         <ApplicationShell toolbar={<DesktopWindowToolbar />} sidebarHeader={<div className="desktop-sidebar-spacer" />}>
           <WorkspaceMenu subscribeMenu={subscribeMenu} setAgentPaused={setAgentPaused} />
         </ApplicationShell>
       </div>
       <Toaster theme={runtime.appearance.resolvedTheme} position="bottom-right" />
-    </>
+    </ChatStreamProvider>
   );
 }

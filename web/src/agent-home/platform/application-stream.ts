@@ -1,4 +1,5 @@
 import { SseDecoder } from "@lumaro/client";
+import { t } from "@lumaro/localization";
 import type { ApplicationRequest } from "./application-request";
 
 export interface StreamCallbacks {
@@ -39,7 +40,7 @@ export function createApplicationStream(request: ApplicationRequest) {
       const type = response.headers.get("content-type")?.toLowerCase() ?? "";
       if (!response.ok || !type.includes("text/event-stream") || response.body === null) {
         await response.body?.cancel().catch(() => undefined);
-        throw new Error("The event stream could not be opened.");
+        throw new Error(t("web.chat.error.streamUnavailable"));
       }
       if (closed) {
         await response.body.cancel().catch(() => undefined);

@@ -3,7 +3,7 @@ import type { Accepted, Outbox, SendMessageInput } from "@lumaro/client";
 
 export type SendMessage = (chatId: string, input: SendMessageInput) => Promise<Accepted>;
 /** Records the platform's acknowledgement of a message in the stream hub. */
-export type AcceptInput = (chatId: string, clientId: string, accepted: Accepted) => void;
+export type AcceptInput = (chatId: string, clientId: string, accepted: Accepted, text: string) => void;
 
 const NO_ATTACHMENTS: readonly string[] = [];
 
@@ -28,7 +28,7 @@ export class ChatActionSender {
   private async deliver(chatId: string, text: string): Promise<Accepted> {
     const clientId = this.outbox.clientId(chatId, text, NO_ATTACHMENTS);
     const accepted = await this.sendMessage(chatId, { text, client_id: clientId });
-    this.acceptInput(chatId, clientId, accepted);
+    this.acceptInput(chatId, clientId, accepted, text);
     this.outbox.accepted(chatId, text, NO_ATTACHMENTS);
     return accepted;
   }

@@ -83,7 +83,7 @@ describe("fixed-text sender", () => {
     expect(sendMessage.mock.calls[0]).toEqual(["c1", { text: "Yes, go ahead", client_id: clientId }]);
     pending[0]!({ chat_id: "c1", request_id: "q1" });
     await first;
-    expect(acceptInput).toHaveBeenCalledWith("c1", clientId, { chat_id: "c1", request_id: "q1" });
+    expect(acceptInput).toHaveBeenCalledWith("c1", clientId, { chat_id: "c1", request_id: "q1" }, "Yes, go ahead");
     expect(outbox.clientId("c1", "Yes, go ahead", [])).not.toBe(clientId);
   });
 
