@@ -188,6 +188,7 @@ export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
       >
         <div className="side-panel-workspace__screen">{children}</div>
         {open && !sheet && (
+          // eslint-disable-next-line jsx-a11y/no-noninteractive-element-interactions -- a focusable separator is a widget
           <div
             className="side-panel__separator"
             role="separator"

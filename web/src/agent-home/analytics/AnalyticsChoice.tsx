@@ -192,7 +192,7 @@ function Banner({
 
   return (
     <div className="analytics-choice">
-      <section className="analytics-choice-banner" role="region" aria-label={t("web.analytics.banner.label")}>
+      <section className="analytics-choice-banner" aria-label={t("web.analytics.banner.label")}>
         <h2 id={titleId} className="analytics-choice-title">
           {t("web.analytics.banner.title")}
         </h2>
