@@ -54,8 +54,8 @@ export default function DesktopWorkspace({ subscribeMenu, setAgentPaused }: Desk
   const runtime = useApplicationRuntime();
   return (
     <>
-      <div className="desktop-native-shell" data-testid="workspace">
-        <ApplicationShell toolbar={<DesktopWindowToolbar />} sidebarHeader={<div className="desktop-sidebar-spacer" />}>
+      <div className="h-full" data-testid="workspace">
+        <ApplicationShell toolbar={<DesktopWindowToolbar />} sidebarHeader={<div className="h-full" />}>
           <WorkspaceMenu subscribeMenu={subscribeMenu} setAgentPaused={setAgentPaused} />
         </ApplicationShell>
       </div>
