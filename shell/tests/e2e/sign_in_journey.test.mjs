@@ -11,7 +11,8 @@ import { CONTRAST_REPORT } from "./contrast.mjs";
 import { activateMenu, ARTIFACTS, openWithApp, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 
 const SHOTS = join(ARTIFACTS, "journey");
-const CONTINUE = "[data-testid=account-step-continue]";
+// Enabled: the button exists, disabled, while the sign-in service starts.
+const CONTINUE = "[data-testid=account-step-continue]:enabled";
 const SIGN_IN_PAGE = `${PLATFORM}/desktop/sign-in`;
 
 const exists = (driver, css) => driver.execute("return document.querySelector(arguments[0]) !== null", css);
