@@ -1,5 +1,16 @@
-# Shared by the run and test scripts.
+# Shared by the scripts: the pinned Node toolchain and the local platform.
+# Expects LUMARO_ROOT to be the checkout.
 LUMARO_PLATFORM_PORT=47821
+LUMARO_NODE_TOOLS="$LUMARO_ROOT/tools/node"
+LUMARO_NODE_BIN="$LUMARO_NODE_TOOLS/node_modules/.bin"
+
+# Puts the pinned Node and npm (tools/node, installed by scripts/setup) first on PATH.
+use_pinned_node() {
+  case ":$PATH:" in
+    *":$LUMARO_NODE_BIN:"*) ;;
+    *) export PATH="$LUMARO_NODE_BIN:$PATH" ;;
+  esac
+}
 
 platform_running() {
   (exec 3<>"/dev/tcp/127.0.0.1/$LUMARO_PLATFORM_PORT") 2>/dev/null

@@ -1,5 +1,6 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
+import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import type { Plugin } from "vite";
 import { defineConfig } from "vitest/config";
@@ -30,7 +31,7 @@ function clientConfiguration(): Plugin {
 export default defineConfig({
   root,
   base: "/",
-  plugins: [react(), clientConfiguration()],
+  plugins: [react(), tailwindcss(), clientConfiguration()],
   resolve: { alias: packageAliases },
   build: {
     outDir,

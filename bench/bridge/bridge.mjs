@@ -10,7 +10,6 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { CALL } from "../../shell/tests/e2e/bridge-call.mjs";
 import { EXECUTABLE, startApp } from "../../shell/tests/e2e/harness.mjs";
 
 const { values: options } = parseArgs({

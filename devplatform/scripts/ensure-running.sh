@@ -6,6 +6,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 port=${1:-47821}
 [ $# -gt 0 ] && shift
 url="http://127.0.0.1:$port/v1/client/configuration"
+# The checkout's pinned Node (scripts/setup installs it) comes first.
+if [ -x "$here/../tools/node/node_modules/.bin/node" ]; then
+  PATH="$(cd "$here/../tools/node/node_modules/.bin" && pwd):$PATH"
+  export PATH
+fi
 
 if curl -fsS -o /dev/null "$url" 2>/dev/null; then
   echo "devplatform already running on port $port"

@@ -11,8 +11,8 @@ if(LUMARO_WEB_BUILD)
   list(FILTER LUMARO_WEB_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
   add_custom_command(
     OUTPUT "${LUMARO_WEB_STAMP}"
-    COMMAND ${CMAKE_COMMAND} -E env "LUMARO_CLIENT_CONFIGURATION=${LUMARO_CLIENT_CONFIGURATION}"
-            npm run --silent build
+    COMMAND ${CMAKE_COMMAND} -E env --modify "PATH=path_list_prepend:${LUMARO_NODE_BIN}"
+            "LUMARO_CLIENT_CONFIGURATION=${LUMARO_CLIENT_CONFIGURATION}" npm run --silent build
     COMMAND ${CMAKE_COMMAND} -E touch "${LUMARO_WEB_STAMP}"
     WORKING_DIRECTORY "${LUMARO_WEB_DIR}"
     DEPENDS ${LUMARO_WEB_SOURCES} "${LUMARO_WEB_DIR}/index.html" "${LUMARO_WEB_DIR}/vite.config.ts"

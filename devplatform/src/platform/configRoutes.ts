@@ -6,9 +6,19 @@ import { MODELS } from './catalog.ts';
 import { requireUser } from './guard.ts';
 import { findAgent, requireAgent, type AgentRow } from './store.ts';
 
+/** The answers of the agent's set-up that its first configuration carries. */
+interface AgentProfile {
+  name?: string;
+  focus?: string;
+  vibe?: string;
+  custom_personality?: string;
+  you?: { name?: string; notes?: string };
+  language?: string;
+}
+
 /** The configuration document a new agent starts with. */
 export function defaultConfig(agent: AgentRow): JsonObject {
-  const profile = agent.profile ? (JSON.parse(agent.profile) as Record<string, any>) : null;
+  const profile = agent.profile ? (JSON.parse(agent.profile) as AgentProfile) : null;
   return {
     version: 1,
     agent: {

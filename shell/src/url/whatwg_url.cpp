@@ -57,8 +57,8 @@ bool in_encode_set(unsigned char c, EncodeSet set) {
     case EncodeSet::SpecialQuery:
       return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '\'';
     case EncodeSet::Path:
-      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' ||
-             c == '{' || c == '}';
+      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '^' ||
+             c == '`' || c == '{' || c == '}';
     case EncodeSet::Userinfo:
       return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' ||
              c == '{' || c == '}' || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
@@ -1092,6 +1092,10 @@ std::optional<Url> Parser::run(std::string_view raw, const Url* base) {
         } else if (c == '#') {
           url.fragment_ = std::string();
           state = State::Fragment;
+        } else if (c == ' ' && (remaining_starts_with(pointer, '?') || remaining_starts_with(pointer, '#'))) {
+          // A space just before the query or fragment is encoded, so that it
+          // survives the removal of either.
+          url.path_[0] += "%20";
         } else if (c != kEof) {
           append_encoded(url.path_[0], static_cast<unsigned char>(c), EncodeSet::C0Control);
         }

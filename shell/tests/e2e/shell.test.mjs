@@ -51,7 +51,7 @@ describe("the shell under WebDriver", () => {
     assert.ok(!served.error, served.error);
     assert.match(served.type, /^text\/html/);
     assert.match(served.body, /DesktopApplication\.js/);
-    assert.match(served.policy, /^default-src 'self'; script-src 'self'( 'sha256-[A-Za-z0-9+\/]{43}=')+; style-src 'self' 'unsafe-inline';/);
+    assert.match(served.policy, /^default-src 'self'; script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+; style-src 'self' 'unsafe-inline';/);
     assert.match(served.policy, /frame-src blob: https:\/\/\S+; object-src 'none'; base-uri 'self'$/);
   });
 

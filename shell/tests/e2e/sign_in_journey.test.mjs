@@ -11,7 +11,8 @@ import { CONTRAST_REPORT } from "./contrast.mjs";
 import { activateMenu, ARTIFACTS, openWithApp, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 
 const SHOTS = join(ARTIFACTS, "journey");
-const CONTINUE = "button.account-step__primary";
+// Enabled: the button exists, disabled, while the sign-in service starts.
+const CONTINUE = "[data-testid=account-step-continue]:enabled";
 const SIGN_IN_PAGE = `${PLATFORM}/desktop/sign-in`;
 
 const exists = (driver, css) => driver.execute("return document.querySelector(arguments[0]) !== null", css);
@@ -187,7 +188,7 @@ describe("a newcomer signs in through the browser and lands in the workspace", (
       const browser = await answerInBrowser(authorize, "decline", newcomer("decliner"));
       assert.equal(browser.location, null);
       await waitFor(
-        async () => (await text(driver, ".account-step [role=alert]")) === "Sign-in was declined in your browser.",
+        async () => (await text(driver, "[data-testid=account-step] [role=alert]")) === "Sign-in was declined in your browser.",
         "the declined message",
         20_000,
       );
@@ -201,7 +202,7 @@ describe("a newcomer signs in through the browser and lands in the workspace", (
       await driver.click(CONTINUE);
       const authorize = await authorizeUrl(desktop, known);
       await waitFor(
-        async () => (await text(driver, ".account-step [role=alert]")) === "Unable to reach your account service. Retrying…",
+        async () => (await text(driver, "[data-testid=account-step] [role=alert]")) === "Unable to reach your account service. Retrying…",
         "the retrying message",
         20_000,
       );

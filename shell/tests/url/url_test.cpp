@@ -156,6 +156,24 @@ TEST(UrlKnownDifferencesFromNode, AreStricterOrFollowTheStandard) {
       {"file:///u:p@h/../x", nullptr, "file:///x", "file:///u:p@h/x"},
       {"sc://a/..", nullptr, "sc://a/", "sc://a"},
       {"#f", "https://a/?", "https://a/?#f", "https://a/#f"},
+      // A-labels that are not valid Punycode, or that decode to a label UTS #46
+      // would change: the standard refuses them, Node 24 keeps them as written.
+      {"https://xn--a.com/", nullptr, nullptr, "https://xn--a.com/"},
+      {"https://xn--.com/", nullptr, nullptr, "https://xn--.com/"},
+      {"https://xn--zz.com/", nullptr, nullptr, "https://xn--zz.com/"},
+      {"https://xn--b_-lha.de/", nullptr, nullptr, "https://xn--b_-lha.de/"},
+      {"https://xn--abc/", nullptr, nullptr, "https://xn--abc/"},
+      {"https://xn---/", nullptr, nullptr, "https://xn---/"},
+      {"https://xn--ab-c/", nullptr, nullptr, "https://xn--ab-c/"},
+      {"https://xn--0/", nullptr, nullptr, "https://xn--0/"},
+      {"https://xn--wca.com/", nullptr, nullptr, "https://xn--wca.com/"},
+      {"https://xn--e-xbb.com/", nullptr, nullptr, "https://xn--e-xbb.com/"},
+      {"https://xn--e-wbb.com/", nullptr, nullptr, "https://xn--e-wbb.com/"},
+      {"https://xn--kba.com/", nullptr, nullptr, "https://xn--kba.com/"},
+      {"https://xn--zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz/", nullptr, nullptr, "https://xn--zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz/"},
+      {"https://xn---a/", nullptr, nullptr, "https://xn---a/"},
+      {"https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/", nullptr, nullptr, "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/"},
+      {"https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-b/", nullptr, nullptr, "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-b/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -10,7 +10,6 @@ import { SiteHeader } from "./SiteHeader";
 import { SidebarProvider, useSidebar } from "./sidebar-state";
 import { usePathname } from "./use-navigation";
 import { WindowTitle } from "./WindowTitle";
-import "./shell.css";
 
 const FRAME_SIZES = { "--sidebar-width": "17.5rem", "--header-height": "3rem" } as CSSProperties;
 
@@ -28,10 +27,12 @@ interface ShellProps {
 function ShellFrame({ toolbar, sidebarHeader, children }: ShellProps) {
   const sidebar = useSidebar();
   return (
-    <div className="app-shell" data-sidebar={sidebar.open ? "open" : "closed"} data-narrow={sidebar.narrow} style={FRAME_SIZES}>
+    <div
+      className="relative flex h-full overflow-hidden bg-background text-foreground"
+      data-sidebar={sidebar.open ? "open" : "closed"} data-narrow={sidebar.narrow} style={FRAME_SIZES}>
       {toolbar}
       <Sidebar header={sidebarHeader} />
-      <main className="app-shell__inset" data-testid="workspace-main">
+      <main className="flex min-w-0 flex-1 flex-col pt-[var(--header-height)]" data-testid="workspace-main">
         <SidePanelWorkspace>
           <SiteHeader />
           <RoutedScreen />

@@ -12,6 +12,7 @@ import {
   type ReactNode,
 } from "react";
 import { t } from "@lumaro/localization";
+import { ICON_BUTTON_CLASS } from "@lumaro/ui";
 import { useAgentName } from "../hooks/platform";
 import { aboutTitle } from "./page-title";
 import {
@@ -28,6 +29,10 @@ import {
   type PanelTab,
 } from "./side-panel";
 import { useRouter } from "./use-navigation";
+
+const CONTENT_CLASS = "px-5 pt-0 pb-5";
+/** On narrow windows the panel lies over the screen as a sheet. */
+const SHEET_CLASS = "absolute inset-0 z-15 rounded-t-panel border-t border-border shadow-[0_-12px_32px_rgb(0_0_0/0.16)]";
 
 export interface SidePanelControl {
   /** The status tab shown (from the query), which wins over an item. */
@@ -76,13 +81,13 @@ function PanelContent({ tab, item }: { tab: PanelTab | null; item: PanelItem | n
     const title =
       tab === "about" ? aboutTitle(agentName) : t(tab === "activity" ? "web.pageTitle.activity" : "web.pageTitle.requests");
     return (
-      <section className="side-panel__content" data-testid={TAB_TESTIDS[tab]}>
-        <h2 className="side-panel__title">{title}</h2>
+      <section className={CONTENT_CLASS} data-testid={TAB_TESTIDS[tab]}>
+        <h2 className="m-0 text-[17px] font-semibold">{title}</h2>
       </section>
     );
   }
   if (item === null) return null;
-  return <section className="side-panel__content" data-testid={`side-panel-${item.kind}`} data-item={item.id} />;
+  return <section className={CONTENT_CLASS} data-testid={`side-panel-${item.kind}`} data-item={item.id} />;
 }
 
 function dialogOpen(): boolean {
@@ -183,13 +188,14 @@ export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
     <SidePanelContext.Provider value={control}>
       <div
         ref={setWorkspace}
-        className={`side-panel-workspace${open ? " side-panel-workspace--open" : ""}${sheet ? " side-panel-workspace--sheet" : ""}`}
+        className="relative grid min-h-0 flex-1 grid-cols-[minmax(0,1fr)]"
         style={open && !sheet ? { gridTemplateColumns: `minmax(0, 1fr) auto ${Math.round(shown * width)}px` } : undefined}
       >
-        <div className="side-panel-workspace__screen">{children}</div>
+        <div className="flex min-h-0 min-w-0 flex-col">{children}</div>
         {open && !sheet && (
+          // eslint-disable-next-line jsx-a11y/no-noninteractive-element-interactions -- a focusable separator is a widget
           <div
-            className="side-panel__separator"
+            className="w-1.5 cursor-col-resize border-l border-border bg-transparent focus-visible:outline-2 focus-visible:outline-ring"
             role="separator"
             aria-orientation="vertical"
             aria-label={t("sidePanel.resize")}
@@ -211,9 +217,9 @@ export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
           />
         )}
         {open && (
-          <aside className={sheet ? "side-panel side-panel--sheet" : "side-panel"} data-testid="side-panel" data-layout={sheet ? "sheet" : "column"}>
-            <div className="side-panel__bar">
-              <button type="button" className="icon-button" aria-label={t("common.close")} onClick={control.close}>
+          <aside className={`flex min-h-0 min-w-0 flex-col overflow-y-auto bg-card text-card-foreground ${sheet ? SHEET_CLASS : ""}`} data-testid="side-panel" data-layout={sheet ? "sheet" : "column"}>
+            <div className="flex justify-end p-2">
+              <button type="button" className={ICON_BUTTON_CLASS} aria-label={t("common.close")} onClick={control.close}>
                 <X size={16} aria-hidden="true" />
               </button>
             </div>

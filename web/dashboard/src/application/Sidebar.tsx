@@ -22,6 +22,7 @@ import type { ReactNode } from "react";
 import { toast } from "sonner";
 import { useApplicationApi } from "@lumaro/client";
 import { t, type MessageKey } from "@lumaro/localization";
+import { ICON_BUTTON_CLASS } from "@lumaro/ui";
 import { agentDisplayName } from "../components/agent/usePauseAgent";
 import { useSearchDialog } from "../components/search/SearchProvider";
 import { useComposeSideChat } from "../components/side-chats/useComposeSideChat";
@@ -30,6 +31,23 @@ import { queryKeys } from "../lib/query-keys";
 import { useApplicationRuntime } from "./runtime";
 import { useSidebar } from "./sidebar-state";
 import { ClientLink, usePathname, useRouter } from "./use-navigation";
+
+/** A row of the sidebar: the agent card, a screen's link, the account or the search. */
+const ROW_CLASS =
+  "box-border flex w-full cursor-pointer items-center gap-2.5 bg-transparent px-2.5 text-left no-underline hover:bg-sidebar-accent hover:text-sidebar-accent-foreground focus-visible:outline-2 focus-visible:outline-offset-1 focus-visible:outline-sidebar-ring";
+const PLAIN_ROW_CLASS = `${ROW_CLASS} rounded-[10px] border-0 text-[14px] text-inherit`;
+const CURRENT_CLASS = "aria-[current=page]:bg-sidebar-accent aria-[current=page]:text-sidebar-accent-foreground";
+const LINK_CLASS = `${PLAIN_ROW_CLASS} py-[7px] ${CURRENT_CLASS}`;
+const LIST_CLASS = "m-0 grid list-none gap-0.5 p-0";
+const LABEL_CLASS = "min-w-0 flex-1 truncate";
+const MENU_ITEM_CLASS =
+  "flex cursor-default items-center gap-2 rounded-lg px-2.5 py-[7px] text-[13px] outline-none data-highlighted:bg-accent data-highlighted:text-accent-foreground";
+
+/** Where the sidebar sits: beside the screen, pushed out when closed, or over the screen on narrow windows. */
+function sidebarPlacement(open: boolean, narrow: boolean): string {
+  if (narrow) return `absolute inset-y-0 left-0 ${open ? "shadow-[0_0_32px_rgb(0_0_0/0.18)]" : "-translate-x-full"}`;
+  return open ? "" : "ml-[calc(-1*var(--sidebar-width))]";
+}
 
 interface NavItem {
   readonly id: string;
@@ -67,12 +85,12 @@ function NavLink({ item, badge }: { item: NavItem; badge?: ReactNode }) {
     <li>
       <ClientLink
         href={item.route}
-        className="app-sidebar__link"
+        className={LINK_CLASS}
         aria-current={active ? "page" : undefined}
         data-testid={`sidebar-nav-${item.id}`}
       >
         <Icon size={16} aria-hidden="true" />
-        <span className="app-sidebar__label">{t(item.label)}</span>
+        <span className={LABEL_CLASS}>{t(item.label)}</span>
         {badge}
       </ClientLink>
     </li>
@@ -84,7 +102,7 @@ function IdeasBadge() {
   const ideas = useQuery({ queryKey: queryKeys.ideas, queryFn: ({ signal }) => api.listIdeas({ signal }) });
   const count = ideas.data?.new_count ?? 0;
   return count > 0 ? (
-    <span className="app-sidebar__badge" data-testid="sidebar-ideas-badge">
+    <span className="min-w-[18px] rounded-[9px] bg-sidebar-primary px-1.5 text-center text-[11px] leading-[18px] font-semibold text-sidebar-primary-foreground" data-testid="sidebar-ideas-badge">
       {count}
     </span>
   ) : null;
@@ -97,17 +115,17 @@ function AgentCard() {
   return (
     <ClientLink
       href="/home"
-      className="app-sidebar__agent"
+      className={`${PLAIN_ROW_CLASS} mb-2 py-2 ${CURRENT_CLASS}`}
       aria-label={t("agent.cardLabel", { name, status })}
       aria-current={usePathname() === "/home" ? "page" : undefined}
       data-testid="sidebar-agent-card"
     >
-      <span className="app-sidebar__avatar" aria-hidden="true">
+      <span className="grid h-8 flex-[0_0_32px] place-items-center rounded-full bg-sidebar-primary font-semibold text-sidebar-primary-foreground" aria-hidden="true">
         {name.slice(0, 1).toUpperCase()}
       </span>
-      <span className="app-sidebar__agent-text">
-        <span className="app-sidebar__agent-name">{name}</span>
-        <span className="app-sidebar__agent-status">{status}</span>
+      <span className="grid min-w-0">
+        <span className="truncate font-semibold">{name}</span>
+        <span className="text-[12px] text-muted-foreground">{status}</span>
       </span>
     </ClientLink>
   );
@@ -117,7 +135,7 @@ function MainNav() {
   return (
     <>
       <AgentCard />
-      <ul className="app-sidebar__list">
+      <ul className={LIST_CLASS}>
         {MAIN_ITEMS.map((item) => (
           <NavLink key={item.id} item={item} badge={item.id === "ideas" ? <IdeasBadge /> : undefined} />
         ))}
@@ -130,13 +148,13 @@ function SettingsNav() {
   const name = agentDisplayName(useAgentConfig().data);
   return (
     <>
-      <ul className="app-sidebar__list">
+      <ul className={LIST_CLASS}>
         {SETTINGS_ITEMS.map((item) => (
           <NavLink key={item.id} item={item} />
         ))}
       </ul>
-      <h3 className="app-sidebar__group">{name}</h3>
-      <ul className="app-sidebar__list">
+      <h3 className="mx-2.5 mt-4 mb-1.5 text-[12px] font-medium text-muted-foreground">{name}</h3>
+      <ul className={LIST_CLASS}>
         {AGENT_SETTINGS_ITEMS.map((item) => (
           <NavLink key={item.id} item={item} />
         ))}
@@ -152,20 +170,20 @@ function AccountMenu() {
   const shownName = config.data?.user.name.trim() || runtime.account.email || "";
   return (
     <Menu.Root>
-      <Menu.Trigger className="app-sidebar__account" data-testid="account-menu">
+      <Menu.Trigger className={`${PLAIN_ROW_CLASS} py-[7px]`} data-testid="account-menu">
         <UserRound size={16} aria-hidden="true" />
-        <span className="app-sidebar__label">{shownName}</span>
+        <span className={LABEL_CLASS}>{shownName}</span>
         <ChevronsUpDown size={14} aria-hidden="true" />
       </Menu.Trigger>
       <Menu.Portal>
         <Menu.Positioner side="top" align="start" sideOffset={6}>
-          <Menu.Popup className="app-menu" data-testid="account-menu-popup">
-            <Menu.Item className="app-menu__item" data-testid="account-menu-settings" onClick={() => navigation.push("/config/account")}>
+          <Menu.Popup className="min-w-[180px] rounded-xl border border-border bg-popover p-1 text-popover-foreground shadow-[0_12px_32px_rgb(0_0_0/0.16)]" data-testid="account-menu-popup">
+            <Menu.Item className={MENU_ITEM_CLASS} data-testid="account-menu-settings" onClick={() => navigation.push("/config/account")}>
               <Settings size={15} aria-hidden="true" />
               {t("web.nav.settings")}
             </Menu.Item>
             <Menu.Item
-              className="app-menu__item"
+              className={MENU_ITEM_CLASS}
               data-testid="account-menu-sign-out"
               onClick={() => {
                 runtime.account.signOut().catch((error: unknown) => {
@@ -185,28 +203,30 @@ function AccountMenu() {
 
 /** The sidebar: the agent and its screens, or the settings pages under "/config"; the account and actions below. */
 export function Sidebar({ header }: { header?: ReactNode }) {
-  const { open } = useSidebar();
+  const { open, narrow } = useSidebar();
   const pathname = usePathname();
   const navigation = useRouter();
   const search = useSearchDialog();
   const compose = useComposeSideChat(navigation.push);
   const settings = isUnder(pathname, "/config");
   return (
-    <aside className="app-sidebar" data-open={open} data-testid="sidebar" aria-hidden={!open} inert={!open}>
-      <div className="app-sidebar__header">{header}</div>
-      <nav className="app-sidebar__nav" data-section={settings ? "settings" : "agent"}>
+    <aside
+      className={`z-20 box-border flex w-[var(--sidebar-width)] flex-[0_0_var(--sidebar-width)] flex-col border-r border-sidebar-border bg-sidebar text-sidebar-foreground transition-[margin-left,translate] duration-200 ease-[ease] motion-reduce:transition-none ${sidebarPlacement(open, narrow)}`}
+      data-open={open} data-testid="sidebar" aria-hidden={!open} inert={!open}>
+      <div className="flex-[0_0_var(--header-height)]">{header}</div>
+      <nav className="flex-1 overflow-y-auto px-2.5 py-1" data-section={settings ? "settings" : "agent"}>
         {settings ? <SettingsNav /> : <MainNav />}
       </nav>
-      <footer className="app-sidebar__footer">
+      <footer className="grid grid-cols-[minmax(0,1fr)] gap-1.5 border-t border-sidebar-border p-2.5">
         <AccountMenu />
-        <div className="app-sidebar__actions">
-          <button type="button" className="app-sidebar__search" data-testid="sidebar-search" onClick={() => search.setOpen(true)}>
+        <div className="flex gap-1.5">
+          <button type="button" className={`${ROW_CLASS} flex-1 rounded-full border border-sidebar-border py-[7px] text-[13px] text-muted-foreground`} data-testid="sidebar-search" onClick={() => search.setOpen(true)}>
             <Search size={15} aria-hidden="true" />
             <span>{t("search.title")}</span>
           </button>
           <button
             type="button"
-            className="icon-button"
+            className={ICON_BUTTON_CLASS}
             aria-label={t("sideChats.new")}
             title={t("sideChats.new")}
             data-testid="sidebar-compose"

@@ -1,5 +1,6 @@
 import { PanelLeft } from "lucide-react";
 import { t } from "@lumaro/localization";
+import { ICON_BUTTON_CLASS } from "@lumaro/ui";
 import { useAgentName } from "../hooks/platform";
 import { siteHeaderContent } from "./page-title";
 import { useSidebar } from "./sidebar-state";
@@ -13,11 +14,11 @@ export function SiteHeader() {
   const content = siteHeaderContent(pathname, agentName);
   if (!content.shown || (!sidebar.narrow && content.heading === null)) return null;
   return (
-    <header className="site-header" data-testid="site-header">
+    <header className="flex min-h-11 items-center gap-2 px-4" data-testid="site-header">
       {sidebar.narrow && (
         <button
           type="button"
-          className="icon-button"
+          className={ICON_BUTTON_CLASS}
           title={t(sidebar.open ? "desktop.chrome.hideSidebar" : "desktop.chrome.showSidebar")}
           aria-label={t(sidebar.open ? "desktop.chrome.hideSidebar" : "desktop.chrome.showSidebar")}
           onClick={sidebar.toggle}
@@ -25,7 +26,7 @@ export function SiteHeader() {
           <PanelLeft size={16} aria-hidden="true" />
         </button>
       )}
-      {content.heading !== null && <h1 className="site-header__heading">{content.heading}</h1>}
+      {content.heading !== null && <h1 className="m-0 text-[16px] font-semibold">{content.heading}</h1>}
     </header>
   );
 }

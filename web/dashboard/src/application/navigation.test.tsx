@@ -28,8 +28,10 @@ afterEach(cleanup);
 const hash = () => window.location.hash;
 const markerOf = (state: unknown) => /^lumaro-navigation:([0-9a-f-]+):(\d+):(.*)$/.exec(String(state));
 
+const useNavigationWithoutTitles = () => useApplicationNavigation(() => undefined);
+
 function useNavigation() {
-  return renderHook(() => useApplicationNavigation(() => undefined));
+  return renderHook(useNavigationWithoutTitles);
 }
 
 /** Waits for the browser's asynchronous history move to reach the navigation. */

@@ -128,7 +128,7 @@ export type ClientLinkProps = Omit<AnchorHTMLAttributes<HTMLAnchorElement>, "hre
 };
 
 /** An anchor whose plain primary click on an application route navigates in place. */
-export function ClientLink({ href, replace = false, scroll, onClick, ...rest }: ClientLinkProps) {
+export function ClientLink({ href, replace = false, scroll, onClick, children, ...rest }: ClientLinkProps) {
   const navigation = useRouter();
   const shown = isRelativeRoute(href) ? `#${href}` : href;
   return (
@@ -142,6 +142,8 @@ export function ClientLink({ href, replace = false, scroll, onClick, ...rest }: 
         if (replace) navigation.replace(href, { scroll });
         else navigation.push(href, { scroll });
       }}
-    />
+    >
+      {children}
+    </a>
   );
 }

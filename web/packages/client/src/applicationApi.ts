@@ -3,7 +3,7 @@
  * operation, over a request function that maps "/api/…" onto the platform's
  * "/v1/…" paths and adds the bearer token and language.
  */
-import { ProblemError, abortError, problemDetails } from "./errors";
+import { ProblemError, abortError } from "./errors";
 import { ApplicationApiError, CLIENT_MESSAGES } from "./messages";
 import {
   checkAppState,

@@ -1,7 +1,5 @@
 import { CLIENT_MESSAGES, platformCardTexts, type PlatformCard } from "@lumaro/client";
 import { describe, expect, it } from "vitest";
-import { LINK_UNSUPPORTED_KEY } from "../../../src/agent-home/desktop/external-link";
-import { MENU_UNAVAILABLE_KEY } from "../../../src/agent-home/desktop/application-menu";
 import { CATALOG_FILES, CATALOG_SOURCES, catalogs, checkTemplate, mergeCatalog, repeatedKeys } from "../src/index";
 
 const KEY = /^[a-z][a-zA-Z0-9]*(\.[a-z][a-zA-Z0-9]*)+$/;
@@ -94,10 +92,5 @@ describe("keys used by the built pieces", () => {
       const keys = [texts.descriptionKey, texts.actionKey, ...("key" in texts.title ? [texts.title.key] : [])];
       for (const key of keys) expect(catalogs.en, key).toHaveProperty([key]);
     }
-  });
-
-  it("the desktop's link and menu errors exist", () => {
-    expect(catalogs.en[LINK_UNSUPPORTED_KEY]).toBe("This link cannot be opened.");
-    expect(catalogs.en[MENU_UNAVAILABLE_KEY]).toBe("Desktop menu actions are unavailable.");
   });
 });

@@ -1,6 +1,22 @@
 import { AlertDialog } from "@base-ui/react/alert-dialog";
 import { Dialog } from "@base-ui/react/dialog";
 import { useRef, type ReactNode } from "react";
+import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
+
+/** The dimmed window behind a dialog; dialogs lie over the sidebar (z-20) and the toolbar (z-30). */
+export const BACKDROP_CLASS = "fixed inset-0 z-40 bg-black/32";
+/** A dialog box, centred unless `placement` puts it elsewhere (top and vertical shift). */
+export function dialogClass(
+  width = "w-[min(380px,calc(100vw-32px))]",
+  placement = "top-1/2 -translate-y-1/2",
+): string {
+  return `fixed left-1/2 z-40 box-border -translate-x-1/2 rounded-panel border border-border bg-popover p-5 text-popover-foreground shadow-[0_16px_48px_rgb(0_0_0/0.2)] ${width} ${placement}`;
+}
+const DIALOG_CLASS = dialogClass();
+/** The title of a dialog. */
+export const TITLE_CLASS = "mx-0 mt-0 mb-2 text-[17px] font-semibold";
+const TEXT_CLASS = "mx-0 mt-0 mb-2 text-[13px] leading-[1.45] text-muted-foreground";
+const ACTIONS_CLASS = "mt-4 flex justify-end gap-2";
 
 export interface InformationDialogProps {
   readonly open: boolean;
@@ -19,13 +35,13 @@ export function InformationDialog({ open, onClose, title, description, children,
   return (
     <Dialog.Root open={open} onOpenChange={(next) => !next && onClose()}>
       <Dialog.Portal>
-        <Dialog.Backdrop className="ui-dialog__backdrop" />
-        <Dialog.Popup className="ui-dialog" initialFocus={close} data-testid={testId}>
-          <Dialog.Title className="ui-dialog__title">{title}</Dialog.Title>
-          {description !== undefined && <Dialog.Description className="ui-dialog__text">{description}</Dialog.Description>}
+        <Dialog.Backdrop className={BACKDROP_CLASS} />
+        <Dialog.Popup className={DIALOG_CLASS} initialFocus={close} data-testid={testId}>
+          <Dialog.Title className={TITLE_CLASS}>{title}</Dialog.Title>
+          {description !== undefined && <Dialog.Description className={TEXT_CLASS}>{description}</Dialog.Description>}
           {children}
-          <div className="ui-dialog__actions">
-            <Dialog.Close ref={close} className="ui-button">
+          <div className={ACTIONS_CLASS}>
+            <Dialog.Close ref={close} className={BUTTON_CLASS}>
               {closeLabel}
             </Dialog.Close>
           </div>
@@ -62,13 +78,13 @@ export function ConfirmDialog({
   return (
     <AlertDialog.Root open={open} onOpenChange={(next) => !next && onCancel()}>
       <AlertDialog.Portal>
-        <AlertDialog.Backdrop className="ui-dialog__backdrop" />
-        <AlertDialog.Popup className="ui-dialog" data-testid={testId}>
-          <AlertDialog.Title className="ui-dialog__title">{title}</AlertDialog.Title>
-          {detail !== undefined && <AlertDialog.Description className="ui-dialog__text">{detail}</AlertDialog.Description>}
-          <div className="ui-dialog__actions">
-            <AlertDialog.Close className="ui-button ui-button--secondary">{cancelLabel}</AlertDialog.Close>
-            <button type="button" className="ui-button" disabled={confirmDisabled} onClick={onConfirm}>
+        <AlertDialog.Backdrop className={BACKDROP_CLASS} />
+        <AlertDialog.Popup className={DIALOG_CLASS} data-testid={testId}>
+          <AlertDialog.Title className={TITLE_CLASS}>{title}</AlertDialog.Title>
+          {detail !== undefined && <AlertDialog.Description className={TEXT_CLASS}>{detail}</AlertDialog.Description>}
+          <div className={ACTIONS_CLASS}>
+            <AlertDialog.Close className={SECONDARY_BUTTON_CLASS}>{cancelLabel}</AlertDialog.Close>
+            <button type="button" className={BUTTON_CLASS} disabled={confirmDisabled} onClick={onConfirm}>
               {confirmLabel}
             </button>
           </div>

@@ -2,7 +2,7 @@
 export function Spinner({ label, size = 20 }: { readonly label?: string; readonly size?: number }) {
   return (
     <span
-      className="ui-spinner"
+      className="inline-block box-border animate-spin rounded-full border-2 border-border border-t-muted-foreground motion-reduce:[animation-duration:2.4s]"
       role={label === undefined ? undefined : "status"}
       aria-label={label}
       aria-hidden={label === undefined ? true : undefined}
@@ -14,7 +14,7 @@ export function Spinner({ label, size = 20 }: { readonly label?: string; readonl
 /** The spinner in the middle of the space it is given. */
 export function CenteredSpinner({ label, testId }: { readonly label?: string; readonly testId?: string }) {
   return (
-    <div className="ui-centered" aria-busy="true" data-testid={testId}>
+    <div className="flex h-full min-h-[120px] flex-1 items-center justify-center" aria-busy="true" data-testid={testId}>
       <Spinner label={label} size={24} />
     </div>
   );

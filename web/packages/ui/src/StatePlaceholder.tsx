@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { BUTTON_CLASS } from "./classes";
 
 export interface StatePlaceholderProps {
   readonly title: string;
@@ -13,11 +14,11 @@ export interface StatePlaceholderProps {
 /** A screen-sized message: a title, a detail and at most one action (such as "Try again"). */
 export function StatePlaceholder({ title, detail, actionLabel, onAction, testId, alert = false }: StatePlaceholderProps) {
   return (
-    <section className="ui-state" role={alert ? "alert" : undefined} data-testid={testId}>
-      <h2 className="ui-state__title">{title}</h2>
-      {detail !== undefined && <p className="ui-state__detail">{detail}</p>}
+    <section className="mx-auto my-12 grid max-w-[380px] justify-items-center gap-2 px-6 text-center" role={alert ? "alert" : undefined} data-testid={testId}>
+      <h2 className="m-0 text-[17px] font-semibold">{title}</h2>
+      {detail !== undefined && <p className="mx-0 mt-0 mb-2 text-[13px] leading-[1.45] text-muted-foreground">{detail}</p>}
       {actionLabel !== undefined && onAction && (
-        <button type="button" className="ui-button" onClick={onAction}>
+        <button type="button" className={BUTTON_CLASS} onClick={onAction}>
           {actionLabel}
         </button>
       )}

@@ -1,5 +1,4 @@
-import "./ui.css";
-
 export { Spinner, CenteredSpinner } from "./Spinner";
 export { StatePlaceholder, type StatePlaceholderProps } from "./StatePlaceholder";
-export { ConfirmDialog, InformationDialog, type ConfirmDialogProps, type InformationDialogProps } from "./Dialogs";
+export { BUTTON_CLASS, ICON_BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
+export { BACKDROP_CLASS, TITLE_CLASS as DIALOG_TITLE_CLASS, dialogClass, ConfirmDialog, InformationDialog, type ConfirmDialogProps, type InformationDialogProps } from "./Dialogs";

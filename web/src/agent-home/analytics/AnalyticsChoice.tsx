@@ -5,7 +5,17 @@
 import { useId, useState, useSyncExternalStore, type ReactNode } from "react";
 import { t as translate, useLocale, type MessageKey } from "@lumaro/localization";
 import { analytics, type BrowserAnalytics } from "./browserAnalytics";
-import "./AnalyticsChoice.css";
+
+const PANEL_CLASS = "grid gap-3 rounded-xl border border-border bg-card p-4 text-card-foreground";
+const TITLE_CLASS = "m-0 text-[15px] font-semibold";
+const ROW_CLASS = "flex items-center justify-between gap-4";
+const ROW_TEXT_CLASS = "grid gap-0.5";
+const ROW_TITLE_CLASS = "text-[14px] font-medium";
+const NOTE_CLASS = "text-[12px] text-muted-foreground";
+const ERROR_CLASS = "m-0 rounded-lg bg-card px-3 py-2 text-[13px] text-destructive";
+/** A row of buttons; the last one is the primary choice. */
+const ACTIONS_CLASS =
+  "flex flex-wrap justify-end gap-2 [&>button]:rounded-lg [&>button]:border [&>button]:border-border [&>button]:bg-secondary [&>button]:px-3 [&>button]:py-1.5 [&>button]:text-[13px] [&>button]:text-secondary-foreground [&>button:disabled]:opacity-50 [&>button:last-child]:border-transparent [&>button:last-child]:bg-primary [&>button:last-child]:text-primary-foreground";
 
 /** The message keys of the banner and the switch. */
 export type AnalyticsMessageKey = Extract<MessageKey, `web.analytics.${string}`>;
@@ -34,7 +44,7 @@ function Switch({ checked, disabled, label, labelledBy, describedBy, onChange }:
     <button
       type="button"
       role="switch"
-      className="analytics-choice-switch"
+      className="group relative h-5 w-9 flex-none rounded-[10px] border-none bg-input p-0 disabled:opacity-50 aria-checked:bg-primary"
       aria-checked={checked}
       aria-label={label}
       aria-labelledby={labelledBy}
@@ -42,7 +52,7 @@ function Switch({ checked, disabled, label, labelledBy, describedBy, onChange }:
       disabled={disabled}
       onClick={() => onChange(!checked)}
     >
-      <span className="analytics-choice-switch-thumb" aria-hidden="true" />
+      <span className="absolute top-0.5 left-0.5 size-4 rounded-full bg-white transition-transform duration-120 ease-[ease-out] group-aria-checked:translate-x-4" aria-hidden="true" />
     </button>
   );
 }
@@ -73,16 +83,16 @@ function CompactChoice({ client, t, consent }: { client: BrowserAnalytics; t: (k
   const descriptionId = useId();
   const groupId = useId();
   return (
-    <section className="analytics-choice-group" aria-labelledby={groupId}>
-      <h2 id={groupId} className="analytics-choice-group-title">
+    <section className={PANEL_CLASS} aria-labelledby={groupId}>
+      <h2 id={groupId} className={TITLE_CLASS}>
         {t("web.analytics.privacy")}
       </h2>
-      <div className="analytics-choice-row">
-        <div className="analytics-choice-row-text">
-          <span id={titleId} className="analytics-choice-row-title">
+      <div className={ROW_CLASS}>
+        <div className={ROW_TEXT_CLASS}>
+          <span id={titleId} className={ROW_TITLE_CLASS}>
             {t("web.analytics.usage.title")}
           </span>
-          <span id={descriptionId} className="analytics-choice-row-description">
+          <span id={descriptionId} className={NOTE_CLASS}>
             {t("web.analytics.usage.description")}
           </span>
         </div>
@@ -95,7 +105,7 @@ function CompactChoice({ client, t, consent }: { client: BrowserAnalytics; t: (k
         />
       </div>
       {error !== null && (
-        <p role="alert" className="analytics-choice-error">
+        <p role="alert" className={ERROR_CLASS}>
           {error}
         </p>
       )}
@@ -133,19 +143,19 @@ function Banner({
   if (customizing) {
     content = (
       <>
-        <div className="analytics-choice-category">
-          <div className="analytics-choice-row-text">
-            <span className="analytics-choice-row-title">{t("web.analytics.essential.title")}</span>
-            <span className="analytics-choice-row-description">{t("web.analytics.essential.description")}</span>
+        <div className={ROW_CLASS}>
+          <div className={ROW_TEXT_CLASS}>
+            <span className={ROW_TITLE_CLASS}>{t("web.analytics.essential.title")}</span>
+            <span className={NOTE_CLASS}>{t("web.analytics.essential.description")}</span>
           </div>
-          <span className="analytics-choice-always-on">{t("web.analytics.essential.alwaysOn")}</span>
+          <span className={NOTE_CLASS}>{t("web.analytics.essential.alwaysOn")}</span>
         </div>
-        <div className="analytics-choice-category">
-          <div className="analytics-choice-row-text">
-            <span id={analyticsTitleId} className="analytics-choice-row-title">
+        <div className={ROW_CLASS}>
+          <div className={ROW_TEXT_CLASS}>
+            <span id={analyticsTitleId} className={ROW_TITLE_CLASS}>
               {t("web.analytics.optional.title")}
             </span>
-            <span id={analyticsDescriptionId} className="analytics-choice-row-description">
+            <span id={analyticsDescriptionId} className={NOTE_CLASS}>
               {t("web.analytics.optional.description")}
             </span>
           </div>
@@ -157,7 +167,7 @@ function Banner({
             onChange={setAnalyticsOn}
           />
         </div>
-        <div className="analytics-choice-actions">
+        <div className={ACTIONS_CLASS}>
           <button type="button" disabled={saving} onClick={() => setCustomizing(false)}>
             {t("web.analytics.banner.back")}
           </button>
@@ -169,7 +179,7 @@ function Banner({
     );
   } else {
     content = (
-      <div className="analytics-choice-actions">
+      <div className={ACTIONS_CLASS}>
         <button
           type="button"
           disabled={saving}
@@ -191,12 +201,12 @@ function Banner({
   }
 
   return (
-    <div className="analytics-choice">
-      <section className="analytics-choice-banner" role="region" aria-label={t("web.analytics.banner.label")}>
-        <h2 id={titleId} className="analytics-choice-title">
+    <div className="fixed right-4 bottom-4 z-50 grid w-[min(420px,calc(100vw-32px))] gap-2">
+      <section className={`${PANEL_CLASS} shadow-[0_8px_28px_rgb(0_0_0/0.16)]`} aria-label={t("web.analytics.banner.label")}>
+        <h2 id={titleId} className={TITLE_CLASS}>
           {t("web.analytics.banner.title")}
         </h2>
-        <p className="analytics-choice-body">
+        <p className="m-0 text-[13px] leading-[1.45] text-muted-foreground [&_a]:text-inherit [&_a]:underline">
           {t("web.analytics.banner.body")}
           {policyUrl !== undefined && (
             <>
@@ -210,7 +220,7 @@ function Banner({
         {content}
       </section>
       {error !== null && (
-        <p role="alert" className="analytics-choice-error">
+        <p role="alert" className={ERROR_CLASS}>
           {error}
         </p>
       )}

@@ -2,10 +2,12 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useApplicationApi } from "@lumaro/client";
 import { useEffect, useState, type ReactNode } from "react";
 import { t } from "@lumaro/localization";
+import { BUTTON_CLASS } from "@lumaro/ui";
 import { useApplicationRuntime } from "../../../dashboard/src/application/runtime";
 import { useAccount } from "../../../dashboard/src/hooks/platform";
 import { AgentSetupError, createAgentSetupStore, AGENT_SETUP_KEY, type AgentSetupStore } from "../../../dashboard/src/lib/agent-setup";
 import { queryKeys } from "../../../dashboard/src/lib/query-keys";
+import { GATE_MESSAGE_CLASS, GATE_MESSAGE_TEXT_CLASS } from "../gate-classes";
 import { GateScreen, SignOutButton } from "./GateScreen";
 
 const defaultStore = createAgentSetupStore();
@@ -149,16 +151,16 @@ function StartAgent() {
     onSettled: () => queries.invalidateQueries({ queryKey: queryKeys.me }),
   });
   return (
-    <section className="gate__message">
-      <p>{t("web.creator.startHint")}</p>
+    <section className={GATE_MESSAGE_CLASS}>
+      <p className={GATE_MESSAGE_TEXT_CLASS}>{t("web.creator.startHint")}</p>
       {start.error && (
-        <p role="alert">
+        <p className={GATE_MESSAGE_TEXT_CLASS} role="alert">
           {start.error instanceof Error ? start.error.message : String(start.error)}
         </p>
       )}
       <button
         type="button"
-        className="ui-button"
+        className={BUTTON_CLASS}
         data-testid="creator-start"
         disabled={start.isPending || start.isSuccess}
         onClick={() => start.mutate()}

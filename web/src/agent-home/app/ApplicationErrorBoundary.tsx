@@ -1,7 +1,8 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
 import { t } from "@lumaro/localization";
 import { captureApplicationException } from "../analytics";
-import "./app.css";
+import { BUTTON_CLASS } from "@lumaro/ui";
+import { WORDMARK_CLASS } from "../gate-classes";
 
 interface BoundaryProps {
   readonly children?: ReactNode;
@@ -28,12 +29,12 @@ export class ApplicationErrorBoundary extends Component<BoundaryProps, { error: 
     if (error === null) return this.props.children;
     const message = error instanceof Error ? error.message : String(error);
     return (
-      <main className="error-boundary" data-testid="error-boundary">
-        <h1 className="gate__wordmark">Lumaro</h1>
-        <p className="error-boundary__message" role="alert">
+      <main className="box-border flex h-full flex-col items-center justify-center gap-3 p-6 text-center" data-testid="error-boundary">
+        <h1 className={WORDMARK_CLASS}>Lumaro</h1>
+        <p className="m-0 max-w-[480px] text-[14px] wrap-anywhere" role="alert">
           {message}
         </p>
-        <button type="button" className="ui-button" onClick={() => (this.props.reload ?? (() => window.location.reload()))()}>
+        <button type="button" className={BUTTON_CLASS} onClick={() => (this.props.reload ?? (() => window.location.reload()))()}>
           {t("desktop.boundary.reload")}
         </button>
       </main>

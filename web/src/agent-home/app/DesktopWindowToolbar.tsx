@@ -1,6 +1,7 @@
 import { ArrowLeft, ArrowRight, PanelLeft } from "lucide-react";
 import type { ReactNode } from "react";
 import { t } from "@lumaro/localization";
+import { ICON_BUTTON_CLASS } from "@lumaro/ui";
 import { useSidebar } from "../../../dashboard/src/application/sidebar-state";
 import { useRouter } from "../../../dashboard/src/application/use-navigation";
 import { DRAG_REGION_ATTRIBUTE } from "../desktop/window-gesture";
@@ -9,7 +10,7 @@ function ToolbarButton(props: { label: string; testId: string; enabled: boolean;
   return (
     <button
       type="button"
-      className="icon-button"
+      className={ICON_BUTTON_CLASS}
       title={props.label}
       aria-label={props.label}
       data-testid={props.testId}
@@ -35,16 +36,16 @@ export function DesktopWindowToolbar() {
       {sidebar.open && sidebar.narrow && (
         <button
           type="button"
-          className="desktop-toolbar__dismiss"
+          className="fixed inset-0 z-[19] cursor-default border-0 bg-black/24 p-0"
           aria-label={t("desktop.chrome.closeSidebar")}
           data-testid="sidebar-dismiss"
           onClick={() => sidebar.setOpen(false)}
         />
       )}
-      <header className="desktop-toolbar" aria-label={t("desktop.chrome.toolbar")} data-testid="window-toolbar" {...{ [DRAG_REGION_ATTRIBUTE]: "" }}>
+      <header className="pointer-events-auto absolute inset-x-0 top-0 z-30 box-border flex h-[var(--header-height,3rem)] items-center gap-0.5 pl-[84px]" aria-label={t("desktop.chrome.toolbar")} data-testid="window-toolbar" {...{ [DRAG_REGION_ATTRIBUTE]: "" }}>
         <button
           type="button"
-          className="icon-button"
+          className={ICON_BUTTON_CLASS}
           title={sidebarTitle}
           aria-label={sidebarTitle}
           aria-expanded={sidebar.open}

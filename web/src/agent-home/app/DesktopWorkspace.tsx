@@ -57,8 +57,8 @@ export default function DesktopWorkspace({ request, subscribeMenu, setAgentPause
   const createStream = useMemo(() => createApplicationStream(request), [request]);
   return (
     <ChatStreamProvider createStream={createStream}>
-      <div className="desktop-native-shell" data-testid="workspace">
-        <ApplicationShell toolbar={<DesktopWindowToolbar />} sidebarHeader={<div className="desktop-sidebar-spacer" />}>
+      <div className="h-full" data-testid="workspace">
+        <ApplicationShell toolbar={<DesktopWindowToolbar />} sidebarHeader={<div className="h-full" />}>
           <WorkspaceMenu subscribeMenu={subscribeMenu} setAgentPaused={setAgentPaused} />
         </ApplicationShell>
       </div>

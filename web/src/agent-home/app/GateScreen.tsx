@@ -1,9 +1,15 @@
 import type { ReactNode } from "react";
 import { t, useLocale } from "@lumaro/localization";
-import { Spinner } from "@lumaro/ui";
+import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS, Spinner } from "@lumaro/ui";
 import { DRAG_REGION_ATTRIBUTE } from "../desktop/window-gesture";
 import { useGateFrame } from "./gate-context";
-import "./app.css";
+import {
+  GATE_MESSAGE_CLASS,
+  GATE_MESSAGE_TEXT_CLASS,
+  GATE_MESSAGE_TITLE_CLASS,
+  TITLEBAR_CLASS,
+  WORDMARK_CLASS,
+} from "../gate-classes";
 
 export interface GateScreenProps {
   /** Names the screen for tests. */
@@ -23,30 +29,30 @@ export function GateScreen({ testId, title, message, alert = false, busy = false
   useLocale();
   const { version, menuError } = useGateFrame();
   return (
-    <main className="gate" data-testid={testId} aria-busy={busy || undefined}>
-      <div className="gate__titlebar" {...{ [DRAG_REGION_ATTRIBUTE]: "" }} />
+    <main className="box-border flex h-full flex-col items-center justify-center gap-2 bg-background p-6 text-foreground select-none" data-testid={testId} aria-busy={busy || undefined}>
+      <div className={TITLEBAR_CLASS} {...{ [DRAG_REGION_ATTRIBUTE]: "" }} />
       {menuError !== null && (
-        <p className="gate__menu-error" role="alert" data-testid="menu-unavailable">
+        <p className="fixed top-14 left-1/2 m-0 -translate-x-1/2 rounded-lg bg-muted px-3 py-1.5 text-[13px] text-destructive" role="alert" data-testid="menu-unavailable">
           {menuError}
         </p>
       )}
-      <h1 className="gate__wordmark">Lumaro</h1>
+      <h1 className={WORDMARK_CLASS}>Lumaro</h1>
       {version !== null && (
-        <p className="gate__version" data-testid="application-version">
+        <p className="m-0 text-[13px] text-muted-foreground tabular-nums" data-testid="application-version">
           {version}
         </p>
       )}
       {busy && (
-        <div className="gate__spinner">
+        <div className="mt-4">
           <Spinner size={22} />
         </div>
       )}
       {title !== undefined && (
-        <section className="gate__message" role={alert ? "alert" : undefined}>
-          <h2>{title}</h2>
-          {message !== undefined && <p>{message}</p>}
+        <section className={GATE_MESSAGE_CLASS} role={alert ? "alert" : undefined}>
+          <h2 className={GATE_MESSAGE_TITLE_CLASS}>{title}</h2>
+          {message !== undefined && <p className={GATE_MESSAGE_TEXT_CLASS}>{message}</p>}
           {actionLabel !== undefined && onAction && (
-            <button type="button" className="ui-button" onClick={onAction}>
+            <button type="button" className={BUTTON_CLASS} onClick={onAction}>
               {actionLabel}
             </button>
           )}
@@ -62,7 +68,7 @@ export function SignOutButton({ signOut }: { signOut: () => Promise<void> }) {
   return (
     <button
       type="button"
-      className="ui-button ui-button--secondary gate__sign-out"
+      className={`${SECONDARY_BUTTON_CLASS} mt-4`}
       data-testid="gate-sign-out"
       onClick={() => {
         signOut().catch((error: unknown) => console.error("Signing out failed.", error));

@@ -49,7 +49,7 @@ const toast = (text: string) => screen.findByText(text, {}, { timeout: 3000 });
 describe("the workspace frame", () => {
   it("shows the sidebar's agent card and screens, and the home conversation", async () => {
     await openWorkspace();
-    expect(document.querySelector(".desktop-native-shell")).not.toBeNull();
+    expect(screen.getByTestId("workspace")).not.toBeNull();
     expect(screen.getByRole("banner", { name: "Window toolbar" }).hasAttribute("data-shell-drag-region")).toBe(true);
     const card = await screen.findByRole("link", { name: "Nova · Ready" });
     expect(card.getAttribute("href")).toBe("#/home");

@@ -11,7 +11,11 @@ import {
   type SignInAuth,
   type SignInClient,
 } from "./browser-sign-in";
-import "./DesktopAccountStep.css";
+
+const FOCUS_CLASS = "focus-visible:outline-3 focus-visible:outline-offset-2 focus-visible:outline-ring";
+const TEXT_CLASS = "m-0 text-[13px] leading-[1.45]";
+const ACTION_CLASS = `inline-flex min-h-[34px] cursor-pointer items-center justify-center gap-2 rounded-lg border border-border px-4 py-1.5 text-[14px] disabled:cursor-default disabled:opacity-70 ${FOCUS_CLASS}`;
+const SECONDARY_CLASS = `${ACTION_CLASS} bg-secondary text-secondary-foreground`;
 
 /** The shell's part of the browser sign-in: the callback registration and its event. */
 export type SignInShell = Pick<BrowserSignInPorts, "bind" | "clear" | "listen">;
@@ -93,51 +97,55 @@ export default function DesktopAccountStep({
   const busy = busyLabel !== undefined;
 
   return (
-    <section className="account-step" aria-labelledby={titleId} data-sign-in-phase={snapshot.phase}>
+    <section
+      className="mt-5 grid w-[min(380px,calc(100vw-48px))] justify-items-center gap-2.5 text-center select-text"
+      data-testid="account-step"
+      aria-labelledby={titleId} data-sign-in-phase={snapshot.phase}>
       {setup && (
-        <div className="account-step__setup">
+        <div className="grid w-full justify-items-center gap-1.5 rounded-[10px] border border-border bg-card p-3 text-[13px] text-card-foreground">
           {setup.summary}
           {!busy && !setup.started && (
-            <button type="button" className="account-step__link" onClick={setup.onEdit}>
+            <button type="button" className={`cursor-pointer border-0 bg-transparent p-0 text-inherit underline ${FOCUS_CLASS}`} onClick={setup.onEdit}>
               {t("onboarding.account.editSetup")}
             </button>
           )}
         </div>
       )}
-      <h2 id={titleId} className="account-step__title">
+      <h2 id={titleId} className="m-0 text-[20px] font-semibold">
         {t(mode === "signIn" ? "signIn.title" : "auth.signUp.title")}
       </h2>
-      <p className="account-step__hint">{t("onboarding.account.browserHint")}</p>
+      <p className={`${TEXT_CLASS} text-muted-foreground`}>{t("onboarding.account.browserHint")}</p>
       {snapshot.phase === "waiting" && snapshot.code !== null && (
-        <p className="account-step__code" data-testid="sign-in-code">
+        <p className={`${TEXT_CLASS} font-semibold tabular-nums`} data-testid="sign-in-code">
           {t("onboarding.account.browserCode", { code: snapshot.code })}
         </p>
       )}
       {snapshot.error !== null && (
-        <p className="account-step__error" role="alert">
+        <p className={`${TEXT_CLASS} text-destructive`} role="alert">
           {snapshot.error}
         </p>
       )}
-      <div className="account-step__actions">
+      <div className="mt-1.5 grid w-full gap-2">
         <button
           type="button"
-          className="account-step__primary"
+          className={`${ACTION_CLASS} bg-primary text-primary-foreground`}
+          data-testid="account-step-continue"
           disabled={signIn === null || busy}
           aria-busy={busy}
           onClick={() => void signIn?.start()}
         >
-          {busy && <span className="account-step__spinner" aria-hidden="true" />}
+          {busy && <span className="size-3.5 animate-spin rounded-full border-2 border-current border-r-transparent motion-reduce:[animation-duration:2.4s]" aria-hidden="true" />}
           {t(busyLabel ?? "onboarding.account.browser")}
         </button>
         {snapshot.phase === "waiting" && (
-          <button type="button" className="account-step__secondary" onClick={() => void signIn?.reopen()}>
+          <button type="button" className={SECONDARY_CLASS} onClick={() => void signIn?.reopen()}>
             {t("onboarding.account.browserAgain")}
           </button>
         )}
         {onBack && (
           <button
             type="button"
-            className="account-step__secondary"
+            className={SECONDARY_CLASS}
             disabled={snapshot.phase === "verifying"}
             onClick={() => {
               signIn?.cancel();

@@ -2,14 +2,17 @@ import type { HistoryMessage } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { StatePlaceholder } from "@lumaro/ui";
 import { useChatHistory, useHomeChat } from "../../hooks/platform";
-import "./home.css";
+
+/** The column of the conversation, and of its skeleton while it loads. */
+const COLUMN_CLASS = "mx-auto my-0 box-border flex w-[min(720px,100%)] list-none flex-col gap-3 p-6";
+const BUBBLE_CLASS = "rounded-[14px]";
 
 /** Four grey message shapes while the conversation loads. */
 function ConversationSkeleton() {
   return (
-    <div className="home-skeleton" aria-busy="true" data-testid="home-loading">
+    <div className={COLUMN_CLASS} aria-busy="true" data-testid="home-loading">
       {["agent", "user", "agent", "user"].map((side, index) => (
-        <span key={index} className={`home-skeleton__message home-skeleton__message--${side}`} />
+        <span key={index} className={`h-11 bg-muted ${BUBBLE_CLASS} ${side === "user" ? "w-[40%] self-end" : "w-[60%]"}`} />
       ))}
     </div>
   );
@@ -19,9 +22,13 @@ function ConversationSkeleton() {
 function ConversationText({ chatId, messages }: { chatId: string; messages: readonly HistoryMessage[] }) {
   const shown = messages.filter((message) => (message.role === "user" || message.role === "assistant") && message.content !== "");
   return (
-    <ol className="home-conversation" data-testid="home-conversation" data-chat-id={chatId}>
+    <ol className={COLUMN_CLASS} data-testid="home-conversation" data-chat-id={chatId}>
       {shown.map((message) => (
-        <li key={message.id} className={`home-conversation__message home-conversation__message--${message.role}`} data-role={message.role}>
+        <li key={message.id} className={`max-w-[80%] px-3 py-2 text-[14px] leading-[1.45] whitespace-pre-wrap wrap-anywhere ${BUBBLE_CLASS} ${
+            message.role === "user"
+              ? "self-end bg-bubble-user text-bubble-user-foreground"
+              : "bg-bubble-agent text-bubble-agent-foreground"
+          }`} data-role={message.role}>
           {message.content}
         </li>
       ))}
