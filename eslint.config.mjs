@@ -19,12 +19,16 @@ const WORKSPACE_OR_DESKTOP_ENTRY = refuse(
   "(^|/)(dashboard|agent-home)(/|$)",
   "Shared packages never import the workspace (web/dashboard) or the desktop entry (web/src).",
 );
-const DESKTOP_ENTRY = refuse("(^|/)agent-home(/|$)", "The workspace never imports the desktop entry (web/src/agent-home).");
+const DESKTOP_ENTRY = refuse(
+  "(^|/)agent-home(/|$)",
+  "The workspace never imports the desktop entry (web/src/agent-home).",
+);
 const FEATURE_INTERNALS = refuse(
   "^\\.\\./[^./][^/]*/[^/]+/",
   "A feature uses another feature's top-level modules only, never the files in its subfolders.",
 );
-const PLAIN_ENGINE = "The conversation engine (dashboard/src/lib/chat) is plain TypeScript: no React, no screens, no hooks.";
+const PLAIN_ENGINE =
+  "The conversation engine (dashboard/src/lib/chat) is plain TypeScript: no React, no screens, no hooks.";
 const REACT_OR_SCREENS = refuse(
   "(^|[/@-])react([/-]|$)|^@lumaro/ui$|(^|/)(application|components|hooks)(/|$)",
   PLAIN_ENGINE,
@@ -69,7 +73,11 @@ export default tseslint.config(
       "@typescript-eslint/no-floating-promises": [
         "error",
         // node:test's describe and it return promises the runner itself waits for.
-        { allowForKnownSafeCalls: [{ from: "package", package: "node:test", name: ["describe", "it", "test", "suite"] }] },
+        {
+          allowForKnownSafeCalls: [
+            { from: "package", package: "node:test", name: ["describe", "it", "test", "suite"] },
+          ],
+        },
       ],
       "@typescript-eslint/no-misused-promises": ["error", { checksVoidReturn: { attributes: false } }],
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_" }],

@@ -44,7 +44,11 @@ export interface Trigger {
 /** The words (whole words, any case) that add steps to a reply, in the order their steps run. */
 export const TRIGGERS: Trigger[] = [
   { word: 'slow', describe: 'pauses ten steps before answering, so an interrupt can land mid-run' },
-  { word: 'approve', describe: 'sends an e-mail through the Gmail app (tool "composio_execute", action "composio:GMAIL_SEND_EMAIL"), asking for approval unless a permission rule allows or denies it' },
+  {
+    word: 'approve',
+    describe:
+      'sends an e-mail through the Gmail app (tool "composio_execute", action "composio:GMAIL_SEND_EMAIL"), asking for approval unless a permission rule allows or denies it',
+  },
   { word: 'helper', describe: 'starts a helper run (tool "delegate") that reports progress and posts a job result' },
   { word: 'file', describe: 'writes "notes.md" (tool "write_file") and returns it as an attachment' },
   { word: 'app', describe: 'builds the interactive tool "tip-calculator.app.html" (tool "create_app")' },
@@ -110,7 +114,11 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       name: 'composio_execute',
       arguments: {
         tool: 'GMAIL_SEND_EMAIL',
-        input: { to: 'alex@example.com', subject: 'Hello from Lumaro', body: 'This message was sent by the development agent.' },
+        input: {
+          to: 'alex@example.com',
+          subject: 'Hello from Lumaro',
+          body: 'This message was sent by the development agent.',
+        },
       },
       preview: 'Sent the e-mail to alex@example.com.',
       approval: {
@@ -123,7 +131,11 @@ export function planReply(text: string, attachmentCount: number): Step[] {
     });
   }
   if (said.has('helper')) {
-    steps.push({ kind: 'helper', label: 'Research helper', task: 'Collect three facts about the request. Report them briefly.' });
+    steps.push({
+      kind: 'helper',
+      label: 'Research helper',
+      task: 'Collect three facts about the request. Report them briefly.',
+    });
   }
   if (said.has('file')) {
     steps.push({
@@ -131,7 +143,12 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       name: 'write_file',
       arguments: { path: 'notes.md' },
       preview: 'Wrote notes.md',
-      file: { filename: 'notes.md', media_type: 'text/markdown', title: 'Notes', content: `# Notes\n\n${echo(text, attachmentCount)}\n` },
+      file: {
+        filename: 'notes.md',
+        media_type: 'text/markdown',
+        title: 'Notes',
+        content: `# Notes\n\n${echo(text, attachmentCount)}\n`,
+      },
     });
   }
   if (said.has('app')) {
@@ -140,7 +157,12 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       name: 'create_app',
       arguments: { title: 'Tip calculator' },
       preview: 'Built the tip calculator',
-      file: { filename: 'tip-calculator.app.html', media_type: 'text/html', title: 'Tip calculator', content: APP_HTML },
+      file: {
+        filename: 'tip-calculator.app.html',
+        media_type: 'text/html',
+        title: 'Tip calculator',
+        content: APP_HTML,
+      },
     });
   }
   if (said.has('chart')) {
@@ -158,13 +180,31 @@ export function planReply(text: string, attachmentCount: number): Step[] {
     });
   }
   if (said.has('remember')) {
-    steps.push({ kind: 'tool', name: 'memory_write', arguments: { kind: 'topic', title: echo(text, 0) }, preview: 'Saved to memory', effect: 'memory' });
+    steps.push({
+      kind: 'tool',
+      name: 'memory_write',
+      arguments: { kind: 'topic', title: echo(text, 0) },
+      preview: 'Saved to memory',
+      effect: 'memory',
+    });
   }
   if (said.has('goal')) {
-    steps.push({ kind: 'tool', name: 'set_goal', arguments: { title: text.trim().slice(0, 120) }, preview: 'Goal set', effect: 'goal' });
+    steps.push({
+      kind: 'tool',
+      name: 'set_goal',
+      arguments: { title: text.trim().slice(0, 120) },
+      preview: 'Goal set',
+      effect: 'goal',
+    });
   }
   if (said.has('ideas')) {
-    steps.push({ kind: 'tool', name: 'suggest_ideas', arguments: { count: 3 }, preview: 'Suggested 3 ideas', effect: 'ideas' });
+    steps.push({
+      kind: 'tool',
+      name: 'suggest_ideas',
+      arguments: { count: 3 },
+      preview: 'Suggested 3 ideas',
+      effect: 'ideas',
+    });
   }
   if (said.has('fail')) {
     steps.push({
@@ -172,7 +212,10 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       name: 'run_command',
       arguments: { command: 'make release' },
       preview: '',
-      error: { preview: '[error] Command exited with status 2: make: *** No rule to make target release.', code: 'command_failed' },
+      error: {
+        preview: '[error] Command exited with status 2: make: *** No rule to make target release.',
+        code: 'command_failed',
+      },
     });
     steps.push({ kind: 'fail', error: RUN_FAILURE });
     return steps;
