@@ -19,14 +19,24 @@ const WORKSPACE_OR_DESKTOP_ENTRY = refuse(
   "(^|/)(dashboard|agent-home)(/|$)",
   "Shared packages never import the workspace (web/dashboard) or the desktop entry (web/src).",
 );
-const DESKTOP_ENTRY = refuse("(^|/)agent-home(/|$)", "The workspace never imports the desktop entry (web/src/agent-home).");
+const DESKTOP_ENTRY = refuse(
+  "(^|/)agent-home(/|$)",
+  "The workspace never imports the desktop entry (web/src/agent-home).",
+);
 const FEATURE_INTERNALS = refuse(
   "^\\.\\./[^./][^/]*/[^/]+/",
   "A feature uses another feature's top-level modules only, never the files in its subfolders.",
 );
-const PLAIN_ENGINE = "The conversation engine (dashboard/src/lib/chat) is plain TypeScript: no React, no screens, no hooks.";
+const PLAIN_ENGINE =
+  "The conversation engine (dashboard/src/lib/chat) is plain TypeScript: no React, no screens, no hooks.";
 const REACT_OR_SCREENS = refuse(
   "(^|[/@-])react([/-]|$)|^@lumaro/ui$|(^|/)(application|components|hooks)(/|$)",
+  PLAIN_ENGINE,
+);
+
+// Tests of the engine may drive it through the AI SDK's chat class, which lives in its React binding.
+const REACT_OR_SCREENS_BUT_CHAT_CLASS = refuse(
+  "^(?!@ai-sdk/react$)(.*(^|[/@-])react([/-]|$)|^@lumaro/ui$|(^|/)(application|components|hooks)(/|$))",
   PLAIN_ENGINE,
 );
 
@@ -41,6 +51,10 @@ const boundaries = [
       ...refuseImports(DESKTOP_ENTRY, REACT_OR_SCREENS),
       "no-restricted-syntax": ["error", { selector: "JSXElement, JSXFragment", message: PLAIN_ENGINE }],
     },
+  },
+  {
+    files: ["web/dashboard/src/lib/chat/**/*.test.ts"],
+    rules: refuseImports(DESKTOP_ENTRY, REACT_OR_SCREENS_BUT_CHAT_CLASS),
   },
 ];
 
@@ -69,7 +83,11 @@ export default tseslint.config(
       "@typescript-eslint/no-floating-promises": [
         "error",
         // node:test's describe and it return promises the runner itself waits for.
-        { allowForKnownSafeCalls: [{ from: "package", package: "node:test", name: ["describe", "it", "test", "suite"] }] },
+        {
+          allowForKnownSafeCalls: [
+            { from: "package", package: "node:test", name: ["describe", "it", "test", "suite"] },
+          ],
+        },
       ],
       "@typescript-eslint/no-misused-promises": ["error", { checksVoidReturn: { attributes: false } }],
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_" }],

@@ -12,6 +12,13 @@ use_pinned_node() {
   esac
 }
 
+# Configures the shell's build folder once; its compile commands serve clang-tidy.
+configure_shell() {
+  if [ ! -f "$LUMARO_ROOT/build/build.ninja" ]; then
+    cmake -S "$LUMARO_ROOT/shell" -B "$LUMARO_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+}
+
 platform_running() {
   (exec 3<>"/dev/tcp/127.0.0.1/$LUMARO_PLATFORM_PORT") 2>/dev/null
 }

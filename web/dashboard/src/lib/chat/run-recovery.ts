@@ -36,7 +36,10 @@ export class RunRecovery {
   constructor(
     private readonly hub: RecoveryHub,
     private readonly fetchRun: FetchRun,
-    private readonly timers: Timers = { set: (callback, ms) => setTimeout(callback, ms), clear: (handle) => clearTimeout(handle as number) },
+    private readonly timers: Timers = {
+      set: (callback, ms) => setTimeout(callback, ms),
+      clear: (handle) => clearTimeout(handle as number),
+    },
   ) {}
 
   /** Starts recovering the runs live right now (a recovery already under way is replaced). */
@@ -60,7 +63,12 @@ export class RunRecovery {
   private async check(round: number): Promise<void> {
     this.timer = null;
     const live = new Set(this.hub.liveRuns().map((run) => run.runId));
-    await Promise.all([...this.failures.keys()].map((runId) => (live.has(runId) ? this.checkRun(runId) : this.failures.delete(runId))));
+    const checks: Promise<void>[] = [];
+    for (const runId of [...this.failures.keys()]) {
+      if (live.has(runId)) checks.push(this.checkRun(runId));
+      else this.failures.delete(runId);
+    }
+    await Promise.all(checks);
     if (this.stopped || round !== this.round || this.failures.size === 0) return;
     this.timer = this.timers.set(() => void this.check(round), RECOVERY_INTERVAL_MS);
   }

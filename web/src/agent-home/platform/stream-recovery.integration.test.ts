@@ -3,19 +3,25 @@ import { Chat } from "@ai-sdk/react";
 import { AuthSession } from "@lumaro/auth";
 import { createApplicationApi } from "@lumaro/client";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { approvedTokenHash, memoryStorage, setFaults, startPlatform, type Platform } from "../../../../packages/auth/test/platform";
-import { createApplicationRequest } from "../../../../src/agent-home/platform/application-request";
-import { createApplicationStream } from "../../../../src/agent-home/platform/application-stream";
-import { AgentChatTransport } from "./chat-transport";
-import { StreamConnectionStore } from "./connection-store";
-import { historyToMessages } from "./history";
-import type { ConversationMessage } from "./messages";
-import { reconcileHistory } from "./reconcile";
-import { prepareResume } from "./resume";
-import { RunRecovery } from "./run-recovery";
-import { ChatStreamHub } from "./stream-hub";
-import { streamSync } from "./stream-sync";
-import { withRequestIds } from "./submitted-inputs";
+import {
+  approvedTokenHash,
+  memoryStorage,
+  setFaults,
+  startPlatform,
+  type Platform,
+} from "../../../packages/auth/test/platform";
+import { createApplicationRequest } from "./application-request";
+import { createApplicationStream } from "./application-stream";
+import { AgentChatTransport } from "../../../dashboard/src/lib/chat/chat-transport";
+import { StreamConnectionStore } from "../../../dashboard/src/lib/chat/connection-store";
+import { historyToMessages } from "../../../dashboard/src/lib/chat/history";
+import type { ConversationMessage } from "../../../dashboard/src/lib/chat/messages";
+import { reconcileHistory } from "../../../dashboard/src/lib/chat/reconcile";
+import { prepareResume } from "../../../dashboard/src/lib/chat/resume";
+import { RunRecovery } from "../../../dashboard/src/lib/chat/run-recovery";
+import { ChatStreamHub } from "../../../dashboard/src/lib/chat/stream-hub";
+import { streamSync } from "../../../dashboard/src/lib/chat/stream-sync";
+import { withRequestIds } from "../../../dashboard/src/lib/chat/submitted-inputs";
 
 let platform: Platform;
 beforeAll(async () => {
@@ -40,17 +46,25 @@ describe("a reply across a dropped connection and a restart of the platform", ()
     await auth.verifyOneTimeToken(await approvedTokenHash(platform, "stream@example.com"));
     const request = createApplicationRequest(platform.url, auth, fetch, () => "en");
     const api = createApplicationApi(request);
-    const created = await request("/api/agents", { method: "POST", headers: { "Content-Type": "application/json" }, body: "{}" });
+    const created = await request("/api/agents", {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: "{}",
+    });
     expect(created.status).toBe(201);
     const home = await api.getHomeChat();
 
     // The connection the hub opens first is cut after eight events; later ones are not.
     await setFaults(platform, { stream_drop_after: 8 });
     const connection = new StreamConnectionStore();
-    const hub = new ChatStreamHub("/api/agents/stream", async (runId) => (await api.getActivityRun(runId)).source, connection.wrap(createApplicationStream(request)));
+    const hub = new ChatStreamHub(
+      "/api/agents/stream",
+      async (runId) => (await api.getActivityRun(runId)).source,
+      connection.wrap(createApplicationStream(request)),
+    );
     const recovery = new RunRecovery(hub, (runId) => api.getActivityRun(runId));
     let resets = 0;
-    hub.subscribeAll(streamSync(() => undefined, { schedule: () => (resets += 1, recovery.schedule()) }));
+    hub.subscribeAll(streamSync(() => undefined, { schedule: () => ((resets += 1), recovery.schedule()) }));
     hub.start();
     await until(() => connection.get() === "live", "the first connection");
     await setFaults(platform, {});
@@ -72,7 +86,10 @@ describe("a reply across a dropped connection and a restart of the platform", ()
     // The conversation resumes the reply, which goes on streaming; the platform stops once its first segment is saved.
     chat.messages = prepareResume(chat.messages, runId!);
     void chat.resumeStream();
-    await until(() => hub.liveRuns().some((run) => run.runId === runId && run.waitingFor?.startsWith("Thinking") === true), "the first segment saved");
+    await until(
+      () => hub.liveRuns().some((run) => run.runId === runId && run.waitingFor?.startsWith("Thinking") === true),
+      "the first segment saved",
+    );
     expect(textOf(reply()).match(/You said:/g)).toHaveLength(1);
     await platform.stop();
     await platform.start();
@@ -91,7 +108,10 @@ describe("a reply across a dropped connection and a restart of the platform", ()
     recovery.stop();
 
     expect(shown).toEqual(canonical);
-    const storedText = rows.filter((row) => row.role === "assistant").map((row) => row.content).join("");
+    const storedText = rows
+      .filter((row) => row.role === "assistant")
+      .map((row) => row.content)
+      .join("");
     expect(storedText.match(/You said:/g)).toHaveLength(1);
     expect(shown.map((message) => message.role)).toEqual(["user", "assistant"]);
     expect(textOf(shown[1])).toBe(storedText);
