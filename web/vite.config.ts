@@ -8,8 +8,7 @@ import { defineConfig } from "vitest/config";
 const root = import.meta.dirname;
 const outDir = resolve(root, "../frontend/application");
 const clientConfigurationPath =
-  process.env.LUMARO_CLIENT_CONFIGURATION ??
-  resolve(root, "../shell/config/client-configuration.development.json");
+  process.env.LUMARO_CLIENT_CONFIGURATION ?? resolve(root, "../shell/config/client-configuration.development.json");
 
 const packageAliases = ["client", "auth", "core", "localization", "ui", "design"].map((name) => ({
   find: `@lumaro/${name}`,

@@ -163,7 +163,9 @@ function startServer() {
   });
   return new Promise((ready, fail) => {
     server.once("error", (error) =>
-      fail(error.code === "EADDRINUSE" ? new Error(`port ${PORT} is taken: stop the development platform first`) : error),
+      fail(
+        error.code === "EADDRINUSE" ? new Error(`port ${PORT} is taken: stop the development platform first`) : error,
+      ),
     );
     server.listen(PORT, "127.0.0.1", () =>
       ready({ server, nextResult: () => new Promise((resolve) => (onResult = resolve)) }),
@@ -250,12 +252,22 @@ async function main() {
     const reader = median(figures.reader);
     const chromium = median(figures.chromium);
     const curl = median(figures.curl);
-    console.log(`${Number(options.mib)} MiB from 127.0.0.1, median of ${RUNS} runs (MB = 10^6 bytes); app: ${EXECUTABLE}`);
+    console.log(
+      `${Number(options.mib)} MiB from 127.0.0.1, median of ${RUNS} runs (MB = 10^6 bytes); app: ${EXECUTABLE}`,
+    );
     const pieceKiB = SIZE / median(figures.chunks) / 1024;
-    console.log(`through the bridge into the page   ${bridge.toFixed(1).padStart(8)} MB/s   (${pieceKiB.toFixed(0)} KiB a chunk on average)`);
-    console.log(`nativeFetch into a stream reader   ${reader.toFixed(1).padStart(8)} MB/s   reader/chromium ${(reader / chromium).toFixed(2)}`);
-    console.log(`Chromium fetch() in a page         ${chromium.toFixed(1).padStart(8)} MB/s   bridge/chromium ${(bridge / chromium).toFixed(2)}`);
-    console.log(`curl to /dev/null                  ${curl.toFixed(1).padStart(8)} MB/s   bridge/curl     ${(bridge / curl).toFixed(3)}`);
+    console.log(
+      `through the bridge into the page   ${bridge.toFixed(1).padStart(8)} MB/s   (${pieceKiB.toFixed(0)} KiB a chunk on average)`,
+    );
+    console.log(
+      `nativeFetch into a stream reader   ${reader.toFixed(1).padStart(8)} MB/s   reader/chromium ${(reader / chromium).toFixed(2)}`,
+    );
+    console.log(
+      `Chromium fetch() in a page         ${chromium.toFixed(1).padStart(8)} MB/s   bridge/chromium ${(bridge / chromium).toFixed(2)}`,
+    );
+    console.log(
+      `curl to /dev/null                  ${curl.toFixed(1).padStart(8)} MB/s   bridge/curl     ${(bridge / curl).toFixed(3)}`,
+    );
     console.log(
       `get_platform_config round trip over ${CALLS} calls: p50 ${quantile(sorted, 0.5).toFixed(2)} ms, ` +
         `p99 ${quantile(sorted, 0.99).toFixed(2)} ms, mean ${(sorted.reduce((a, b) => a + b, 0) / sorted.length).toFixed(2)} ms`,

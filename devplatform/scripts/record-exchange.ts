@@ -19,14 +19,24 @@ try {
     token,
     body: { text: 'Please approve this and ask a helper, then fail', client_id: 'client-2' },
   });
-  const assigned = await stream.next((event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned');
+  const assigned = await stream.next(
+    (event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned',
+  );
   const runId = assigned.data.run_id as string;
   const approval = await stream.next((event) => event.name === 'approval' && event.data.status === 'pending');
-  await call(server, 'POST', `/v1/agents/approvals/${approval.data.id}/resolve`, { token, body: { decision: 'approve' } });
+  await call(server, 'POST', `/v1/agents/approvals/${approval.data.id}/resolve`, {
+    token,
+    body: { decision: 'approve' },
+  });
   await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === runId);
   const helper = await stream.next((event) => event.name === 'run_start' && event.data.source === 'job');
   await stream.next((event) => event.name === 'run_end' && event.data.run_id === helper.data.run_id);
-  await stream.next((event) => event.name === 'post' || (event.name === 'run_persisted' && event.data.run_id === helper.data.run_id), 2000).catch(() => undefined);
+  await stream
+    .next(
+      (event) => event.name === 'post' || (event.name === 'run_persisted' && event.data.run_id === helper.data.run_id),
+      2000,
+    )
+    .catch(() => undefined);
   await new Promise((resolve) => setTimeout(resolve, 200));
 
   const history = await call(server, 'GET', `/v1/agents/sessions/${home.id}/messages?limit=1000`, { token });

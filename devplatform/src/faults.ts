@@ -65,12 +65,16 @@ export class Faults {
         method: item.optionalString('method', { min: 1 })?.toUpperCase() ?? null,
         path: item.string('path', { min: 1 }),
         status,
-        remaining: times === undefined || times === null ? null : integer(times, `statuses[${index}].times`, 1, 1_000_000),
+        remaining:
+          times === undefined || times === null ? null : integer(times, `statuses[${index}].times`, 1, 1_000_000),
       };
     });
     next.stalls = list(fields.raw('stalls'), 'stalls').map((rule, index) => {
       const item = new Fields(rule, `stalls[${index}]`);
-      return { method: item.optionalString('method', { min: 1 })?.toUpperCase() ?? null, path: item.string('path', { min: 1 }) };
+      return {
+        method: item.optionalString('method', { min: 1 })?.toUpperCase() ?? null,
+        path: item.string('path', { min: 1 }),
+      };
     });
     this.state = next;
     return this.snapshot();

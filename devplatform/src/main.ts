@@ -64,7 +64,9 @@ const server = await startServer({
   ),
 });
 
-process.stdout.write(`devplatform listening on ${server.url} (data: ${dataFile}${values['test-faults'] ? ', test faults on' : ''})\n`);
+process.stdout.write(
+  `devplatform listening on ${server.url} (data: ${dataFile}${values['test-faults'] ? ', test faults on' : ''})\n`,
+);
 
 // A development server must not go down on one bad request: report a stray rejection and keep serving.
 process.on('unhandledRejection', (reason) => {

@@ -66,7 +66,8 @@ export interface RunningServer {
 const CORS_HEADERS = {
   'Access-Control-Allow-Origin': '*',
   'Access-Control-Allow-Methods': 'GET, POST, PUT, PATCH, DELETE, OPTIONS',
-  'Access-Control-Allow-Headers': 'authorization, apikey, content-type, accept, accept-language, if-match, x-client-info, x-supabase-api-version',
+  'Access-Control-Allow-Headers':
+    'authorization, apikey, content-type, accept, accept-language, if-match, x-client-info, x-supabase-api-version',
   'Access-Control-Expose-Headers': 'etag, x-supabase-api-version',
   'Access-Control-Max-Age': '600',
 };
@@ -171,11 +172,14 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
     const fail = (error: unknown) => {
       if (isAuth) {
         if (error instanceof AuthError) return sendAuthError(res, error);
-        if (error instanceof Problem) return sendAuthError(res, new AuthError(error.status, error.code, error.detail || error.title));
+        if (error instanceof Problem)
+          return sendAuthError(res, new AuthError(error.status, error.code, error.detail || error.title));
       } else if (error instanceof Problem) {
         return sendProblem(res, error, url.pathname);
       }
-      process.stderr.write(`unexpected failure on ${method} ${url.pathname}: ${(error as Error)?.message ?? String(error)}\n`);
+      process.stderr.write(
+        `unexpected failure on ${method} ${url.pathname}: ${(error as Error)?.message ?? String(error)}\n`,
+      );
       if (isAuth) return sendAuthError(res, new AuthError(500, 'unexpected_failure', 'Unexpected failure'));
       return sendProblem(res, new Problem(500, 'server.error', 'The platform failed unexpectedly'), url.pathname);
     };
@@ -205,7 +209,13 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
           req.resume();
           const title = status === 429 ? 'Too many requests' : 'The platform is temporarily unavailable';
           const headers: Record<string, string> = status === 429 ? { 'Retry-After': '1' } : {};
-          throw new Problem(status, status === 429 ? 'rate_limited' : 'service.unavailable', title, 'Injected by a test fault switch.', headers);
+          throw new Problem(
+            status,
+            status === 429 ? 'rate_limited' : 'service.unavailable',
+            title,
+            'Injected by a test fault switch.',
+            headers,
+          );
         }
       }
       let handler: Handler;
@@ -213,7 +223,8 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
       if (isAuth) {
         const path = url.pathname.slice('/auth/v1'.length) || '/';
         const match = auth.match(method, path);
-        if (match.kind !== 'found') throw match.kind === 'method' ? authErrors.methodNotAllowed() : authErrors.notFound();
+        if (match.kind !== 'found')
+          throw match.kind === 'method' ? authErrors.methodNotAllowed() : authErrors.notFound();
         checkApiKey(app, { req, res, url, params: {} });
         handler = match.handler;
         params = match.params;
@@ -221,9 +232,15 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
         const match = platform.match(method, url.pathname);
         if (match.kind === 'none') throw new Problem(404, 'route.not_found', 'There is nothing at this address');
         if (match.kind === 'method') {
-          throw new Problem(405, 'method.not_allowed', 'This method is not allowed here', `Allowed: ${match.allowed.join(', ')}.`, {
-            Allow: match.allowed.join(', '),
-          });
+          throw new Problem(
+            405,
+            'method.not_allowed',
+            'This method is not allowed here',
+            `Allowed: ${match.allowed.join(', ')}.`,
+            {
+              Allow: match.allowed.join(', '),
+            },
+          );
         }
         handler = match.handler;
         params = match.params;

@@ -12,13 +12,17 @@ describe('account and agent lifecycle', () => {
   test('consents start undecided and are remembered', async () => {
     const { access_token: token } = await signIn(server, 'consent@example.com');
     assert.deepEqual((await call(server, 'GET', '/v1/analytics/consent', { token })).body, { enabled: null });
-    assert.deepEqual((await call(server, 'PUT', '/v1/analytics/consent', { token, body: { enabled: false } })).body, { enabled: false });
+    assert.deepEqual((await call(server, 'PUT', '/v1/analytics/consent', { token, body: { enabled: false } })).body, {
+      enabled: false,
+    });
     assert.deepEqual((await call(server, 'GET', '/v1/account/ai-consent', { token })).body, { granted_at: null });
     const granted = await call(server, 'PUT', '/v1/account/ai-consent', { token, body: { granted: true } });
     assert.equal(typeof granted.body.granted_at, 'string');
     const again = await call(server, 'PUT', '/v1/account/ai-consent', { token, body: { granted: true } });
     assert.equal(again.body.granted_at, granted.body.granted_at, 'a second grant keeps the first time');
-    assert.deepEqual((await call(server, 'PUT', '/v1/account/ai-consent', { token, body: { granted: false } })).body, { granted_at: null });
+    assert.deepEqual((await call(server, 'PUT', '/v1/account/ai-consent', { token, body: { granted: false } })).body, {
+      granted_at: null,
+    });
   });
 
   test('an agent is provisioning, then running, and can be deleted', async () => {
@@ -26,7 +30,10 @@ describe('account and agent lifecycle', () => {
     assert.equal((await call(server, 'GET', '/v1/agents', { token })).status, 404);
     const created = await call(server, 'POST', '/v1/agents', {
       token,
-      body: { model: 'lumaro/scripted-thinker', profile: { name: 'Nova', focus: 'work', language: 'es', you: { name: 'Ana' } } },
+      body: {
+        model: 'lumaro/scripted-thinker',
+        profile: { name: 'Nova', focus: 'work', language: 'es', you: { name: 'Ana' } },
+      },
     });
     assert.equal(created.status, 201);
     assert.equal(created.body.status, 'provisioning');
@@ -58,14 +65,23 @@ describe('account and agent lifecycle', () => {
 
   test('an account deletion settles from "deleting" to "deleted" and removes the agent', async () => {
     const { token } = await withAgent(server, 'leaving@example.com');
-    assert.deepEqual((await call(server, 'GET', '/v1/account/deletion', { token })).body, { status: 'none', requested_at: null, completed_at: null, error_code: null });
+    assert.deepEqual((await call(server, 'GET', '/v1/account/deletion', { token })).body, {
+      status: 'none',
+      requested_at: null,
+      completed_at: null,
+      error_code: null,
+    });
     const started = await call(server, 'DELETE', '/v1/account', { token, body: { confirmation: 'DELETE' } });
     assert.equal(started.status, 202);
     assert.equal(started.body.status, 'deleting');
     assert.equal(typeof started.body.requested_at, 'string');
     const twice = await call(server, 'DELETE', '/v1/account', { token, body: { confirmation: 'DELETE' } });
     assert.equal(twice.body.code, 'account.deletion_in_progress');
-    assert.equal((await call(server, 'GET', '/v1/me', { token })).body.status, 'deleting', 'the account record tells the deletion');
+    assert.equal(
+      (await call(server, 'GET', '/v1/me', { token })).body.status,
+      'deleting',
+      'the account record tells the deletion',
+    );
     await new Promise((resolve) => setTimeout(resolve, 450));
     const done = await call(server, 'GET', '/v1/account/deletion', { token });
     assert.equal(done.body.status, 'deleted');
@@ -115,21 +131,37 @@ describe('approval expiry and interruption', () => {
   });
 
   async function waitingRun(clientId: string) {
-    const accepted = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body: { text: 'approve', client_id: clientId } });
-    const assigned = await stream.next((event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned');
-    const tool = await stream.next((event) => event.name === 'tool_start' && event.data.run_id === assigned.data.run_id);
-    const approval = await stream.next((event) => event.name === 'approval' && event.data.tool_call_id === tool.data.tool_call_id);
+    const accepted = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, {
+      token,
+      body: { text: 'approve', client_id: clientId },
+    });
+    const assigned = await stream.next(
+      (event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned',
+    );
+    const tool = await stream.next(
+      (event) => event.name === 'tool_start' && event.data.run_id === assigned.data.run_id,
+    );
+    const approval = await stream.next(
+      (event) => event.name === 'approval' && event.data.tool_call_id === tool.data.tool_call_id,
+    );
     return { runId: assigned.data.run_id, approval: approval.data };
   }
 
   test('an unanswered approval expires and the call fails', async () => {
     const { runId, approval } = await waitingRun('expire-1');
-    const expired = await stream.next((event) => event.name === 'approval' && event.data.id === approval.id && event.data.status === 'expired');
+    const expired = await stream.next(
+      (event) => event.name === 'approval' && event.data.id === approval.id && event.data.status === 'expired',
+    );
     assert.equal(expired.data.tool_call_id, approval.tool_call_id);
-    const end = await stream.next((event) => event.name === 'tool_end' && event.data.tool_call_id === approval.tool_call_id);
+    const end = await stream.next(
+      (event) => event.name === 'tool_end' && event.data.tool_call_id === approval.tool_call_id,
+    );
     assert.equal(end.data.error_code, 'approval_expired');
     await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === runId);
-    const resolve = await call(server, 'POST', `/v1/agents/approvals/${approval.id}/resolve`, { token, body: { decision: 'approve' } });
+    const resolve = await call(server, 'POST', `/v1/agents/approvals/${approval.id}/resolve`, {
+      token,
+      body: { decision: 'approve' },
+    });
     assert.equal(resolve.status, 409);
   });
 
@@ -138,7 +170,9 @@ describe('approval expiry and interruption', () => {
     await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/interrupt`, { token });
     const end = await stream.next((event) => event.name === 'run_end' && event.data.run_id === runId);
     assert.equal(end.data.error, 'interrupted');
-    const outcome = await stream.next((event) => event.name === 'approval' && event.data.id === approval.id && event.data.status !== 'pending');
+    const outcome = await stream.next(
+      (event) => event.name === 'approval' && event.data.id === approval.id && event.data.status !== 'pending',
+    );
     assert.equal(outcome.data.status, 'expired');
   });
 });

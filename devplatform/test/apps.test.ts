@@ -36,21 +36,36 @@ describe('app catalogue', () => {
     const detail = (await call(server, 'GET', '/v1/agents/integrations/gmail', { token })).body;
     assert.equal(detail.connected, true);
     assert.equal(detail.installed, true);
-    assert.deepEqual(detail.accounts.map((a: any) => [a.label, a.status, a.is_default, a.toolkit]), [['apps@example.com', 'ACTIVE', true, 'gmail']]);
+    assert.deepEqual(
+      detail.accounts.map((a: any) => [a.label, a.status, a.is_default, a.toolkit]),
+      [['apps@example.com', 'ACTIVE', true, 'gmail']],
+    );
     assert.equal(detail.connected_account_id, detail.accounts[0].id);
 
     await connectThroughBrowser('gmail');
     const two = (await call(server, 'GET', '/v1/agents/integrations/gmail', { token })).body.accounts;
-    await call(server, 'POST', '/v1/agents/integrations/accounts/default', { token, body: { slug: 'gmail', connected_account_id: two[1].id } });
+    await call(server, 'POST', '/v1/agents/integrations/accounts/default', {
+      token,
+      body: { slug: 'gmail', connected_account_id: two[1].id },
+    });
     const swapped = (await call(server, 'GET', '/v1/agents/integrations/gmail', { token })).body;
     assert.equal(swapped.connected_account_id, two[1].id);
-    await call(server, 'POST', '/v1/agents/integrations/disconnect', { token, body: { connected_account_id: two[1].id } });
+    await call(server, 'POST', '/v1/agents/integrations/disconnect', {
+      token,
+      body: { connected_account_id: two[1].id },
+    });
     const one = (await call(server, 'GET', '/v1/agents/integrations/gmail', { token })).body;
-    assert.deepEqual(one.accounts.map((a: any) => [a.id, a.is_default]), [[two[0].id, true]]);
+    assert.deepEqual(
+      one.accounts.map((a: any) => [a.id, a.is_default]),
+      [[two[0].id, true]],
+    );
 
     await call(server, 'POST', '/v1/agents/integrations/enabled', { token, body: { slug: 'gmail', enabled: false } });
     const connected = await call(server, 'GET', '/v1/agents/integrations/connected', { token });
-    assert.deepEqual(connected.body.map((a: any) => [a.slug, a.enabled]), [['gmail', false]]);
+    assert.deepEqual(
+      connected.body.map((a: any) => [a.slug, a.enabled]),
+      [['gmail', false]],
+    );
     await call(server, 'POST', '/v1/agents/integrations/uninstall', { token, body: { slug: 'gmail' } });
     assert.deepEqual((await call(server, 'GET', '/v1/agents/integrations/connected', { token })).body, []);
   });
@@ -58,13 +73,29 @@ describe('app catalogue', () => {
   test('browsing pages with a cursor, filters, and refuses unknown apps', async () => {
     const first = await call(server, 'GET', '/v1/agents/integrations?limit=2', { token });
     assert.equal(first.body.items.length, 2);
-    const rest = await call(server, 'GET', `/v1/agents/integrations?limit=2&cursor=${first.body.next_cursor}`, { token });
+    const rest = await call(server, 'GET', `/v1/agents/integrations?limit=2&cursor=${first.body.next_cursor}`, {
+      token,
+    });
     assert.equal(rest.body.next_cursor, null);
     assert.equal(first.body.items.length + rest.body.items.length, first.body.total);
     const dev = await call(server, 'GET', '/v1/agents/integrations?category=developer-tools', { token });
-    assert.deepEqual(dev.body.items.map((a: any) => a.slug), ['github']);
-    assert.equal((await call(server, 'GET', '/v1/agents/integrations/nope', { token })).body.code, 'integration.not_found');
-    assert.equal((await call(server, 'POST', '/v1/agents/integrations/enabled', { token, body: { slug: 'github', enabled: true } })).status, 409);
+    assert.deepEqual(
+      dev.body.items.map((a: any) => a.slug),
+      ['github'],
+    );
+    assert.equal(
+      (await call(server, 'GET', '/v1/agents/integrations/nope', { token })).body.code,
+      'integration.not_found',
+    );
+    assert.equal(
+      (
+        await call(server, 'POST', '/v1/agents/integrations/enabled', {
+          token,
+          body: { slug: 'github', enabled: true },
+        })
+      ).status,
+      409,
+    );
   });
 });
 
@@ -77,7 +108,11 @@ describe('custom connections', () => {
     assert.equal(created.status, 201);
     assert.equal(created.body.has_credentials, true);
     assert.ok(!JSON.stringify(created.body).includes('secret-value'));
-    assert.equal((await call(server, 'POST', '/v1/agents/mcp', { token, body: { name: 'notes', url: 'https://a.example' } })).status, 409);
+    assert.equal(
+      (await call(server, 'POST', '/v1/agents/mcp', { token, body: { name: 'notes', url: 'https://a.example' } }))
+        .status,
+      409,
+    );
     const patched = await call(server, 'PATCH', '/v1/agents/mcp/notes', { token, body: { enabled: false } });
     assert.equal(patched.body.enabled, false);
     const tested = await call(server, 'POST', '/v1/agents/mcp/notes/test', { token });
@@ -86,21 +121,44 @@ describe('custom connections', () => {
   });
 
   test('an OAuth connection is authorized through the page and completed', async () => {
-    await call(server, 'POST', '/v1/agents/mcp', { token, body: { name: 'cal', url: 'https://cal.example.com/mcp', auth_type: 'oauth' } });
+    await call(server, 'POST', '/v1/agents/mcp', {
+      token,
+      body: { name: 'cal', url: 'https://cal.example.com/mcp', auth_type: 'oauth' },
+    });
     const authorize = await call(server, 'POST', '/v1/agents/mcp/cal/oauth', { token, body: {} });
     const url = new URL(authorize.body.authorization_url);
     assert.equal((await fetch(url)).status, 200);
     const completion = url.searchParams.get('completion')!;
     const done = await call(server, 'POST', '/v1/agents/mcp/oauth/complete', { token, body: { completion } });
     assert.deepEqual(done.body, { name: 'cal' });
-    assert.equal((await call(server, 'GET', '/v1/agents/mcp', { token })).body.find((c: any) => c.name === 'cal').has_credentials, true);
-    assert.equal((await call(server, 'POST', '/v1/agents/mcp/oauth/complete', { token, body: { completion } })).status, 404);
+    assert.equal(
+      (await call(server, 'GET', '/v1/agents/mcp', { token })).body.find((c: any) => c.name === 'cal').has_credentials,
+      true,
+    );
+    assert.equal(
+      (await call(server, 'POST', '/v1/agents/mcp/oauth/complete', { token, body: { completion } })).status,
+      404,
+    );
   });
 
   test('connector names and addresses', () => {
-    const names: [string, boolean][] = [['notes', true], ['a', true], ['my_tools-2', true], ['_x', false], ['a__b', false], ['x'.repeat(65), false], ['sp ace', false]];
+    const names: [string, boolean][] = [
+      ['notes', true],
+      ['a', true],
+      ['my_tools-2', true],
+      ['_x', false],
+      ['a__b', false],
+      ['x'.repeat(65), false],
+      ['sp ace', false],
+    ];
     for (const [name, ok] of names) assert.equal(validConnectorName(name), ok, name);
-    const urls: [string, boolean][] = [['https://x.example/mcp', true], ['http://x.example', false], ['https://u:p@x.example', false], ['https://x.example/#f', false], ['nope', false]];
+    const urls: [string, boolean][] = [
+      ['https://x.example/mcp', true],
+      ['http://x.example', false],
+      ['https://u:p@x.example', false],
+      ['https://x.example/#f', false],
+      ['nope', false],
+    ];
     for (const [url, ok] of urls) assert.equal(validConnectorUrl(url), ok, url);
   });
 });
@@ -112,27 +170,57 @@ describe('skills and the agent browser', () => {
     const [skill] = page.body.data;
     await call(server, 'POST', '/v1/agents/skills/install', { token, body: { id: skill.id } });
     await call(server, 'POST', '/v1/agents/skills/enabled', { token, body: { id: skill.id, enabled: false } });
-    assert.deepEqual((await call(server, 'GET', '/v1/agents/skills/installed', { token })).body.map((s: any) => [s.id, s.enabled]), [[skill.id, false]]);
+    assert.deepEqual(
+      (await call(server, 'GET', '/v1/agents/skills/installed', { token })).body.map((s: any) => [s.id, s.enabled]),
+      [[skill.id, false]],
+    );
     const detail = await call(server, 'GET', `/v1/agents/skills/detail?id=${encodeURIComponent(skill.id)}`, { token });
     assert.equal(detail.body.installed, true);
     await call(server, 'POST', '/v1/agents/skills/uninstall', { token, body: { id: skill.id } });
-    assert.equal((await call(server, 'POST', '/v1/agents/skills/uninstall', { token, body: { id: skill.id } })).status, 404);
+    assert.equal(
+      (await call(server, 'POST', '/v1/agents/skills/uninstall', { token, body: { id: skill.id } })).status,
+      404,
+    );
 
-    const source = await call(server, 'POST', '/v1/agents/skills/sources', { token, body: { repository: 'me/skills', name: 'Mine', ref: 'main', paths: ['a', 'b'] } });
+    const source = await call(server, 'POST', '/v1/agents/skills/sources', {
+      token,
+      body: { repository: 'me/skills', name: 'Mine', ref: 'main', paths: ['a', 'b'] },
+    });
     assert.equal(source.body.skill_count, 2);
     const browsed = await call(server, 'GET', `/v1/agents/skills/sources/${source.body.id}/skills`, { token });
-    assert.deepEqual(browsed.body.data.map((s: any) => s.id), ['me/skills/a', 'me/skills/b']);
+    assert.deepEqual(
+      browsed.body.data.map((s: any) => s.id),
+      ['me/skills/a', 'me/skills/b'],
+    );
   });
 
   test('saved sign-ins never echo their password', async () => {
-    const saved = await call(server, 'POST', '/v1/agents/browser/sign-ins', { token, body: { site: 'shop.example', username: 'me', password: 'hunter2' } });
+    const saved = await call(server, 'POST', '/v1/agents/browser/sign-ins', {
+      token,
+      body: { site: 'shop.example', username: 'me', password: 'hunter2' },
+    });
     assert.equal(saved.status, 201);
     assert.ok(!JSON.stringify(saved.body).includes('hunter2'));
     const list = await call(server, 'GET', '/v1/agents/browser/sign-ins', { token });
     assert.equal(list.body.items.length, 1);
-    assert.equal((await call(server, 'POST', '/v1/agents/browser/sign-ins', { token, body: { site: 'x', username: 'y' } })).status, 422);
+    assert.equal(
+      (await call(server, 'POST', '/v1/agents/browser/sign-ins', { token, body: { site: 'x', username: 'y' } })).status,
+      422,
+    );
     const live = await call(server, 'POST', '/v1/agents/browser/live', { token });
-    assert.equal((await call(server, 'POST', '/v1/agents/browser/keyboard', { token, body: { page_id: live.body.page_id, key: 'Enter' } })).status, 204);
-    assert.equal((await call(server, 'POST', '/v1/agents/browser/keyboard', { token, body: { page_id: 'other', key: 'Enter' } })).status, 404);
+    assert.equal(
+      (
+        await call(server, 'POST', '/v1/agents/browser/keyboard', {
+          token,
+          body: { page_id: live.body.page_id, key: 'Enter' },
+        })
+      ).status,
+      204,
+    );
+    assert.equal(
+      (await call(server, 'POST', '/v1/agents/browser/keyboard', { token, body: { page_id: 'other', key: 'Enter' } }))
+        .status,
+      404,
+    );
   });
 });

@@ -32,7 +32,9 @@ test('the official authentication client completes a desktop sign-in and manages
   });
 
   const proof = makeProof();
-  const created = await call(server, 'POST', '/v1/client/auth/requests', { body: { challenge: proof.challenge, state: proof.state } });
+  const created = await call(server, 'POST', '/v1/client/auth/requests', {
+    body: { challenge: proof.challenge, state: proof.state },
+  });
   await answerInBrowser(server, created.body.request_id, 'approve', 'client@example.com');
   const exchange = await call(server, 'POST', `/v1/client/auth/requests/${created.body.request_id}/exchange`, {
     body: { verifier: proof.verifier },

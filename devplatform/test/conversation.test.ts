@@ -12,8 +12,16 @@ function types(events: { name: string }[]): string[] {
 
 describe('a message and its streamed reply', () => {
   test('the reply streams text, is saved, and its history matches the receipt', async () => {
-    const { requestId, runId, inputEntryId, events } = await converse(fixture.server, fixture.token, fixture.stream, fixture.home.chat_id, 'Hello there');
-    const queued = fixture.stream.events.find((event) => event.name === 'request_state' && event.data.request_id === requestId);
+    const { requestId, runId, inputEntryId, events } = await converse(
+      fixture.server,
+      fixture.token,
+      fixture.stream,
+      fixture.home.chat_id,
+      'Hello there',
+    );
+    const queued = fixture.stream.events.find(
+      (event) => event.name === 'request_state' && event.data.request_id === requestId,
+    );
     assert.equal(queued?.data.status, 'queued');
     assert.equal(queued?.data.run_id, null);
 
@@ -31,7 +39,9 @@ describe('a message and its streamed reply', () => {
     assert.equal(end.data.error, '');
 
     const receipt = events.find((event) => event.name === 'run_persisted')!;
-    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, { token: fixture.token });
+    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, {
+      token: fixture.token,
+    });
     assert.equal(history.status, 200);
     const rows = history.body.items as any[];
     const user = rows.find((row) => row.request_id === requestId && row.role === 'user');
@@ -42,7 +52,9 @@ describe('a message and its streamed reply', () => {
     const segments = events.filter((event) => event.name === 'response_end').map((event) => event.data.entry_id);
     assert.deepEqual(segments, saved);
 
-    const status = await call(fixture.server, 'GET', `/v1/agents/chats/${fixture.home.chat_id}/requests/${requestId}`, { token: fixture.token });
+    const status = await call(fixture.server, 'GET', `/v1/agents/chats/${fixture.home.chat_id}/requests/${requestId}`, {
+      token: fixture.token,
+    });
     assert.deepEqual(status.body, {
       request_id: requestId,
       chat_id: fixture.home.chat_id,
@@ -58,18 +70,31 @@ describe('a message and its streamed reply', () => {
 
   test('a repeated client identifier is acknowledged again but delivered once', async () => {
     const body = { text: 'Only once', client_id: 'client-id-duplicate' };
-    const first = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, { token: fixture.token, body });
-    const second = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, { token: fixture.token, body });
+    const first = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, {
+      token: fixture.token,
+      body,
+    });
+    const second = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, {
+      token: fixture.token,
+      body,
+    });
     assert.equal(first.status, 202);
     assert.deepEqual(second.body, first.body);
     assert.match(first.body.request_id, /^\d+-\d+$/);
-    const assigned = await fixture.stream.next((event) => event.data.request_id === first.body.request_id && event.data.status === 'assigned');
+    const assigned = await fixture.stream.next(
+      (event) => event.data.request_id === first.body.request_id && event.data.status === 'assigned',
+    );
     await fixture.stream.next((event) => event.name === 'run_persisted' && event.data.run_id === assigned.data.run_id);
-    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, { token: fixture.token });
+    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, {
+      token: fixture.token,
+    });
     assert.equal(history.body.items.filter((row: any) => row.content === 'Only once').length, 1);
     // The same client identifier in another chat is a different message.
     const side = await call(fixture.server, 'POST', '/v1/agents/chats', { token: fixture.token, body: {} });
-    const other = await call(fixture.server, 'POST', `/v1/agents/chats/${side.body.chat_id}/messages`, { token: fixture.token, body });
+    const other = await call(fixture.server, 'POST', `/v1/agents/chats/${side.body.chat_id}/messages`, {
+      token: fixture.token,
+      body,
+    });
     assert.notEqual(other.body.request_id, first.body.request_id);
   });
 
@@ -79,16 +104,28 @@ describe('a message and its streamed reply', () => {
       const texts = ['first of three', 'second of three', 'third of three'];
       const accepted: { request_id: string }[] = [];
       for (const text of texts) {
-        accepted.push((await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, { token: fixture.token, body: { text, client_id: text } })).body);
+        accepted.push(
+          (
+            await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, {
+              token: fixture.token,
+              body: { text, client_id: text },
+            })
+          ).body,
+        );
       }
       const runs: string[] = [];
       for (const ack of accepted) {
-        const assigned = await fixture.stream.next((event) => event.data.request_id === ack.request_id && event.data.status === 'assigned');
+        const assigned = await fixture.stream.next(
+          (event) => event.data.request_id === ack.request_id && event.data.status === 'assigned',
+        );
         runs.push(assigned.data.run_id);
-        await fixture.stream.next((event) => event.name === 'run_persisted' && event.data.run_id === assigned.data.run_id);
+        await fixture.stream.next(
+          (event) => event.name === 'run_persisted' && event.data.run_id === assigned.data.run_id,
+        );
       }
       // Each run starts only after the previous one was saved.
-      const position = (predicate: (event: { name: string; data: any }) => boolean) => fixture.stream.events.findIndex(predicate);
+      const position = (predicate: (event: { name: string; data: any }) => boolean) =>
+        fixture.stream.events.findIndex(predicate);
       for (let i = 1; i < runs.length; i++) {
         const previousSaved = position((event) => event.name === 'run_persisted' && event.data.run_id === runs[i - 1]);
         const nextStarted = position((event) => event.name === 'run_start' && event.data.run_id === runs[i]);
@@ -105,36 +142,71 @@ describe('a message and its streamed reply', () => {
   });
 
   test('an unknown request reads as unknown', async () => {
-    const status = await call(fixture.server, 'GET', `/v1/agents/chats/${fixture.home.chat_id}/requests/1-1`, { token: fixture.token });
+    const status = await call(fixture.server, 'GET', `/v1/agents/chats/${fixture.home.chat_id}/requests/1-1`, {
+      token: fixture.token,
+    });
     assert.equal(status.body.status, 'unknown');
     assert.equal(status.body.reason, 'unknown_or_expired');
   });
 
   test('history pages walk backwards with next_before_id', async () => {
-    const all = (await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, { token: fixture.token })).body;
-    const page = (await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=2`, { token: fixture.token })).body;
-    assert.equal(page.total, all.total);
-    assert.deepEqual(page.items.map((row: any) => row.id), all.items.slice(-2).map((row: any) => row.id));
-    const earlier = (
-      await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=2&before_id=${page.next_before_id}`, { token: fixture.token })
+    const all = (
+      await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, {
+        token: fixture.token,
+      })
     ).body;
-    assert.deepEqual(earlier.items.map((row: any) => row.id), all.items.slice(-4, -2).map((row: any) => row.id));
+    const page = (
+      await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=2`, {
+        token: fixture.token,
+      })
+    ).body;
+    assert.equal(page.total, all.total);
+    assert.deepEqual(
+      page.items.map((row: any) => row.id),
+      all.items.slice(-2).map((row: any) => row.id),
+    );
+    const earlier = (
+      await call(
+        fixture.server,
+        'GET',
+        `/v1/agents/sessions/${fixture.home.id}/messages?limit=2&before_id=${page.next_before_id}`,
+        { token: fixture.token },
+      )
+    ).body;
+    assert.deepEqual(
+      earlier.items.map((row: any) => row.id),
+      all.items.slice(-4, -2).map((row: any) => row.id),
+    );
     assert.equal(all.next_before_id, null);
   });
 
   test('the agent greets in the home chat when asked', async () => {
     const hello = await call(fixture.server, 'POST', '/v1/agents/hello', { token: fixture.token });
     assert.equal(hello.status, 202);
-    const start = await fixture.stream.next((event) => event.name === 'run_start' && !fixture.stream.events.some((e) => e.data.run_id === event.data.run_id && e.name === 'request_state'));
+    const start = await fixture.stream.next(
+      (event) =>
+        event.name === 'run_start' &&
+        !fixture.stream.events.some((e) => e.data.run_id === event.data.run_id && e.name === 'request_state'),
+    );
     await fixture.stream.next((event) => event.name === 'run_persisted' && event.data.run_id === start.data.run_id);
-    const text = fixture.stream.of(start.data.run_id).filter((e) => e.name === 'text_delta').map((e) => e.data.delta).join('');
+    const text = fixture.stream
+      .of(start.data.run_id)
+      .filter((e) => e.name === 'text_delta')
+      .map((e) => e.data.delta)
+      .join('');
     assert.equal(text, GREETING);
   });
 });
 
 describe('scripted steps', () => {
   test('"file" returns a downloadable attachment on the tool result', async () => {
-    const { events } = await converse(fixture.server, fixture.token, fixture.stream, fixture.home.chat_id, 'Please write a file');
+    const { events } = await converse(
+      fixture.server,
+      fixture.token,
+      fixture.stream,
+      fixture.home.chat_id,
+      'Please write a file',
+    );
     const start = events.find((event) => event.name === 'tool_start')!;
     assert.equal(start.data.name, 'write_file');
     const end = events.find((event) => event.name === 'tool_end')!;
@@ -142,7 +214,9 @@ describe('scripted steps', () => {
     assert.equal(end.data.is_error, false);
     const [file] = end.data.attachments;
     assert.equal(file.filename, 'notes.md');
-    const download = await fetch(`${fixture.server.url}/v1/agents/attachments/${file.id}`, { headers: { Authorization: `Bearer ${fixture.token}` } });
+    const download = await fetch(`${fixture.server.url}/v1/agents/attachments/${file.id}`, {
+      headers: { Authorization: `Bearer ${fixture.token}` },
+    });
     assert.equal(download.headers.get('content-type'), 'text/markdown');
     const bytes = Buffer.from(await download.arrayBuffer());
     assert.equal(bytes.length, file.size);
@@ -150,7 +224,13 @@ describe('scripted steps', () => {
   });
 
   test('"app" and "chart" produce interactive tool documents', async () => {
-    const { events } = await converse(fixture.server, fixture.token, fixture.stream, fixture.home.chat_id, 'an app and a chart');
+    const { events } = await converse(
+      fixture.server,
+      fixture.token,
+      fixture.stream,
+      fixture.home.chat_id,
+      'an app and a chart',
+    );
     const files = events.filter((event) => event.name === 'tool_end').flatMap((event) => event.data.attachments);
     assert.deepEqual(
       files.map((file: any) => [file.filename, file.media_type]),
@@ -162,7 +242,13 @@ describe('scripted steps', () => {
   });
 
   test('"fail" ends the run with an error after a failed tool call', async () => {
-    const { runId, events } = await converse(fixture.server, fixture.token, fixture.stream, fixture.home.chat_id, 'this will fail');
+    const { runId, events } = await converse(
+      fixture.server,
+      fixture.token,
+      fixture.stream,
+      fixture.home.chat_id,
+      'this will fail',
+    );
     const failed = events.find((event) => event.name === 'tool_end')!;
     assert.equal(failed.data.is_error, true);
     assert.equal(failed.data.error_code, 'command_failed');
@@ -174,15 +260,27 @@ describe('scripted steps', () => {
   });
 
   test('"helper" starts a helper run that reports progress and leaves a job result', async () => {
-    const { events } = await converse(fixture.server, fixture.token, fixture.stream, fixture.home.chat_id, 'ask a helper');
+    const { events } = await converse(
+      fixture.server,
+      fixture.token,
+      fixture.stream,
+      fixture.home.chat_id,
+      'ask a helper',
+    );
     const delegated = events.find((event) => event.name === 'tool_end')!;
     const helperId = /\(helper id ([^)]+)\)/.exec(delegated.data.preview)![1];
-    const helperStart = await fixture.stream.next((event) => event.name === 'run_start' && event.data.helper_id === helperId);
+    const helperStart = await fixture.stream.next(
+      (event) => event.name === 'run_start' && event.data.helper_id === helperId,
+    );
     assert.equal(helperStart.data.source, 'job');
-    const ended = await fixture.stream.next((event) => event.name === 'run_end' && event.data.run_id === helperStart.data.run_id);
+    const ended = await fixture.stream.next(
+      (event) => event.name === 'run_end' && event.data.run_id === helperStart.data.run_id,
+    );
     assert.equal(ended.data.error, '');
     assert.ok(fixture.stream.of(helperStart.data.run_id).some((event) => event.name === 'run_status'));
-    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, { token: fixture.token });
+    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, {
+      token: fixture.token,
+    });
     const result = history.body.items.find((row: any) => row.run_id === helperStart.data.run_id);
     assert.equal(result.custom_type, 'job-result');
     assert.equal(result.content, ended.data.output);
@@ -192,27 +290,46 @@ describe('scripted steps', () => {
   });
 
   test('an interrupt stops a running reply with the error "interrupted"', async () => {
-    const accepted = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, { token: fixture.token, body: { text: 'go slow', client_id: 'slow-1' } });
-    const start = await fixture.stream.next((event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned');
+    const accepted = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, {
+      token: fixture.token,
+      body: { text: 'go slow', client_id: 'slow-1' },
+    });
+    const start = await fixture.stream.next(
+      (event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned',
+    );
     await fixture.stream.next((event) => event.name === 'run_status' && event.data.run_id === start.data.run_id);
-    const interrupt = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/interrupt`, { token: fixture.token });
+    const interrupt = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/interrupt`, {
+      token: fixture.token,
+    });
     assert.equal(interrupt.status, 202);
     assert.equal(interrupt.body.request_id, accepted.body.request_id);
-    const end = await fixture.stream.next((event) => event.name === 'run_end' && event.data.run_id === start.data.run_id);
+    const end = await fixture.stream.next(
+      (event) => event.name === 'run_end' && event.data.run_id === start.data.run_id,
+    );
     assert.equal(end.data.error, 'interrupted');
-    const activity = await call(fixture.server, 'GET', `/v1/agents/activity/${start.data.run_id}`, { token: fixture.token });
+    const activity = await call(fixture.server, 'GET', `/v1/agents/activity/${start.data.run_id}`, {
+      token: fixture.token,
+    });
     assert.equal(activity.body.status, 'stopped');
   });
 });
 
 describe('approvals', () => {
   async function pendingApproval(text: string) {
-    const accepted = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, { token: fixture.token, body: { text, client_id: `${text}-${Date.now()}` } });
-    const assigned = await fixture.stream.next((event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned');
+    const accepted = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, {
+      token: fixture.token,
+      body: { text, client_id: `${text}-${Date.now()}` },
+    });
+    const assigned = await fixture.stream.next(
+      (event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned',
+    );
     const runId = assigned.data.run_id;
     const toolStart = await fixture.stream.next((event) => event.name === 'tool_start' && event.data.run_id === runId);
     const approval = await fixture.stream.next(
-      (event) => event.name === 'approval' && event.data.status === 'pending' && event.data.tool_call_id === toolStart.data.tool_call_id,
+      (event) =>
+        event.name === 'approval' &&
+        event.data.status === 'pending' &&
+        event.data.tool_call_id === toolStart.data.tool_call_id,
     );
     return { runId, approval: approval.data };
   }
@@ -236,20 +353,32 @@ describe('approvals', () => {
       const listed = await call(fixture.server, 'GET', '/v1/agents/approvals', { token: fixture.token });
       assert.ok(listed.body.items.some((item: any) => item.id === approval.id && item.status === 'pending'));
 
-      const resolved = await call(fixture.server, 'POST', `/v1/agents/approvals/${approval.id}/resolve`, { token: fixture.token, body: { decision: c.decision } });
+      const resolved = await call(fixture.server, 'POST', `/v1/agents/approvals/${approval.id}/resolve`, {
+        token: fixture.token,
+        body: { decision: c.decision },
+      });
       assert.equal(resolved.status, 200);
       assert.equal(resolved.body.status, c.status);
       assert.equal(typeof resolved.body.resolved_at, 'string');
-      const outcome = await fixture.stream.next((event) => event.name === 'approval' && event.data.id === approval.id && event.data.status !== 'pending');
+      const outcome = await fixture.stream.next(
+        (event) => event.name === 'approval' && event.data.id === approval.id && event.data.status !== 'pending',
+      );
       assert.equal(outcome.data.status, c.status);
-      const toolEnd = await fixture.stream.next((event) => event.name === 'tool_end' && event.data.tool_call_id === approval.tool_call_id);
+      const toolEnd = await fixture.stream.next(
+        (event) => event.name === 'tool_end' && event.data.tool_call_id === approval.tool_call_id,
+      );
       assert.equal(toolEnd.data.is_error, c.isError);
       await fixture.stream.next((event) => event.name === 'run_persisted' && event.data.run_id === runId);
 
-      const twice = await call(fixture.server, 'POST', `/v1/agents/approvals/${approval.id}/resolve`, { token: fixture.token, body: { decision: 'approve' } });
+      const twice = await call(fixture.server, 'POST', `/v1/agents/approvals/${approval.id}/resolve`, {
+        token: fixture.token,
+        body: { decision: 'approve' },
+      });
       assert.equal(twice.status, 409);
       assert.equal(twice.body.code, 'approval.not_pending');
-      const ofChat = await call(fixture.server, 'GET', `/v1/agents/approvals?chat_id=${fixture.home.chat_id}`, { token: fixture.token });
+      const ofChat = await call(fixture.server, 'GET', `/v1/agents/approvals?chat_id=${fixture.home.chat_id}`, {
+        token: fixture.token,
+      });
       assert.equal(ofChat.body.items.find((item: any) => item.id === approval.id).status, c.status);
     });
   }
@@ -257,21 +386,42 @@ describe('approvals', () => {
 
 describe('side chats', () => {
   test('create, rename, archive, list and delete', async () => {
-    const created = await call(fixture.server, 'POST', '/v1/agents/chats', { token: fixture.token, body: { title: 'Trip plans' } });
+    const created = await call(fixture.server, 'POST', '/v1/agents/chats', {
+      token: fixture.token,
+      body: { title: 'Trip plans' },
+    });
     assert.equal(created.status, 201);
     assert.notEqual(created.body.id, created.body.chat_id);
-    const renamed = await call(fixture.server, 'PATCH', `/v1/agents/chats/${created.body.chat_id}`, { token: fixture.token, body: { title: 'Holiday' } });
+    const renamed = await call(fixture.server, 'PATCH', `/v1/agents/chats/${created.body.chat_id}`, {
+      token: fixture.token,
+      body: { title: 'Holiday' },
+    });
     assert.equal(renamed.body.title, 'Holiday');
-    const archived = await call(fixture.server, 'PATCH', `/v1/agents/chats/${created.body.chat_id}`, { token: fixture.token, body: { archived: true } });
+    const archived = await call(fixture.server, 'PATCH', `/v1/agents/chats/${created.body.chat_id}`, {
+      token: fixture.token,
+      body: { archived: true },
+    });
     assert.equal(typeof archived.body.archived_at, 'string');
     const active = await call(fixture.server, 'GET', '/v1/agents/chats', { token: fixture.token });
     assert.ok(!active.body.items.some((chat: any) => chat.chat_id === created.body.chat_id));
     const old = await call(fixture.server, 'GET', '/v1/agents/chats?archived=true', { token: fixture.token });
     assert.ok(old.body.items.some((chat: any) => chat.chat_id === created.body.chat_id));
-    assert.equal((await call(fixture.server, 'DELETE', `/v1/agents/chats/${created.body.chat_id}`, { token: fixture.token })).status, 204);
-    assert.equal((await call(fixture.server, 'DELETE', `/v1/agents/chats/${created.body.chat_id}`, { token: fixture.token })).status, 404);
+    assert.equal(
+      (await call(fixture.server, 'DELETE', `/v1/agents/chats/${created.body.chat_id}`, { token: fixture.token }))
+        .status,
+      204,
+    );
+    assert.equal(
+      (await call(fixture.server, 'DELETE', `/v1/agents/chats/${created.body.chat_id}`, { token: fixture.token }))
+        .status,
+      404,
+    );
     // The home chat is not a side chat.
-    assert.equal((await call(fixture.server, 'DELETE', `/v1/agents/chats/${fixture.home.chat_id}`, { token: fixture.token })).status, 404);
+    assert.equal(
+      (await call(fixture.server, 'DELETE', `/v1/agents/chats/${fixture.home.chat_id}`, { token: fixture.token }))
+        .status,
+      404,
+    );
   });
 
   test('an uploaded attachment travels with a message', async () => {
@@ -284,14 +434,21 @@ describe('side chats', () => {
     });
     assert.equal(upload.status, 201);
     const attachment = await upload.json();
-    assert.deepEqual({ ...attachment, id: undefined }, { id: undefined, filename: 'data.csv', media_type: 'text/csv', size: 6, title: null });
+    assert.deepEqual(
+      { ...attachment, id: undefined },
+      { id: undefined, filename: 'data.csv', media_type: 'text/csv', size: 6, title: null },
+    );
     const accepted = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, {
       token: fixture.token,
       body: { attachment_ids: [attachment.id], client_id: 'with-file' },
     });
-    const assigned = await fixture.stream.next((event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned');
+    const assigned = await fixture.stream.next(
+      (event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned',
+    );
     await fixture.stream.next((event) => event.name === 'run_persisted' && event.data.run_id === assigned.data.run_id);
-    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, { token: fixture.token });
+    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, {
+      token: fixture.token,
+    });
     const row = history.body.items.find((item: any) => item.entry_id === assigned.data.input_entry_id);
     assert.deepEqual(row.attachments, [attachment]);
   });

@@ -27,7 +27,10 @@ describe('fault switches', () => {
     const seen = [];
     for (let i = 0; i < 3; i++) seen.push((await call(server, 'GET', '/v1/me', { token })).status);
     assert.deepEqual(seen, [503, 503, 200]);
-    const limited = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body: { text: 'hi' } });
+    const limited = await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, {
+      token,
+      body: { text: 'hi' },
+    });
     assert.equal(limited.status, 429);
     assert.equal(limited.body.code, 'rate_limited');
     assert.equal(limited.headers.get('retry-after'), '1');
@@ -42,7 +45,10 @@ describe('fault switches', () => {
 
   test('a stalled route never answers until the client gives up', async () => {
     await call(server, 'PUT', '/__dev/faults', { body: { stalls: [{ path: '/v1/agents/home' }] } });
-    const aborted = fetch(`${server.url}/v1/agents/home`, { headers: { Authorization: `Bearer ${token}` }, signal: AbortSignal.timeout(150) });
+    const aborted = fetch(`${server.url}/v1/agents/home`, {
+      headers: { Authorization: `Bearer ${token}` },
+      signal: AbortSignal.timeout(150),
+    });
     await assert.rejects(aborted, /TimeoutError|aborted/);
     assert.equal((await call(server, 'GET', '/v1/me', { token })).status, 200);
   });
@@ -50,8 +56,12 @@ describe('fault switches', () => {
   test('the event stream is cut after N events', async () => {
     await call(server, 'PUT', '/__dev/faults', { body: { stream_drop_after: 3 } });
     const stream = await EventStream.open(server, token);
-    await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, { token, body: { text: 'a long enough reply' } });
-    for (let waited = 0; !stream.ended && waited < 3000; waited += 20) await new Promise((resolve) => setTimeout(resolve, 20));
+    await call(server, 'POST', `/v1/agents/chats/${home.chat_id}/messages`, {
+      token,
+      body: { text: 'a long enough reply' },
+    });
+    for (let waited = 0; !stream.ended && waited < 3000; waited += 20)
+      await new Promise((resolve) => setTimeout(resolve, 20));
     assert.equal(stream.events.length, 3);
     assert.equal(stream.ended, true);
     assert.equal(stream.failed, true, 'the client sees a broken connection, not a clean end');
@@ -82,7 +92,8 @@ test('fault path patterns', () => {
     ['/v1/agents/**', '/v1/agents', true],
     ['/v1/a.b', '/v1/aXb', false],
   ];
-  for (const [pattern, path, expected] of cases) assert.equal(pathMatches(pattern, path), expected, `${pattern} ~ ${path}`);
+  for (const [pattern, path, expected] of cases)
+    assert.equal(pathMatches(pattern, path), expected, `${pattern} ~ ${path}`);
 });
 
 test('without the test flag the switches do not exist', async () => {

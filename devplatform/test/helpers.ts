@@ -16,10 +16,20 @@ export interface TestServer extends RunningServer {
 export const FAST: Partial<AppOptions> = { stepMs: 1, provisionMs: 0, keepAliveMs: 60_000 };
 
 /** Starts a server on a free loopback port with a fresh data file in a temporary folder. */
-export async function startTestServer(options: Partial<AppOptions> = {}, testFaults = true, dir?: string): Promise<TestServer> {
+export async function startTestServer(
+  options: Partial<AppOptions> = {},
+  testFaults = true,
+  dir?: string,
+): Promise<TestServer> {
   const folder = dir ?? mkdtempSync(join(tmpdir(), 'devplatform-test-'));
   const dataFile = join(folder, 'platform.sqlite');
-  const running = await startServer({ host: '127.0.0.1', port: 0, dataFile, testFaults, options: { ...FAST, ...options } });
+  const running = await startServer({
+    host: '127.0.0.1',
+    port: 0,
+    dataFile,
+    testFaults,
+    options: { ...FAST, ...options },
+  });
   const server: TestServer = {
     ...running,
     dataFile,
@@ -62,7 +72,12 @@ export async function call(
   return { status: response.status, headers: response.headers, body: parsed };
 }
 
-export function authCall(server: TestServer, method: string, path: string, options: { token?: string; body?: unknown; raw?: string } = {}) {
+export function authCall(
+  server: TestServer,
+  method: string,
+  path: string,
+  options: { token?: string; body?: unknown; raw?: string } = {},
+) {
   return call(server, method, `/auth/v1${path}`, { ...options, headers: { apikey: server.key } });
 }
 
@@ -82,7 +97,12 @@ export function makeProof(): Proof {
 }
 
 /** Approves or declines a desktop sign-in request through the browser page's form. */
-export async function answerInBrowser(server: { url: string }, requestId: string, decision: 'approve' | 'decline', email = 'user@example.com') {
+export async function answerInBrowser(
+  server: { url: string },
+  requestId: string,
+  decision: 'approve' | 'decline',
+  email = 'user@example.com',
+) {
   const response = await fetch(`${server.url}/desktop/sign-in`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
@@ -101,13 +121,17 @@ export interface Session {
 /** The whole desktop sign-in at HTTP level: request, approval in the browser, exchange, verification. */
 export async function signIn(server: TestServer, email = 'user@example.com'): Promise<Session> {
   const proof = makeProof();
-  const created = await call(server, 'POST', '/v1/client/auth/requests', { body: { challenge: proof.challenge, state: proof.state } });
+  const created = await call(server, 'POST', '/v1/client/auth/requests', {
+    body: { challenge: proof.challenge, state: proof.state },
+  });
   if (created.status !== 201) throw new Error(`sign-in request failed: ${created.status}`);
   await answerInBrowser(server, created.body.request_id, 'approve', email);
   const exchange = await call(server, 'POST', `/v1/client/auth/requests/${created.body.request_id}/exchange`, {
     body: { verifier: proof.verifier },
   });
-  const verified = await authCall(server, 'POST', '/verify', { body: { type: 'email', token_hash: exchange.body.token_hash } });
+  const verified = await authCall(server, 'POST', '/verify', {
+    body: { type: 'email', token_hash: exchange.body.token_hash },
+  });
   if (verified.status !== 200) throw new Error(`verification failed: ${verified.status}`);
   return verified.body as Session;
 }
@@ -209,18 +233,33 @@ export class EventStream {
 }
 
 /** Sends a message and waits for its run to be saved; returns the request, run id and the run's events. */
-export async function converse(server: TestServer, token: string, stream: EventStream, chatId: string, text: string, clientId?: string) {
+export async function converse(
+  server: TestServer,
+  token: string,
+  stream: EventStream,
+  chatId: string,
+  text: string,
+  clientId?: string,
+) {
   const accepted = await call(server, 'POST', `/v1/agents/chats/${chatId}/messages`, {
     token,
     body: { text, client_id: clientId ?? randomBytes(8).toString('hex') },
   });
   if (accepted.status !== 202) throw new Error(`message refused: ${accepted.status} ${JSON.stringify(accepted.body)}`);
   const assigned = await stream.next(
-    (event) => event.name === 'request_state' && event.data.request_id === accepted.body.request_id && event.data.status === 'assigned',
+    (event) =>
+      event.name === 'request_state' &&
+      event.data.request_id === accepted.body.request_id &&
+      event.data.status === 'assigned',
   );
   const runId = assigned.data.run_id as string;
   await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === runId);
-  return { requestId: accepted.body.request_id as string, runId, inputEntryId: assigned.data.input_entry_id as string, events: stream.of(runId) };
+  return {
+    requestId: accepted.body.request_id as string,
+    runId,
+    inputEntryId: assigned.data.input_entry_id as string,
+    events: stream.of(runId),
+  };
 }
 
 /** A running server, a signed-in user with an agent and an open event stream, for one test file. */

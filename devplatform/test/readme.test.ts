@@ -18,5 +18,8 @@ test('the README lists every route the server serves', async () => {
 
 test("the README documents every word of the agent's script", () => {
   const missing = TRIGGERS.filter((trigger) => !readme.includes(`| \`${trigger.word}\` |`));
-  assert.deepEqual(missing.map((trigger) => trigger.word), []);
+  assert.deepEqual(
+    missing.map((trigger) => trigger.word),
+    [],
+  );
 });

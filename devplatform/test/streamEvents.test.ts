@@ -27,11 +27,17 @@ describe('the agent event stream', () => {
       return accepted.body.request_id as string;
     };
     const runOf = async (requestId: string) =>
-      (await stream.next((event) => event.data.request_id === requestId && event.data.status === 'assigned')).data.run_id as string;
+      (await stream.next((event) => event.data.request_id === requestId && event.data.status === 'assigned')).data
+        .run_id as string;
 
-    const main = await runOf(await send(home.chat_id, 'Please approve this, retry the page, announce it and ask a helper'));
+    const main = await runOf(
+      await send(home.chat_id, 'Please approve this, retry the page, announce it and ask a helper'),
+    );
     const approval = await stream.next((event) => event.name === 'approval' && event.data.status === 'pending');
-    await call(server, 'POST', `/v1/agents/approvals/${approval.data.id}/resolve`, { token, body: { decision: 'approve' } });
+    await call(server, 'POST', `/v1/agents/approvals/${approval.data.id}/resolve`, {
+      token,
+      body: { decision: 'approve' },
+    });
     await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === main, 10_000);
     const helper = await stream.next((event) => event.name === 'run_start' && event.data.source === 'job');
     await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === helper.data.run_id, 10_000);
@@ -97,15 +103,24 @@ describe('the agent event stream', () => {
       'run_end interrupted',
       'run_persisted',
     ];
-    assert.deepEqual(expected.filter((kind) => !seen.has(kind)), []);
+    assert.deepEqual(
+      expected.filter((kind) => !seen.has(kind)),
+      [],
+    );
   });
 
   test('a reply has several text segments, a tool retried after a failure, and a post delivered twice', () => {
     const main = stream.events.find((event) => event.name === 'run_start' && event.data.source === 'chat')!.data.run_id;
     const ofMain = stream.of(main);
-    assert.ok(new Set(ofMain.filter((event) => event.name === 'text_delta').map((event) => event.data.segment_id)).size >= 2);
-    const fetches = ofMain.filter((event) => event.name === 'tool_start' && event.data.name === 'web_fetch').map((event) => event.data.tool_call_id);
-    const outcomes = fetches.map((id) => ofMain.find((event) => event.name === 'tool_end' && event.data.tool_call_id === id)!.data.is_error);
+    assert.ok(
+      new Set(ofMain.filter((event) => event.name === 'text_delta').map((event) => event.data.segment_id)).size >= 2,
+    );
+    const fetches = ofMain
+      .filter((event) => event.name === 'tool_start' && event.data.name === 'web_fetch')
+      .map((event) => event.data.tool_call_id);
+    const outcomes = fetches.map(
+      (id) => ofMain.find((event) => event.name === 'tool_end' && event.data.tool_call_id === id)!.data.is_error,
+    );
     assert.deepEqual(outcomes, [true, false]);
     const posts = stream.events.filter((event) => event.name === 'post').map((event) => event.data.id);
     assert.equal(posts.length, 2);

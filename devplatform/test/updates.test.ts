@@ -36,9 +36,13 @@ async function release(mode: string, version = '1.16.35') {
 }
 
 function verify() {
-  return spawnSync('minisign', ['-V', '-m', join(dir, 'archive.tar.gz'), '-p', join(dir, 'key.pub'), '-x', join(dir, 'archive.tar.gz.minisig')], {
-    encoding: 'utf8',
-  });
+  return spawnSync(
+    'minisign',
+    ['-V', '-m', join(dir, 'archive.tar.gz'), '-p', join(dir, 'key.pub'), '-x', join(dir, 'archive.tar.gz.minisig')],
+    {
+      encoding: 'utf8',
+    },
+  );
 }
 
 test('without a release the feed answers 204', async () => {
@@ -46,13 +50,17 @@ test('without a release the feed answers 204', async () => {
   assert.equal((await call(server, 'GET', '/desktop/stable/latest.json')).status, 204);
 });
 
-test('a published release verifies with minisign and names its version in the trusted comment', { skip: !hasMinisign && 'minisign is not installed' }, async () => {
-  const { feed } = await release('valid');
-  assert.equal(feed.version, '1.16.35');
-  const result = verify();
-  assert.equal(result.status, 0, result.stderr);
-  assert.match(result.stdout, /version:1\.16\.35/);
-});
+test(
+  'a published release verifies with minisign and names its version in the trusted comment',
+  { skip: !hasMinisign && 'minisign is not installed' },
+  async () => {
+    const { feed } = await release('valid');
+    assert.equal(feed.version, '1.16.35');
+    const result = verify();
+    assert.equal(result.status, 0, result.stderr);
+    assert.match(result.stdout, /version:1\.16\.35/);
+  },
+);
 
 test('broken signatures are published on request', { skip: !hasMinisign && 'minisign is not installed' }, async () => {
   const cases = [
@@ -69,17 +77,23 @@ test('broken signatures are published on request', { skip: !hasMinisign && 'mini
   }
 });
 
-test('the archive is a gzip tar of one application folder with its program', { skip: !hasTar && 'tar is not installed' }, async () => {
-  await release('valid', '2.0.0');
-  const listing = execFileSync('tar', ['-tvzf', join(dir, 'archive.tar.gz')], { encoding: 'utf8' }).trim().split('\n');
-  assert.deepEqual(
-    listing.map((line) => line.split(/\s+/).at(-1)),
-    ['lumaro/', 'lumaro/lumaro', 'lumaro/VERSION'],
-  );
-  assert.match(listing[1], /^-rwxr-xr-x /);
-  const version = execFileSync('tar', ['-xzOf', join(dir, 'archive.tar.gz'), 'lumaro/VERSION'], { encoding: 'utf8' });
-  assert.equal(version, '2.0.0\n');
-});
+test(
+  'the archive is a gzip tar of one application folder with its program',
+  { skip: !hasTar && 'tar is not installed' },
+  async () => {
+    await release('valid', '2.0.0');
+    const listing = execFileSync('tar', ['-tvzf', join(dir, 'archive.tar.gz')], { encoding: 'utf8' })
+      .trim()
+      .split('\n');
+    assert.deepEqual(
+      listing.map((line) => line.split(/\s+/).at(-1)),
+      ['lumaro/', 'lumaro/lumaro', 'lumaro/VERSION'],
+    );
+    assert.match(listing[1], /^-rwxr-xr-x /);
+    const version = execFileSync('tar', ['-xzOf', join(dir, 'archive.tar.gz'), 'lumaro/VERSION'], { encoding: 'utf8' });
+    assert.equal(version, '2.0.0\n');
+  },
+);
 
 test('release documents are checked', async () => {
   for (const body of [{ version: 'latest' }, { version: '1.0.0', signature: 'forged' }, {}]) {

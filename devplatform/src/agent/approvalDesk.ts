@@ -16,7 +16,11 @@ interface Waiter {
 export class ApprovalDesk {
   private readonly waiters = new Map<string, Waiter>();
 
-  constructor(private readonly db: Db, private readonly journal: Journal, private readonly ttlMs: number) {}
+  constructor(
+    private readonly db: Db,
+    private readonly journal: Journal,
+    private readonly ttlMs: number,
+  ) {}
 
   find(id: string): ApprovalRow | undefined {
     return this.db.prepare('SELECT * FROM approvals WHERE id = ?').get(id) as ApprovalRow | undefined;

@@ -22,7 +22,10 @@ export interface EntryInput {
 
 /** Writes what a run does: stored history entries, run and step records, agent files, and the live events. */
 export class Journal {
-  constructor(private readonly db: Db, private readonly bus: EventBus) {}
+  constructor(
+    private readonly db: Db,
+    private readonly bus: EventBus,
+  ) {}
 
   emit(userId: string, event: PlatformEvent): void {
     this.bus.publish(userId, event);
@@ -63,19 +66,36 @@ export class Journal {
     return entryId;
   }
 
-  startRun(chat: ChatRow, runId: string, source: string, extra: { requestId?: string; label?: string | null; task?: string; helperId?: string }): void {
+  startRun(
+    chat: ChatRow,
+    runId: string,
+    source: string,
+    extra: { requestId?: string; label?: string | null; task?: string; helperId?: string },
+  ): void {
     this.db
       .prepare(
         `INSERT INTO runs (run_id, user_id, chat_id, request_id, source, label, task, helper_id, status, started_at)
          VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'running', ?)`,
       )
-      .run(runId, chat.user_id, chat.chat_id, extra.requestId ?? null, source, extra.label ?? null, extra.task ?? null, extra.helperId ?? null, now());
+      .run(
+        runId,
+        chat.user_id,
+        chat.chat_id,
+        extra.requestId ?? null,
+        source,
+        extra.label ?? null,
+        extra.task ?? null,
+        extra.helperId ?? null,
+        now(),
+      );
   }
 
   endRun(runId: string, error: string, output: string | null, entryIds: string[]): void {
     const status = error === '' ? 'done' : error === 'interrupted' ? 'stopped' : 'failed';
     this.db
-      .prepare('UPDATE runs SET status = ?, error = ?, output = ?, ended_at = ?, response_entry_ids = ? WHERE run_id = ?')
+      .prepare(
+        'UPDATE runs SET status = ?, error = ?, output = ?, ended_at = ?, response_entry_ids = ? WHERE run_id = ?',
+      )
       .run(status, error === '' ? null : error, output, now(), JSON.stringify(entryIds), runId);
   }
 

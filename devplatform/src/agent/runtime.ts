@@ -48,7 +48,11 @@ export class AgentRuntime {
   private readonly work = new Set<Promise<void>>();
   private closed = false;
 
-  constructor(private readonly db: Db, bus: EventBus, private readonly options: RuntimeOptions) {
+  constructor(
+    private readonly db: Db,
+    bus: EventBus,
+    private readonly options: RuntimeOptions,
+  ) {
     this.journal = new Journal(db, bus);
     this.approvals = new ApprovalDesk(db, this.journal, options.approvalTtlMs);
   }
@@ -56,9 +60,13 @@ export class AgentRuntime {
   /** Settles what an earlier process left unfinished: its runs stopped, its queue unanswered, its approvals expired. */
   recover(): void {
     const at = now();
-    this.db.prepare("UPDATE runs SET status = 'stopped', error = 'interrupted', ended_at = ? WHERE status = 'running'").run(at);
     this.db
-      .prepare("UPDATE requests SET status = 'unanswered', error = 'The platform restarted before answering.' WHERE status = 'queued'")
+      .prepare("UPDATE runs SET status = 'stopped', error = 'interrupted', ended_at = ? WHERE status = 'running'")
+      .run(at);
+    this.db
+      .prepare(
+        "UPDATE requests SET status = 'unanswered', error = 'The platform restarted before answering.' WHERE status = 'queued'",
+      )
       .run();
     this.approvals.expireOrphans();
   }
@@ -67,7 +75,12 @@ export class AgentRuntime {
    * Accepts a message. A client identifier already used in this chat returns the earlier request and delivers
    * nothing again.
    */
-  accept(chat: ChatRow, text: string, attachmentIds: string[], clientId: string | null): { request: RequestRow; duplicate: boolean } {
+  accept(
+    chat: ChatRow,
+    text: string,
+    attachmentIds: string[],
+    clientId: string | null,
+  ): { request: RequestRow; duplicate: boolean } {
     if (clientId !== null) {
       const existing = this.db
         .prepare('SELECT * FROM requests WHERE chat_id = ? AND client_id = ?')
@@ -98,7 +111,9 @@ export class AgentRuntime {
       )
       .run(request);
     if (chat.kind === 'side' && chat.title === null && text.trim() !== '') {
-      this.db.prepare('UPDATE chats SET title = ? WHERE chat_id = ?').run(text.trim().replace(/\s+/g, ' ').slice(0, 80), chat.chat_id);
+      this.db
+        .prepare('UPDATE chats SET title = ? WHERE chat_id = ?')
+        .run(text.trim().replace(/\s+/g, ' ').slice(0, 80), chat.chat_id);
     }
     this.emitRequest(request);
     this.enqueue(chat, { request, steps: planReply(text, attachmentIds.length) });
@@ -117,9 +132,25 @@ export class AgentRuntime {
 
   /** Posts a message into a chat outside any run (reminders, app triggers). */
   post(chat: ChatRow, source: string, label: string | null, text: string, deliveries = 1): string {
-    const entryId = this.journal.addEntry(chat, { role: 'custom', customType: 'post', content: text, runId: null, source, label });
+    const entryId = this.journal.addEntry(chat, {
+      role: 'custom',
+      customType: 'post',
+      content: text,
+      runId: null,
+      source,
+      label,
+    });
     for (let delivery = 0; delivery < deliveries; delivery++) {
-      this.journal.emit(chat.user_id, { type: 'post', chat_id: chat.chat_id, run_id: null, id: entryId, source, label, text, attachments: [] });
+      this.journal.emit(chat.user_id, {
+        type: 'post',
+        chat_id: chat.chat_id,
+        run_id: null,
+        id: entryId,
+        source,
+        label,
+        text,
+        attachments: [],
+      });
     }
     return entryId;
   }
@@ -137,7 +168,9 @@ export class AgentRuntime {
   /** A queued message that will not be answered: its sender is told so. */
   private leaveUnanswered(request: RequestRow): void {
     const error = 'The conversation was interrupted before this message was answered.';
-    this.db.prepare("UPDATE requests SET status = 'unanswered', error = ? WHERE request_id = ? AND status = 'queued'").run(error, request.request_id);
+    this.db
+      .prepare("UPDATE requests SET status = 'unanswered', error = ? WHERE request_id = ? AND status = 'queued'")
+      .run(error, request.request_id);
     this.emitRequest({ ...request, status: 'unanswered', error });
   }
 
@@ -337,7 +370,18 @@ export class AgentRuntime {
         const toolCallId = this.startTool(chat, runId, requestId, 'delegate', args, entryIds);
         this.startHelper(chat, helperId, step.label, step.task);
         await this.pause(signal);
-        this.endTool(chat, runId, requestId, toolCallId, 'delegate', false, `Started ${step.label} (helper id ${helperId})`, [], null, entryIds);
+        this.endTool(
+          chat,
+          runId,
+          requestId,
+          toolCallId,
+          'delegate',
+          false,
+          `Started ${step.label} (helper id ${helperId})`,
+          [],
+          null,
+          entryIds,
+        );
         return null;
       }
       case 'tool': {
@@ -353,17 +397,48 @@ export class AgentRuntime {
         }
         if (step.approval && effect === 'ask') {
           this.journal.emit(userId, { type: 'run_status', ...base, text: 'Waiting for your approval' });
-          const outcome = await this.approvals.request(chat, runId, toolCallId, step.name, step.arguments, step.approval, signal);
+          const outcome = await this.approvals.request(
+            chat,
+            runId,
+            toolCallId,
+            step.name,
+            step.arguments,
+            step.approval,
+            signal,
+          );
           if (signal.aborted) throw new Interrupted();
           if (outcome !== 'approved') {
-            const preview = outcome === 'denied' ? '[error] The user denied this action.' : '[error] The approval request expired.';
-            this.endTool(chat, runId, requestId, toolCallId, step.name, true, preview, [], `approval_${outcome}`, entryIds);
+            const preview =
+              outcome === 'denied' ? '[error] The user denied this action.' : '[error] The approval request expired.';
+            this.endTool(
+              chat,
+              runId,
+              requestId,
+              toolCallId,
+              step.name,
+              true,
+              preview,
+              [],
+              `approval_${outcome}`,
+              entryIds,
+            );
             return null;
           }
         }
         await this.pause(signal);
         if (step.error) {
-          this.endTool(chat, runId, requestId, toolCallId, step.name, true, step.error.preview, [], step.error.code ?? null, entryIds);
+          this.endTool(
+            chat,
+            runId,
+            requestId,
+            toolCallId,
+            step.name,
+            true,
+            step.error.preview,
+            [],
+            step.error.code ?? null,
+            entryIds,
+          );
           return null;
         }
         const attachments = step.file ? [this.journal.addFile(chat, step.file)] : [];
@@ -398,7 +473,14 @@ export class AgentRuntime {
         toolCalls: [{ id: toolCallId, type: 'function', function: { name, arguments: JSON.stringify(args) } }],
       }),
     );
-    this.journal.emit(chat.user_id, { type: 'tool_start', chat_id: chat.chat_id, run_id: runId, tool_call_id: toolCallId, name, arguments: args as never });
+    this.journal.emit(chat.user_id, {
+      type: 'tool_start',
+      chat_id: chat.chat_id,
+      run_id: runId,
+      tool_call_id: toolCallId,
+      name,
+      arguments: args as never,
+    });
     return toolCallId;
   }
 
@@ -444,12 +526,21 @@ export class AgentRuntime {
   private startHelper(chat: ChatRow, helperId: string, label: string, task: string): void {
     const controller = new AbortController();
     const runId = newId('run');
-    const done = this.helperRun(chat, runId, helperId, label, task, controller.signal).finally(() => this.helpers.delete(helperId));
+    const done = this.helperRun(chat, runId, helperId, label, task, controller.signal).finally(() =>
+      this.helpers.delete(helperId),
+    );
     this.helpers.set(helperId, { runId, controller, done });
     this.track(done);
   }
 
-  private async helperRun(chat: ChatRow, runId: string, helperId: string, label: string, task: string, signal: AbortSignal): Promise<void> {
+  private async helperRun(
+    chat: ChatRow,
+    runId: string,
+    helperId: string,
+    label: string,
+    task: string,
+    signal: AbortSignal,
+  ): Promise<void> {
     const userId = chat.user_id;
     const base = { chat_id: chat.chat_id, run_id: runId };
     this.journal.startRun(chat, runId, 'job', { label, task, helperId });
@@ -465,10 +556,23 @@ export class AgentRuntime {
         } else if (step.kind === 'tool') {
           const toolCallId = newId('call', 8);
           this.journal.startStep(runId, toolCallId, step.name, step.arguments);
-          this.journal.emit(userId, { type: 'tool_start', ...base, tool_call_id: toolCallId, name: step.name, arguments: step.arguments as never });
+          this.journal.emit(userId, {
+            type: 'tool_start',
+            ...base,
+            tool_call_id: toolCallId,
+            name: step.name,
+            arguments: step.arguments as never,
+          });
           await this.pause(signal, this.options.stepMs * 3);
           this.journal.endStep(runId, toolCallId, false, step.preview);
-          this.journal.emit(userId, { type: 'tool_end', ...base, tool_call_id: toolCallId, is_error: false, preview: step.preview, attachments: [] });
+          this.journal.emit(userId, {
+            type: 'tool_end',
+            ...base,
+            tool_call_id: toolCallId,
+            is_error: false,
+            preview: step.preview,
+            attachments: [],
+          });
         }
       }
       output = plan.output;
@@ -479,12 +583,26 @@ export class AgentRuntime {
     const entryIds: string[] = [];
     if (error === '') {
       entryIds.push(
-        this.journal.addEntry(chat, { role: 'custom', customType: 'job-result', content: output ?? '', runId, source: 'job', label }),
+        this.journal.addEntry(chat, {
+          role: 'custom',
+          customType: 'job-result',
+          content: output ?? '',
+          runId,
+          source: 'job',
+          label,
+        }),
       );
     }
     this.journal.endRun(runId, error, output, entryIds);
     if (error === '') {
-      notify(this.db, userId, { kind: 'task', chat_id: chat.chat_id, message_id: entryIds[0] ?? null, approval_id: null, title: label, body: output ?? '' });
+      notify(this.db, userId, {
+        kind: 'task',
+        chat_id: chat.chat_id,
+        message_id: entryIds[0] ?? null,
+        approval_id: null,
+        title: label,
+        body: output ?? '',
+      });
     }
     this.journal.emit(userId, { type: 'run_end', ...base, error, output });
     this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source: 'job', label, error });

@@ -46,10 +46,17 @@ export interface Trigger {
 /** The words (whole words, any case) that add steps to a reply, in the order their steps run. */
 export const TRIGGERS: Trigger[] = [
   { word: 'slow', describe: 'pauses ten steps before answering, so an interrupt can land mid-run' },
-  { word: 'approve', describe: 'sends an e-mail through the Gmail app (tool "composio_execute", action "composio:GMAIL_SEND_EMAIL"), asking for approval unless a permission rule allows or denies it' },
+  {
+    word: 'approve',
+    describe:
+      'sends an e-mail through the Gmail app (tool "composio_execute", action "composio:GMAIL_SEND_EMAIL"), asking for approval unless a permission rule allows or denies it',
+  },
   { word: 'helper', describe: 'starts a helper run (tool "delegate") that reports progress and posts a job result' },
   { word: 'retry', describe: 'reads a page (tool "web_fetch") that times out once and answers on the second try' },
-  { word: 'announce', describe: 'posts an announcement into the chat (source "trigger"), delivered twice on the stream' },
+  {
+    word: 'announce',
+    describe: 'posts an announcement into the chat (source "trigger"), delivered twice on the stream',
+  },
   { word: 'file', describe: 'writes "notes.md" (tool "write_file") and returns it as an attachment' },
   { word: 'app', describe: 'builds the interactive tool "tip-calculator.app.html" (tool "create_app")' },
   { word: 'chart', describe: 'answers with the interactive answer "savings.ui.json" (tool "create_answer")' },
@@ -114,7 +121,11 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       name: 'composio_execute',
       arguments: {
         tool: 'GMAIL_SEND_EMAIL',
-        input: { to: 'alex@example.com', subject: 'Hello from Lumaro', body: 'This message was sent by the development agent.' },
+        input: {
+          to: 'alex@example.com',
+          subject: 'Hello from Lumaro',
+          body: 'This message was sent by the development agent.',
+        },
       },
       preview: 'Sent the e-mail to alex@example.com.',
       approval: {
@@ -127,7 +138,11 @@ export function planReply(text: string, attachmentCount: number): Step[] {
     });
   }
   if (said.has('helper')) {
-    steps.push({ kind: 'helper', label: 'Research helper', task: 'Collect three facts about the request. Report them briefly.' });
+    steps.push({
+      kind: 'helper',
+      label: 'Research helper',
+      task: 'Collect three facts about the request. Report them briefly.',
+    });
   }
   if (said.has('retry')) {
     const page = { url: 'https://example.com/news' };
@@ -149,7 +164,12 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       name: 'write_file',
       arguments: { path: 'notes.md' },
       preview: 'Wrote notes.md',
-      file: { filename: 'notes.md', media_type: 'text/markdown', title: 'Notes', content: `# Notes\n\n${echo(text, attachmentCount)}\n` },
+      file: {
+        filename: 'notes.md',
+        media_type: 'text/markdown',
+        title: 'Notes',
+        content: `# Notes\n\n${echo(text, attachmentCount)}\n`,
+      },
     });
   }
   if (said.has('app')) {
@@ -158,7 +178,12 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       name: 'create_app',
       arguments: { title: 'Tip calculator' },
       preview: 'Built the tip calculator',
-      file: { filename: 'tip-calculator.app.html', media_type: 'text/html', title: 'Tip calculator', content: APP_HTML },
+      file: {
+        filename: 'tip-calculator.app.html',
+        media_type: 'text/html',
+        title: 'Tip calculator',
+        content: APP_HTML,
+      },
     });
   }
   if (said.has('chart')) {
@@ -176,13 +201,31 @@ export function planReply(text: string, attachmentCount: number): Step[] {
     });
   }
   if (said.has('remember')) {
-    steps.push({ kind: 'tool', name: 'memory_write', arguments: { kind: 'topic', title: echo(text, 0) }, preview: 'Saved to memory', effect: 'memory' });
+    steps.push({
+      kind: 'tool',
+      name: 'memory_write',
+      arguments: { kind: 'topic', title: echo(text, 0) },
+      preview: 'Saved to memory',
+      effect: 'memory',
+    });
   }
   if (said.has('goal')) {
-    steps.push({ kind: 'tool', name: 'set_goal', arguments: { title: text.trim().slice(0, 120) }, preview: 'Goal set', effect: 'goal' });
+    steps.push({
+      kind: 'tool',
+      name: 'set_goal',
+      arguments: { title: text.trim().slice(0, 120) },
+      preview: 'Goal set',
+      effect: 'goal',
+    });
   }
   if (said.has('ideas')) {
-    steps.push({ kind: 'tool', name: 'suggest_ideas', arguments: { count: 3 }, preview: 'Suggested 3 ideas', effect: 'ideas' });
+    steps.push({
+      kind: 'tool',
+      name: 'suggest_ideas',
+      arguments: { count: 3 },
+      preview: 'Suggested 3 ideas',
+      effect: 'ideas',
+    });
   }
   if (said.has('fail')) {
     steps.push({
@@ -190,7 +233,10 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       name: 'run_command',
       arguments: { command: 'make release' },
       preview: '',
-      error: { preview: '[error] Command exited with status 2: make: *** No rule to make target release.', code: 'command_failed' },
+      error: {
+        preview: '[error] Command exited with status 2: make: *** No rule to make target release.',
+        code: 'command_failed',
+      },
     });
     steps.push({ kind: 'fail', error: RUN_FAILURE });
     return steps;

@@ -29,8 +29,7 @@ export function signToken(claims: AccessClaims, secret: string): string {
 }
 
 export type TokenCheck =
-  | { ok: true; claims: AccessClaims }
-  | { ok: false; reason: 'malformed' | 'signature' | 'expired' };
+  { ok: true; claims: AccessClaims } | { ok: false; reason: 'malformed' | 'signature' | 'expired' };
 
 /** Verifies an HS256 token's signature and expiry (`nowSeconds` defaults to the clock). */
 export function verifyToken(token: string, secret: string, nowSeconds = Date.now() / 1000): TokenCheck {
@@ -50,7 +49,8 @@ export function verifyToken(token: string, secret: string, nowSeconds = Date.now
   }
   const expected = Buffer.from(signature(`${head}.${body}`, secret));
   const actual = Buffer.from(sig);
-  if (expected.length !== actual.length || !timingSafeEqual(expected, actual)) return { ok: false, reason: 'signature' };
+  if (expected.length !== actual.length || !timingSafeEqual(expected, actual))
+    return { ok: false, reason: 'signature' };
   const c = claims as Partial<AccessClaims>;
   if (typeof c.sub !== 'string' || typeof c.session_id !== 'string' || typeof c.exp !== 'number') {
     return { ok: false, reason: 'malformed' };

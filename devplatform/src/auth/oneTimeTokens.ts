@@ -21,8 +21,7 @@ export function mintOneTimeToken(db: Db, userId: string, kind = 'email'): string
 export function consumeOneTimeToken(db: Db, tokenHash: string, kind: string): string {
   return db.transaction(() => {
     const row = db.prepare('SELECT * FROM one_time_tokens WHERE token_hash = ?').get(sha256Hex(tokenHash)) as
-      | { token_hash: string; user_id: string; kind: string; expires_at: string; used_at: string | null }
-      | undefined;
+      { token_hash: string; user_id: string; kind: string; expires_at: string; used_at: string | null } | undefined;
     const accepted = kind === row?.kind || (kind === 'magiclink' && row?.kind === 'email');
     if (!row || row.used_at || !accepted || Date.parse(row.expires_at) <= Date.now()) throw authErrors.otpExpired();
     db.prepare('UPDATE one_time_tokens SET used_at = ? WHERE token_hash = ?').run(now(), row.token_hash);
@@ -32,8 +31,8 @@ export function consumeOneTimeToken(db: Db, tokenHash: string, kind: string): st
 
 /** Whether a token hash is still unspent and unexpired (used to keep answering an approved sign-in). */
 export function oneTimeTokenUsable(db: Db, tokenHash: string): boolean {
-  const row = db.prepare('SELECT used_at, expires_at FROM one_time_tokens WHERE token_hash = ?').get(sha256Hex(tokenHash)) as
-    | { used_at: string | null; expires_at: string }
-    | undefined;
+  const row = db
+    .prepare('SELECT used_at, expires_at FROM one_time_tokens WHERE token_hash = ?')
+    .get(sha256Hex(tokenHash)) as { used_at: string | null; expires_at: string } | undefined;
   return !!row && !row.used_at && Date.parse(row.expires_at) > Date.now();
 }

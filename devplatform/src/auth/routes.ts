@@ -47,7 +47,9 @@ export function authRoutes(app: App): Router {
     return app.sessions.authenticate(token);
   };
 
-  router.get('/health', () => ({ json: { name: 'GoTrue', version: 'devplatform', description: 'Local authentication service' } }));
+  router.get('/health', () => ({
+    json: { name: 'GoTrue', version: 'devplatform', description: 'Local authentication service' },
+  }));
 
   router.get('/settings', () => ({
     json: {
@@ -82,7 +84,8 @@ export function authRoutes(app: App): Router {
     const type = field(() => fields.string('type', { min: 1 }));
     const tokenHash = field(() => fields.optionalString('token_hash'));
     if (!tokenHash) throw authErrors.validation('Verify requires a token_hash');
-    if (!['email', 'magiclink', 'signup'].includes(type)) throw authErrors.validation(`Verify requires a supported type, got ${type}`);
+    if (!['email', 'magiclink', 'signup'].includes(type))
+      throw authErrors.validation(`Verify requires a supported type, got ${type}`);
     const userId = consumeOneTimeToken(app.db, tokenHash, type === 'signup' ? 'email' : type);
     const user = findUser(app.db, userId);
     if (!user) throw authErrors.otpExpired();
@@ -108,7 +111,8 @@ export function authRoutes(app: App): Router {
 
   router.post('/logout', (ctx) => {
     const scope = (ctx.url.searchParams.get('scope') ?? 'global') as SignOutScope;
-    if (!['local', 'others', 'global'].includes(scope)) throw authErrors.validation('scope must be local, others or global');
+    if (!['local', 'others', 'global'].includes(scope))
+      throw authErrors.validation('scope must be local, others or global');
     const { user, sessionId } = signedIn(ctx);
     app.sessions.signOut(user.id, sessionId, scope);
     return { status: 204 };

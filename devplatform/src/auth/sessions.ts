@@ -28,14 +28,19 @@ export type SignOutScope = 'local' | 'others' | 'global';
 
 /** Sessions, rotating refresh tokens and signed access tokens of the authentication service. */
 export class SessionService {
-  constructor(private readonly db: Db, private readonly config: SessionConfig) {}
+  constructor(
+    private readonly db: Db,
+    private readonly config: SessionConfig,
+  ) {}
 
   /** Starts a new session for the user and returns the session document the client library stores. */
   signIn(user: UserRow): Record<string, unknown> {
     const sessionId = uuid();
     const at = now();
     this.db.transaction(() => {
-      this.db.prepare('INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)').run(sessionId, user.id, at);
+      this.db
+        .prepare('INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)')
+        .run(sessionId, user.id, at);
       this.db.prepare('UPDATE users SET last_sign_in_at = ? WHERE id = ?').run(at, user.id);
     })();
     return this.issue(findUser(this.db, user.id)!, sessionId);
@@ -45,8 +50,7 @@ export class SessionService {
   refresh(refreshToken: string): Record<string, unknown> {
     const outcome = this.db.transaction(() => {
       const row = this.db.prepare('SELECT * FROM refresh_tokens WHERE token_hash = ?').get(sha256Hex(refreshToken)) as
-        | RefreshRow
-        | undefined;
+        RefreshRow | undefined;
       if (!row) return { kind: 'unknown' as const };
       const session = this.session(row.session_id);
       if (!session || session.ended_at) return { kind: 'unknown' as const };
@@ -105,7 +109,8 @@ export class SessionService {
   }
 
   private session(id: string): SessionRow | undefined {
-    return this.db.prepare('SELECT id, user_id, ended_at FROM auth_sessions WHERE id = ?').get(id) as SessionRow | undefined;
+    return this.db.prepare('SELECT id, user_id, ended_at FROM auth_sessions WHERE id = ?').get(id) as
+      SessionRow | undefined;
   }
 
   private issue(user: UserRow, sessionId: string): Record<string, unknown> {

@@ -75,11 +75,20 @@ export function updateUser(db: Db, id: string, changes: UserChanges): UserRow {
     if (!isEmail(email)) throw authErrors.validation('Unable to validate email address: invalid format');
     const other = findUserByEmail(db, email);
     if (other && other.id !== id) throw authErrors.emailExists();
-    db.prepare('UPDATE users SET email = ?, email_confirmed_at = ?, updated_at = ? WHERE id = ?').run(email, at, at, id);
+    db.prepare('UPDATE users SET email = ?, email_confirmed_at = ?, updated_at = ? WHERE id = ?').run(
+      email,
+      at,
+      at,
+      id,
+    );
   }
   if (changes.password !== undefined) {
     if (changes.password.length < 6) throw authErrors.weakPassword();
-    db.prepare('UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?').run(hashPassword(changes.password), at, id);
+    db.prepare('UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?').run(
+      hashPassword(changes.password),
+      at,
+      id,
+    );
   }
   if (changes.data !== undefined) {
     const merged = { ...JSON.parse(user.user_metadata), ...changes.data };

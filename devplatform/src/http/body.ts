@@ -45,7 +45,10 @@ export async function readObject(req: IncomingMessage, emptyIsObject = false): P
 
 /** Typed member access that turns a missing or mistyped member into a validation problem naming it. */
 export class Fields {
-  constructor(private readonly source: JsonObject, private readonly prefix = '') {}
+  constructor(
+    private readonly source: JsonObject,
+    private readonly prefix = '',
+  ) {}
 
   private name(key: string): string {
     return this.prefix ? `${this.prefix}.${key}` : key;
@@ -61,7 +64,10 @@ export class Fields {
     return this.checkString(key, value, options);
   }
 
-  optionalString(key: string, options: { min?: number; max?: number; trim?: boolean; pattern?: RegExp } = {}): string | undefined {
+  optionalString(
+    key: string,
+    options: { min?: number; max?: number; trim?: boolean; pattern?: RegExp } = {},
+  ): string | undefined {
     const value = this.source[key];
     if (value === undefined) return undefined;
     return this.checkString(key, value, options);
@@ -74,7 +80,11 @@ export class Fields {
     return this.checkString(key, value, options);
   }
 
-  private checkString(key: string, value: Json, options: { min?: number; max?: number; trim?: boolean; pattern?: RegExp }): string {
+  private checkString(
+    key: string,
+    value: Json,
+    options: { min?: number; max?: number; trim?: boolean; pattern?: RegExp },
+  ): string {
     if (typeof value !== 'string') throw problems.invalid(`"${this.name(key)}" must be a string.`);
     const text = options.trim ? value.trim() : value;
     const min = options.min ?? 0;
@@ -82,7 +92,8 @@ export class Fields {
     if (options.max !== undefined && text.length > options.max) {
       throw problems.invalid(`"${this.name(key)}" must have at most ${options.max} characters.`);
     }
-    if (options.pattern && !options.pattern.test(text)) throw problems.invalid(`"${this.name(key)}" has an invalid format.`);
+    if (options.pattern && !options.pattern.test(text))
+      throw problems.invalid(`"${this.name(key)}" has an invalid format.`);
     return text;
   }
 

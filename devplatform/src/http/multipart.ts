@@ -20,7 +20,8 @@ export function parseMultipart(body: Buffer, contentType: string | undefined): F
   while (true) {
     position += boundary.length;
     if (body.subarray(position, position + 2).toString() === '--') break;
-    if (body.subarray(position, position + 2).toString() !== '\r\n') throw problems.invalid('The multipart body is malformed.');
+    if (body.subarray(position, position + 2).toString() !== '\r\n')
+      throw problems.invalid('The multipart body is malformed.');
     position += 2;
     const headerEnd = body.indexOf('\r\n\r\n', position);
     if (headerEnd < 0) throw problems.invalid('A multipart part has no header end.');

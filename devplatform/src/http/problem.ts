@@ -20,7 +20,8 @@ export class Problem extends Error {
 }
 
 export const problems = {
-  invalidJson: (detail: string) => new Problem(400, 'request.invalid_json', 'The request body is not valid JSON', detail),
+  invalidJson: (detail: string) =>
+    new Problem(400, 'request.invalid_json', 'The request body is not valid JSON', detail),
   invalid: (detail: string) => new Problem(422, 'request.invalid', 'The request is invalid', detail),
   notFound: (code: string, title: string) => new Problem(404, code, title),
   unauthorized: (detail: string) =>

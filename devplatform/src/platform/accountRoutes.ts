@@ -22,10 +22,13 @@ function deletionWire(row: AccountRow) {
  */
 function settledAccount(app: App, userId: string): AccountRow {
   const row = account(app.db, userId);
-  const due = row.deletion_requested_at !== null && Date.parse(row.deletion_requested_at) + app.options.deletionMs <= Date.now();
+  const due =
+    row.deletion_requested_at !== null && Date.parse(row.deletion_requested_at) + app.options.deletionMs <= Date.now();
   if (row.deletion_status !== 'deleting' || !due) return row;
   deleteAgentData(app.db, userId);
-  app.db.prepare("UPDATE accounts SET deletion_status = 'deleted', deletion_completed_at = ? WHERE user_id = ?").run(now(), userId);
+  app.db
+    .prepare("UPDATE accounts SET deletion_status = 'deleted', deletion_completed_at = ? WHERE user_id = ?")
+    .run(now(), userId);
   return account(app.db, userId);
 }
 
@@ -64,7 +67,9 @@ export function accountRoutes(app: App, router: Router): void {
     const enabled = new Fields(await readObject(ctx.req)).nullableBoolean('enabled');
     if (enabled === undefined) throw problems.invalid('"enabled" is required.');
     account(app.db, user.id);
-    app.db.prepare('UPDATE accounts SET analytics_enabled = ? WHERE user_id = ?').run(enabled === null ? null : enabled ? 1 : 0, user.id);
+    app.db
+      .prepare('UPDATE accounts SET analytics_enabled = ? WHERE user_id = ?')
+      .run(enabled === null ? null : enabled ? 1 : 0, user.id);
     return { json: { enabled } };
   });
 
@@ -77,7 +82,7 @@ export function accountRoutes(app: App, router: Router): void {
     const user = requireUser(app, ctx);
     const granted = new Fields(await readObject(ctx.req)).boolean('granted');
     const row = account(app.db, user.id);
-    const grantedAt = granted ? row.ai_consent_at ?? now() : null;
+    const grantedAt = granted ? (row.ai_consent_at ?? now()) : null;
     app.db.prepare('UPDATE accounts SET ai_consent_at = ? WHERE user_id = ?').run(grantedAt, user.id);
     return { json: { granted_at: grantedAt } };
   });
@@ -93,7 +98,9 @@ export function accountRoutes(app: App, router: Router): void {
       throw problems.conflict('account.deletion_in_progress', 'The account is already being deleted');
     }
     if (row.deletion_status === 'deleted') return { status: 202, json: deletionWire(row) };
-    app.db.prepare("UPDATE accounts SET deletion_status = 'deleting', deletion_requested_at = ? WHERE user_id = ?").run(now(), user.id);
+    app.db
+      .prepare("UPDATE accounts SET deletion_status = 'deleting', deletion_requested_at = ? WHERE user_id = ?")
+      .run(now(), user.id);
     return { status: 202, json: deletionWire(account(app.db, user.id)) };
   });
 }

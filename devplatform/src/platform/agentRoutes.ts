@@ -16,7 +16,13 @@ export function agentState(app: App, agent: AgentRow): 'provisioning' | 'running
 }
 
 /** Stores a new agent of the user with its home chat. */
-function insertAgent(app: App, userId: string, model: string, profile: Record<string, unknown> | null, createdAt: string): AgentRow {
+function insertAgent(
+  app: App,
+  userId: string,
+  model: string,
+  profile: Record<string, unknown> | null,
+  createdAt: string,
+): AgentRow {
   const agent: AgentRow = {
     user_id: userId,
     customer_id: newId('cus'),
@@ -26,7 +32,9 @@ function insertAgent(app: App, userId: string, model: string, profile: Record<st
     created_at: createdAt,
   };
   app.db
-    .prepare('INSERT INTO agents (user_id, customer_id, namespace, model, profile, created_at) VALUES (@user_id, @customer_id, @namespace, @model, @profile, @created_at)')
+    .prepare(
+      'INSERT INTO agents (user_id, customer_id, namespace, model, profile, created_at) VALUES (@user_id, @customer_id, @namespace, @model, @profile, @created_at)',
+    )
     .run(agent);
   homeChat(app.db, userId);
   return agent;
@@ -36,13 +44,16 @@ function readProfile(fields: Fields | undefined): Record<string, unknown> | null
   if (!fields) return null;
   const you = fields.object('you');
   const language = fields.optionalString('language');
-  if (language !== undefined && language !== 'en' && language !== 'es') throw problems.invalid('"profile.language" must be "en" or "es".');
+  if (language !== undefined && language !== 'en' && language !== 'es')
+    throw problems.invalid('"profile.language" must be "en" or "es".');
   return {
     name: fields.string('name', { min: 1, max: 64 }),
     focus: fields.string('focus', { min: 1, max: 64 }),
     vibe: fields.optionalString('vibe', { min: 1, max: 64 }) ?? null,
     custom_personality: fields.optionalString('custom_personality', { min: 1, max: 1000 }) ?? null,
-    you: you ? { name: you.string('name', { min: 1, max: 64 }), notes: you.optionalString('notes', { max: 1000 }) ?? '' } : null,
+    you: you
+      ? { name: you.string('name', { min: 1, max: 64 }), notes: you.optionalString('notes', { max: 1000 }) ?? '' }
+      : null,
     language: language ?? null,
   };
 }
@@ -65,7 +76,9 @@ export function agentRoutes(app: App, router: Router, control: Router | null = n
   router.get('/v1/agents', (ctx) => {
     const agent = requireAgent(app.db, requireUser(app, ctx).id);
     const model = configuredModel(app, agent.user_id) ?? agent.model;
-    return { json: { customer_id: agent.customer_id, status: agentState(app, agent), model, last_provision_error: null } };
+    return {
+      json: { customer_id: agent.customer_id, status: agentState(app, agent), model, last_provision_error: null },
+    };
   });
 
   router.post('/v1/agents', async (ctx) => {
@@ -80,7 +93,12 @@ export function agentRoutes(app: App, router: Router, control: Router | null = n
     const agent = insertAgent(app, user.id, model, profile, now());
     return {
       status: 201,
-      json: { customer_id: agent.customer_id, status: agentState(app, agent), namespace: agent.namespace, last_provision_error: null },
+      json: {
+        customer_id: agent.customer_id,
+        status: agentState(app, agent),
+        namespace: agent.namespace,
+        last_provision_error: null,
+      },
     };
   });
 

@@ -28,17 +28,21 @@ export function appRoutes(app: App, router: Router): void {
     return user;
   };
   const attachment = (userId: string, id: string): AttachmentRow => {
-    const row = app.db.prepare('SELECT * FROM attachments WHERE id = ? AND user_id = ?').get(id, userId) as AttachmentRow | undefined;
+    const row = app.db.prepare('SELECT * FROM attachments WHERE id = ? AND user_id = ?').get(id, userId) as
+      AttachmentRow | undefined;
     if (!row) throw problems.notFound('attachment.not_found', 'This file does not exist');
     return row;
   };
   const toolAttachment = (userId: string, id: string): AttachmentRow => {
     const row = attachment(userId, id);
-    if (libraryKind(row.filename, row.media_type) !== 'tool') throw problems.invalid('This file is not an interactive tool.');
+    if (libraryKind(row.filename, row.media_type) !== 'tool')
+      throw problems.invalid('This file is not an interactive tool.');
     return row;
   };
   const byAttachment = (userId: string, attachmentId: string) =>
-    store.list(userId).find((candidate) => candidate.revisions.some((revision) => revision.attachment_id === attachmentId));
+    store
+      .list(userId)
+      .find((candidate) => candidate.revisions.some((revision) => revision.attachment_id === attachmentId));
   const requireApp = (userId: string, id: string) => {
     const found = store.get(userId, id);
     if (!found) throw problems.notFound('app.not_found', 'This app does not exist');
@@ -54,7 +58,8 @@ export function appRoutes(app: App, router: Router): void {
   const resolve = (userId: string, attachmentId: string, keep: boolean) => {
     const row = toolAttachment(userId, attachmentId);
     const existing = byAttachment(userId, attachmentId);
-    if (existing) return keep && !existing.kept ? store.put(userId, existing.id, { ...existing, kept: true }) : existing;
+    if (existing)
+      return keep && !existing.kept ? store.put(userId, existing.id, { ...existing, kept: true }) : existing;
     const at = now();
     const created: GeneratedApp = {
       id: newId('app'),
@@ -69,7 +74,12 @@ export function appRoutes(app: App, router: Router): void {
   };
   const expectCurrent = (generated: GeneratedApp, expected: string) => {
     if (generated.current_attachment_id !== expected) {
-      throw new Problem(409, 'app.version_conflict', 'The current version changed', 'Reload the app before changing its version.');
+      throw new Problem(
+        409,
+        'app.version_conflict',
+        'The current version changed',
+        'Reload the app before changing its version.',
+      );
     }
   };
 
@@ -106,12 +116,23 @@ export function appRoutes(app: App, router: Router): void {
     const attachmentId = fields.string('attachment_id', { min: 1 });
     if (!('data' in body)) throw problems.invalid('"data" is required.');
     const revision = fields.raw('revision');
-    if (typeof revision !== 'number' || !Number.isInteger(revision) || revision < 0) throw problems.invalid('"revision" must be an integer of 0 or more.');
+    if (typeof revision !== 'number' || !Number.isInteger(revision) || revision < 0)
+      throw problems.invalid('"revision" must be an integer of 0 or more.');
     if (attachmentId !== generated.current_attachment_id) {
-      throw new Problem(409, 'app.source_conflict', 'This is not the current version of the app', 'Open the current app version to edit its saved data.');
+      throw new Problem(
+        409,
+        'app.source_conflict',
+        'This is not the current version of the app',
+        'Open the current app version to edit its saved data.',
+      );
     }
     if (revision !== generated.state.revision) {
-      throw new Problem(409, 'app.state_conflict', 'The app data changed elsewhere', `The saved revision is ${generated.state.revision}.`);
+      throw new Problem(
+        409,
+        'app.state_conflict',
+        'The app data changed elsewhere',
+        `The saved revision is ${generated.state.revision}.`,
+      );
     }
     const state = { data: body.data, revision: revision + 1, updated_at: now() };
     store.put(user.id, generated.id, { ...generated, state });
@@ -140,9 +161,14 @@ export function appRoutes(app: App, router: Router): void {
     const row = toolAttachment(user.id, fields.string('attachment_id', { min: 1 }));
     expectCurrent(generated, fields.string('expected_current_attachment_id', { min: 1 }));
     const other = byAttachment(user.id, row.id);
-    if (other && other.id !== generated.id) throw problems.conflict('app.attachment_taken', 'This file belongs to another app');
-    const revisions = other ? generated.revisions : [...generated.revisions, { attachment_id: row.id, created_at: now() }];
-    return { json: wire(user.id, store.put(user.id, generated.id, { ...generated, revisions, current_attachment_id: row.id })) };
+    if (other && other.id !== generated.id)
+      throw problems.conflict('app.attachment_taken', 'This file belongs to another app');
+    const revisions = other
+      ? generated.revisions
+      : [...generated.revisions, { attachment_id: row.id, created_at: now() }];
+    return {
+      json: wire(user.id, store.put(user.id, generated.id, { ...generated, revisions, current_attachment_id: row.id })),
+    };
   });
 
   router.post('/v1/agents/apps/{app_id}/restore', async (ctx) => {
@@ -154,6 +180,8 @@ export function appRoutes(app: App, router: Router): void {
     if (!generated.revisions.some((revision) => revision.attachment_id === attachmentId)) {
       throw problems.notFound('app.revision_not_found', 'This version does not belong to the app');
     }
-    return { json: wire(user.id, store.put(user.id, generated.id, { ...generated, current_attachment_id: attachmentId })) };
+    return {
+      json: wire(user.id, store.put(user.id, generated.id, { ...generated, current_attachment_id: attachmentId })),
+    };
   });
 }

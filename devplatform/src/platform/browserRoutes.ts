@@ -47,7 +47,8 @@ export function browserRoutes(app: App, router: Router): void {
     const text = fields.optionalString('text', { max: 4000 });
     const key = fields.optionalString('key', { min: 1, max: 32 });
     if ((text === undefined) === (key === undefined)) throw problems.invalid('Give exactly one of "text" and "key".');
-    if (live.get(user.id, user.id)?.page_id !== pageId) throw problems.notFound('browser.page_not_found', 'This browser page is not open');
+    if (live.get(user.id, user.id)?.page_id !== pageId)
+      throw problems.notFound('browser.page_not_found', 'This browser page is not open');
     return { status: 204 };
   });
 
@@ -56,7 +57,9 @@ export function browserRoutes(app: App, router: Router): void {
     headers: { 'Content-Type': 'text/html; charset=utf-8' },
   }));
 
-  router.get('/v1/agents/browser/sign-ins', (ctx) => ({ json: { available: true, items: signIns.list(agentUser(ctx).id) } }));
+  router.get('/v1/agents/browser/sign-ins', (ctx) => ({
+    json: { available: true, items: signIns.list(agentUser(ctx).id) },
+  }));
 
   router.post('/v1/agents/browser/sign-ins', async (ctx) => {
     const user = agentUser(ctx);
@@ -95,7 +98,8 @@ export function browserRoutes(app: App, router: Router): void {
 
   router.delete('/v1/agents/browser/sign-ins/{id}', (ctx) => {
     const user = agentUser(ctx);
-    if (!signIns.delete(user.id, ctx.params.id!)) throw problems.notFound('sign_in.not_found', 'This saved sign-in does not exist');
+    if (!signIns.delete(user.id, ctx.params.id!))
+      throw problems.notFound('sign_in.not_found', 'This saved sign-in does not exist');
     return { status: 204 };
   });
 }

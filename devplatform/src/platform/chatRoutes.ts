@@ -58,11 +58,12 @@ export function chatRoutes(app: App, router: Router): void {
     const archived = fields.optionalBoolean('archived');
     if (title === undefined && archived === undefined) throw problems.invalid('Give "title" or "archived".');
     const at = now();
-    if (title !== undefined) app.db.prepare('UPDATE chats SET title = ?, updated_at = ? WHERE chat_id = ?').run(title, at, chat.chat_id);
+    if (title !== undefined)
+      app.db.prepare('UPDATE chats SET title = ?, updated_at = ? WHERE chat_id = ?').run(title, at, chat.chat_id);
     if (archived !== undefined) {
       app.db
         .prepare('UPDATE chats SET archived_at = ?, updated_at = ? WHERE chat_id = ?')
-        .run(archived ? chat.archived_at ?? at : null, at, chat.chat_id);
+        .run(archived ? (chat.archived_at ?? at) : null, at, chat.chat_id);
     }
     return { json: sideChatWire(requireChat(app.db, user.id, chat.chat_id)) };
   });
@@ -82,7 +83,8 @@ export function chatRoutes(app: App, router: Router): void {
     const text = fields.optionalString('text', { max: MAX_MESSAGE_CHARS })?.trim() ?? '';
     const attachmentIds = fields.stringArray('attachment_ids', { maxItems: 4 }) ?? [];
     const clientId = fields.optionalString('client_id', { min: 1, max: 128 }) ?? null;
-    if (text === '' && attachmentIds.length === 0) throw problems.invalid('A message needs "text" or "attachment_ids".');
+    if (text === '' && attachmentIds.length === 0)
+      throw problems.invalid('A message needs "text" or "attachment_ids".');
     for (const id of attachmentIds) {
       const row = app.db.prepare('SELECT id FROM attachments WHERE id = ? AND user_id = ?').get(id, user.id);
       if (!row) throw problems.notFound('attachment.not_found', `The attachment "${id}" does not exist`);
@@ -101,7 +103,8 @@ export function chatRoutes(app: App, router: Router): void {
       throw problems.invalid('The file name must have 1 to 255 characters without line breaks.');
     }
     const mediaType = (file.contentType ?? 'application/octet-stream').toLowerCase();
-    if (!/^[\w.+-]+\/[\w.+-]+$/.test(mediaType.split(';')[0]!.trim())) throw problems.invalid('The file has an invalid media type.');
+    if (!/^[\w.+-]+\/[\w.+-]+$/.test(mediaType.split(';')[0]!.trim()))
+      throw problems.invalid('The file has an invalid media type.');
     if (file.data.length > MAX_ATTACHMENT_BYTES) throw problems.tooLarge('A file may have at most 10 MiB.');
     const row: AttachmentRow = {
       id: newId('att'),
@@ -126,9 +129,9 @@ export function chatRoutes(app: App, router: Router): void {
 
   router.get('/v1/agents/attachments/{id}', (ctx) => {
     const user = requireUser(app, ctx);
-    const row = app.db.prepare('SELECT * FROM attachments WHERE id = ? AND user_id = ?').get(ctx.params.id!, user.id) as
-      | AttachmentRow
-      | undefined;
+    const row = app.db
+      .prepare('SELECT * FROM attachments WHERE id = ? AND user_id = ?')
+      .get(ctx.params.id!, user.id) as AttachmentRow | undefined;
     if (!row) throw problems.notFound('attachment.not_found', 'This file does not exist');
     return {
       body: row.data,
@@ -143,7 +146,9 @@ export function chatRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const chat = requireChat(app.db, user.id, ctx.params.chat_id!);
     const running = app.db
-      .prepare("SELECT request_id FROM runs WHERE chat_id = ? AND status = 'running' AND source <> 'job' AND request_id IS NOT NULL ORDER BY started_at DESC LIMIT 1")
+      .prepare(
+        "SELECT request_id FROM runs WHERE chat_id = ? AND status = 'running' AND source <> 'job' AND request_id IS NOT NULL ORDER BY started_at DESC LIMIT 1",
+      )
       .get(chat.chat_id) as { request_id: string } | undefined;
     app.runtime.interrupt(chat.chat_id);
     return { status: 202, json: { chat_id: chat.chat_id, request_id: running?.request_id ?? newRequestId() } };
@@ -166,14 +171,17 @@ export function chatRoutes(app: App, router: Router): void {
     const beforeId = query.get('before_id');
     let beforeSeq = Number.MAX_SAFE_INTEGER;
     if (beforeId !== null) {
-      if (beforeId.length < 1 || beforeId.length > 128) throw problems.invalid('"before_id" must have 1 to 128 characters.');
-      const anchor = app.db.prepare('SELECT seq FROM entries WHERE id = ? AND session_id = ?').get(beforeId, chat.session_id) as
-        | { seq: number }
-        | undefined;
+      if (beforeId.length < 1 || beforeId.length > 128)
+        throw problems.invalid('"before_id" must have 1 to 128 characters.');
+      const anchor = app.db
+        .prepare('SELECT seq FROM entries WHERE id = ? AND session_id = ?')
+        .get(beforeId, chat.session_id) as { seq: number } | undefined;
       if (!anchor) throw new Problem(404, 'message.not_found', 'This message does not exist');
       beforeSeq = anchor.seq;
     }
-    const total = (app.db.prepare('SELECT COUNT(*) AS n FROM entries WHERE session_id = ?').get(chat.session_id) as { n: number }).n;
+    const total = (
+      app.db.prepare('SELECT COUNT(*) AS n FROM entries WHERE session_id = ?').get(chat.session_id) as { n: number }
+    ).n;
     const rows = (
       app.db
         .prepare('SELECT * FROM entries WHERE session_id = ? AND seq < ? ORDER BY seq DESC LIMIT ?')

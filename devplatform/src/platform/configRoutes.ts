@@ -63,35 +63,71 @@ const fail = (path: string, expected: string) => {
 };
 const text: Check = (v, p) => void (typeof v !== 'string' && fail(p, 'a string'));
 const bool: Check = (v, p) => void (typeof v !== 'boolean' && fail(p, 'a boolean'));
-const num = (min: number, max: number, integer = false): Check => (v, p) =>
-  void ((typeof v !== 'number' || v < min || v > max || (integer && !Number.isInteger(v))) &&
-    fail(p, `${integer ? 'an integer' : 'a number'} between ${min} and ${max}`));
-const oneOf = (...options: string[]): Check => (v, p) => void (!options.includes(v as string) && fail(p, options.join(' or ')));
-const list = (item: Check): Check => (v, p) => {
-  if (!Array.isArray(v)) return fail(p, 'an array');
-  v.forEach((element, index) => item(element, `${p}[${index}]`));
-};
-const shape = (members: Record<string, Check>): Check => (v, p) => {
-  if (!isObject(v)) return fail(p, 'an object');
-  for (const [key, check] of Object.entries(members)) if (v[key] !== undefined) check(v[key], `${p}.${key}`);
-};
+const num =
+  (min: number, max: number, integer = false): Check =>
+  (v, p) =>
+    void (
+      (typeof v !== 'number' || v < min || v > max || (integer && !Number.isInteger(v))) &&
+      fail(p, `${integer ? 'an integer' : 'a number'} between ${min} and ${max}`)
+    );
+const oneOf =
+  (...options: string[]): Check =>
+  (v, p) =>
+    void (!options.includes(v as string) && fail(p, options.join(' or ')));
+const list =
+  (item: Check): Check =>
+  (v, p) => {
+    if (!Array.isArray(v)) return fail(p, 'an array');
+    v.forEach((element, index) => item(element, `${p}[${index}]`));
+  };
+const shape =
+  (members: Record<string, Check>): Check =>
+  (v, p) => {
+    if (!isObject(v)) return fail(p, 'an object');
+    for (const [key, check] of Object.entries(members)) if (v[key] !== undefined) check(v[key], `${p}.${key}`);
+  };
 const id: Check = (v, p) => void ((typeof v !== 'string' || v === '') && fail(p, 'a non-empty string'));
 
-const rule = shape({ id, action: id, effect: oneOf('allow', 'ask', 'deny'), scope: shape({ hostname: id, recipient: id, account: id }) });
+const rule = shape({
+  id,
+  action: id,
+  effect: oneOf('allow', 'ask', 'deny'),
+  scope: shape({ hostname: id, recipient: id, account: id }),
+});
 
 /** The structure of the agent configuration; members it does not name are kept as they are. */
 const CONFIG = shape({
   version: num(1, Number.MAX_SAFE_INTEGER, true),
-  agent: shape({ name: text, soul: text, role: text, vibe: text, personality: text, model: text, temperature: num(0, 2) }),
+  agent: shape({
+    name: text,
+    soul: text,
+    role: text,
+    vibe: text,
+    personality: text,
+    model: text,
+    temperature: num(0, 2),
+  }),
   user: shape({ name: text, about: text, language: oneOf('en', 'es') }),
-  integrations: shape({ composio: shape({ connections: list(text), installed: list(shape({ slug: id, enabled: bool })) }) }),
-  skills: shape({ installed: list(shape({ id, enabled: bool })), sources: list(shape({ id, name: text, repository: text, ref: text, paths: list(text) })) }),
-  roles: shape({ items: list(shape({ name: id, description: text, guidelines: text, tools: list(text), model: text, enabled: bool })) }),
+  integrations: shape({
+    composio: shape({ connections: list(text), installed: list(shape({ slug: id, enabled: bool })) }),
+  }),
+  skills: shape({
+    installed: list(shape({ id, enabled: bool })),
+    sources: list(shape({ id, name: text, repository: text, ref: text, paths: list(text) })),
+  }),
+  roles: shape({
+    items: list(
+      shape({ name: id, description: text, guidelines: text, tools: list(text), model: text, enabled: bool }),
+    ),
+  }),
   memory: shape({ enabled: bool, search_enabled: bool, auto_generate: bool, include_sensitive: bool }),
   heartbeat: shape({ enabled: bool, interval_minutes: num(15, 1440, true) }),
   autonomy: shape({ paused: bool }),
   tools: shape({
-    web_search: shape({ backend: oneOf('auto', 'brave', 'firecrawl', 'exa', 'tavily', 'parallel'), extract_model: text }),
+    web_search: shape({
+      backend: oneOf('auto', 'brave', 'firecrawl', 'exa', 'tavily', 'parallel'),
+      extract_model: text,
+    }),
     vision: shape({ api_key: text, model: text, timeout_seconds: num(1, 600, true), temperature: num(0, 2) }),
     moa: shape({ aggregator_model: text, reference_models: list(text) }),
     mcp: shape({ servers: list(shape({ name: id, url: id, bearer_token: text })) }),
@@ -106,7 +142,8 @@ interface StoredConfig {
 }
 
 function load(app: App, agent: AgentRow): StoredConfig {
-  const row = app.db.prepare("SELECT value FROM settings WHERE key = ?").get(`config:${agent.user_id}`) as { value: string } | undefined;
+  const row = app.db.prepare('SELECT value FROM settings WHERE key = ?').get(`config:${agent.user_id}`) as
+    { value: string } | undefined;
   return row ? (JSON.parse(row.value) as StoredConfig) : { document: defaultConfig(agent), revision: 1 };
 }
 
@@ -143,7 +180,13 @@ export function configRoutes(app: App, router: Router): void {
     const agent = requireAgent(app.db, requireUser(app, ctx).id);
     const document = await readJson(ctx.req);
     const ifMatch = ctx.req.headers['if-match'];
-    if (!ifMatch) throw new Problem(428, 'config.if_match_required', 'The settings revision is missing', 'Send "If-Match" with the ETag of the last read.');
+    if (!ifMatch)
+      throw new Problem(
+        428,
+        'config.if_match_required',
+        'The settings revision is missing',
+        'Send "If-Match" with the ETag of the last read.',
+      );
     CONFIG(document as Json, '$');
     const doc = document as JsonObject;
     if (doc.version === undefined) throw problems.invalid('"$.version" is required.');
@@ -153,7 +196,12 @@ export function configRoutes(app: App, router: Router): void {
     }
     const stored = load(app, agent);
     if (ifMatch !== etag(stored)) {
-      throw new Problem(409, 'config.version_conflict', 'Your settings changed elsewhere', 'Read the settings again and reapply the change.');
+      throw new Problem(
+        409,
+        'config.version_conflict',
+        'Your settings changed elsewhere',
+        'Read the settings again and reapply the change.',
+      );
     }
     const next = { document: doc, revision: stored.revision + 1 };
     save(app, agent, next);

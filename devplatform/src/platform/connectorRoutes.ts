@@ -28,7 +28,13 @@ export function validConnectorUrl(url: string): boolean {
   if (url.length < 1 || url.length > 512) return false;
   try {
     const parsed = new URL(url);
-    return parsed.protocol === 'https:' && parsed.username === '' && parsed.password === '' && parsed.hash === '' && !url.includes('#');
+    return (
+      parsed.protocol === 'https:' &&
+      parsed.username === '' &&
+      parsed.password === '' &&
+      parsed.hash === '' &&
+      !url.includes('#')
+    );
   } catch {
     return false;
   }
@@ -42,7 +48,12 @@ function wire(connector: Connector) {
     enabled: connector.enabled,
     auth_type: connector.auth_type,
     oauth_client_id: connector.oauth_client_id,
-    has_credentials: connector.auth_type === 'bearer' ? connector.bearer_token !== '' : connector.auth_type === 'oauth' ? connector.has_oauth_grant : false,
+    has_credentials:
+      connector.auth_type === 'bearer'
+        ? connector.bearer_token !== ''
+        : connector.auth_type === 'oauth'
+          ? connector.has_oauth_grant
+          : false,
   };
 }
 
@@ -52,7 +63,8 @@ function apply(base: Connector, body: JsonObject): Connector {
   const next = { ...base };
   const url = fields.optionalString('url');
   if (url !== undefined) {
-    if (!validConnectorUrl(url)) throw problems.invalid('"url" must be an HTTPS address without credentials or fragment.');
+    if (!validConnectorUrl(url))
+      throw problems.invalid('"url" must be an HTTPS address without credentials or fragment.');
     next.url = url;
   }
   const description = fields.optionalString('description', { max: 2000 });
@@ -61,7 +73,8 @@ function apply(base: Connector, body: JsonObject): Connector {
   if (enabled !== undefined) next.enabled = enabled;
   const authType = fields.optionalString('auth_type');
   if (authType !== undefined) {
-    if (authType !== 'none' && authType !== 'bearer' && authType !== 'oauth') throw problems.invalid('"auth_type" must be none, bearer or oauth.');
+    if (authType !== 'none' && authType !== 'bearer' && authType !== 'oauth')
+      throw problems.invalid('"auth_type" must be none, bearer or oauth.');
     next.auth_type = authType;
   }
   const token = fields.optionalString('bearer_token', { max: 8192 });
@@ -103,10 +116,20 @@ export function connectorRoutes(app: App, router: Router): void {
     const body = await readObject(ctx.req);
     const fields = new Fields(body);
     const name = fields.string('name');
-    if (!validConnectorName(name)) throw problems.invalid('"name" must be 1 to 64 letters, digits, dashes and single underscores.');
+    if (!validConnectorName(name))
+      throw problems.invalid('"name" must be 1 to 64 letters, digits, dashes and single underscores.');
     fields.string('url');
     if (store.get(user.id, name)) throw problems.conflict('mcp.exists', 'A custom connection with this name exists');
-    const base: Connector = { name, url: '', description: '', enabled: true, auth_type: 'none', oauth_client_id: '', bearer_token: '', has_oauth_grant: false };
+    const base: Connector = {
+      name,
+      url: '',
+      description: '',
+      enabled: true,
+      auth_type: 'none',
+      oauth_client_id: '',
+      bearer_token: '',
+      has_oauth_grant: false,
+    };
     return { status: 201, json: wire(store.put(user.id, name, apply(base, body))) };
   });
 
@@ -114,7 +137,19 @@ export function connectorRoutes(app: App, router: Router): void {
     agentUser(ctx);
     const body = await readObject(ctx.req);
     new Fields(body).string('url');
-    apply({ name: 'test', url: '', description: '', enabled: true, auth_type: 'none', oauth_client_id: '', bearer_token: '', has_oauth_grant: false }, body);
+    apply(
+      {
+        name: 'test',
+        url: '',
+        description: '',
+        enabled: true,
+        auth_type: 'none',
+        oauth_client_id: '',
+        bearer_token: '',
+        has_oauth_grant: false,
+      },
+      body,
+    );
     return { json: UNREACHABLE };
   });
 
@@ -152,7 +187,8 @@ export function connectorRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const connector = requireConnector(user.id, ctx.params.name!);
     new Fields(await readObject(ctx.req, true)).optionalString('app_scheme', { min: 1, max: 128 });
-    if (connector.auth_type !== 'oauth') throw problems.conflict('mcp.not_oauth', 'This connection does not sign in with OAuth');
+    if (connector.auth_type !== 'oauth')
+      throw problems.conflict('mcp.not_oauth', 'This connection does not sign in with OAuth');
     const completion = randomProof();
     grants.put(user.id, completion, { name: connector.name, completion });
     const url = new URL('/apps/mcp-authorize', app.origin());
@@ -165,13 +201,19 @@ export function connectorRoutes(app: App, router: Router): void {
     const completion = ctx.url.searchParams.get('completion') ?? '';
     const row = app.db.prepare("SELECT 1 FROM documents WHERE kind = 'mcp-grant' AND id = ?").get(completion);
     if (!row) return { ...page('Authorization not found', '<p>Start again from the app.</p>'), status: 404 };
-    return page('Authorize the connection', `<form method="post" action="/apps/mcp-authorize"><input type="hidden" name="completion" value="${completion}"><button>Allow</button></form>`);
+    return page(
+      'Authorize the connection',
+      `<form method="post" action="/apps/mcp-authorize"><input type="hidden" name="completion" value="${completion}"><button>Allow</button></form>`,
+    );
   });
 
   router.post('/apps/mcp-authorize', async (ctx) => {
     const completion = new URLSearchParams((await readBytes(ctx.req, 4096)).toString('utf8')).get('completion') ?? '';
     const row = app.db.prepare("SELECT 1 FROM documents WHERE kind = 'mcp-grant' AND id = ?").get(completion);
     if (!row) return { ...page('Authorization not found', '<p>Start again from the app.</p>'), status: 404 };
-    return page('Connection authorized', `<p>Return to Lumaro to finish. Completion code:</p><p><code>${completion}</code></p>`);
+    return page(
+      'Connection authorized',
+      `<p>Return to Lumaro to finish. Completion code:</p><p><code>${completion}</code></p>`,
+    );
   });
 }

@@ -55,7 +55,12 @@ export function callbackUrl(row: DesktopRequestRow): string {
 }
 
 /** Records the browser's decision. Approving signs the e-mail address in (creating the user) and mints the token. */
-export function decide(db: Db, row: DesktopRequestRow, decision: 'approve' | 'decline', email: string): DesktopRequestRow {
+export function decide(
+  db: Db,
+  row: DesktopRequestRow,
+  decision: 'approve' | 'decline',
+  email: string,
+): DesktopRequestRow {
   return db.transaction(() => {
     if (decision === 'decline') {
       db.prepare("UPDATE desktop_requests SET status = 'denied' WHERE id = ?").run(row.id);
@@ -74,14 +79,17 @@ export function decide(db: Db, row: DesktopRequestRow, decision: 'approve' | 'de
 
 /** Public routes of the desktop sign-in: client configuration, request creation and the proof-key exchange. */
 export function desktopSignInRoutes(app: App, router: Router): void {
-  router.get('/v1/client/configuration', () => ({ json: { dashboard_url: `${app.origin()}/`, signups_enabled: true } }));
+  router.get('/v1/client/configuration', () => ({
+    json: { dashboard_url: `${app.origin()}/`, signups_enabled: true },
+  }));
   router.get('/v1/signups', () => ({ json: { enabled: true } }));
 
   router.post('/v1/client/auth/requests', async (ctx) => {
     const fields = new Fields(await readObject(ctx.req));
     const challenge = fields.string('challenge');
     const state = fields.string('state');
-    if (!isProof(challenge, 43, 43)) throw problems.invalid('"challenge" must be an S256 challenge of 43 base64url characters.');
+    if (!isProof(challenge, 43, 43))
+      throw problems.invalid('"challenge" must be an S256 challenge of 43 base64url characters.');
     if (!isProof(state, 43, 128)) throw problems.invalid('"state" must be 43 to 128 base64url characters.');
     const method = fields.optionalString('challenge_method');
     if (method !== undefined && method !== 'S256') throw problems.invalid('"challenge_method" must be S256.');
@@ -117,7 +125,8 @@ export function desktopSignInRoutes(app: App, router: Router): void {
     const requestId = ctx.params.request_id!;
     const fields = new Fields(await readObject(ctx.req));
     const verifier = fields.string('verifier');
-    if (!isProof(requestId, 43, 43)) throw problems.invalid('The sign-in request identifier must be 43 base64url characters.');
+    if (!isProof(requestId, 43, 43))
+      throw problems.invalid('The sign-in request identifier must be 43 base64url characters.');
     if (!isProof(verifier, 43, 128)) throw problems.invalid('"verifier" must be 43 to 128 base64url characters.');
     const row = findDesktopRequest(app.db, requestId);
     if (!row) throw problems.notFound('auth_request.not_found', 'This sign-in request does not exist');

@@ -5,7 +5,10 @@ import type { Db } from '../db/database.ts';
  * order. Each feature keeps its wire record as the document.
  */
 export class Documents<T extends object> {
-  constructor(private readonly db: Db, private readonly kind: string) {}
+  constructor(
+    private readonly db: Db,
+    private readonly kind: string,
+  ) {}
 
   list(userId: string): T[] {
     const rows = this.db
@@ -33,7 +36,10 @@ export class Documents<T extends object> {
   }
 
   delete(userId: string, id: string): boolean {
-    return this.db.prepare('DELETE FROM documents WHERE user_id = ? AND kind = ? AND id = ?').run(userId, this.kind, id).changes > 0;
+    return (
+      this.db.prepare('DELETE FROM documents WHERE user_id = ? AND kind = ? AND id = ?').run(userId, this.kind, id)
+        .changes > 0
+    );
   }
 
   clear(userId: string): void {

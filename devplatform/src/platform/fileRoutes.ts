@@ -18,7 +18,8 @@ export function libraryKind(filename: string, mediaType: string): (typeof KINDS)
   if (type.startsWith('image/')) return 'image';
   if (/\.(csv|tsv|xlsx?|ods)$/.test(name) || type === 'text/csv') return 'spreadsheet';
   if (/\.(pptx?|odp|key)$/.test(name)) return 'presentation';
-  if (/\.(pdf|docx?|odt|rtf|md|txt)$/.test(name) || type.startsWith('text/') || type === 'application/pdf') return 'document';
+  if (/\.(pdf|docx?|odt|rtf|md|txt)$/.test(name) || type.startsWith('text/') || type === 'application/pdf')
+    return 'document';
   return null;
 }
 
@@ -41,7 +42,9 @@ const SELECT_FILES = `SELECT a.id, a.user_id, a.chat_id, a.filename, a.media_typ
   c.title AS chat_title, c.kind AS chat_kind FROM attachments a LEFT JOIN chats c ON c.chat_id = a.chat_id`;
 
 export function userFiles(app: App, userId: string): FileRow[] {
-  return app.db.prepare(`${SELECT_FILES} WHERE a.user_id = ? ORDER BY a.created_at DESC, a.id`).all(userId) as FileRow[];
+  return app.db
+    .prepare(`${SELECT_FILES} WHERE a.user_id = ? ORDER BY a.created_at DESC, a.id`)
+    .all(userId) as FileRow[];
 }
 
 /** The file library: every file of the user and the agent, renaming, deleting and where a file is used. */
@@ -52,7 +55,8 @@ export function fileRoutes(app: App, router: Router): void {
     return user;
   };
   const requireFile = (userId: string, id: string): FileRow => {
-    const row = app.db.prepare(`${SELECT_FILES} WHERE a.id = ? AND a.user_id = ?`).get(id, userId) as FileRow | undefined;
+    const row = app.db.prepare(`${SELECT_FILES} WHERE a.id = ? AND a.user_id = ?`).get(id, userId) as
+      FileRow | undefined;
     if (!row) throw problems.notFound('attachment.not_found', 'This file does not exist');
     return row;
   };
@@ -65,9 +69,11 @@ export function fileRoutes(app: App, router: Router): void {
     const q = query.get('q')?.trim().toLowerCase() ?? '';
     if (q.length > 200) throw problems.invalid('"q" may have at most 200 characters.');
     const origin = query.get('origin');
-    if (origin !== null && origin !== 'user' && origin !== 'agent') throw problems.invalid('"origin" must be "user" or "agent".');
+    if (origin !== null && origin !== 'user' && origin !== 'agent')
+      throw problems.invalid('"origin" must be "user" or "agent".');
     const kind = query.get('kind');
-    if (kind !== null && !(KINDS as readonly string[]).includes(kind)) throw problems.invalid(`"kind" must be one of ${KINDS.join(', ')}.`);
+    if (kind !== null && !(KINDS as readonly string[]).includes(kind))
+      throw problems.invalid(`"kind" must be one of ${KINDS.join(', ')}.`);
     const since = query.get('since');
     if (since !== null && Number.isNaN(Date.parse(since))) throw problems.invalid('"since" must be a timestamp.');
     const matching = userFiles(app, user.id).filter(
@@ -77,7 +83,9 @@ export function fileRoutes(app: App, router: Router): void {
         (kind === null || libraryKind(row.filename, row.media_type) === kind) &&
         (since === null || Date.parse(row.created_at) >= Date.parse(since)),
     );
-    return { json: { items: matching.slice(offset, offset + limit).map(agentFileWire), limit, offset, total: matching.length } };
+    return {
+      json: { items: matching.slice(offset, offset + limit).map(agentFileWire), limit, offset, total: matching.length },
+    };
   });
 
   router.patch('/v1/agents/attachments/{id}', async (ctx) => {

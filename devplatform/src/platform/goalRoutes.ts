@@ -43,7 +43,12 @@ export function addGoal(db: Db, userId: string, chatId: string | null, title: st
 }
 
 const SUGGESTIONS = [
-  { id: 'sug_walk', category: 'health', title: 'Walk 8,000 steps a day', detail: 'You mentioned wanting to move more.' },
+  {
+    id: 'sug_walk',
+    category: 'health',
+    title: 'Walk 8,000 steps a day',
+    detail: 'You mentioned wanting to move more.',
+  },
   { id: 'sug_budget', category: 'money', title: 'Set a monthly budget', detail: null },
 ];
 
@@ -79,7 +84,8 @@ export function goalRoutes(app: App, router: Router): void {
     const goal = requireGoal(user.id, ctx.params.id!);
     const fields = new Fields(await readObject(ctx.req));
     const status = fields.optionalString('status');
-    if (status !== undefined && status !== 'active' && status !== 'done') throw problems.invalid('"status" must be "active" or "done".');
+    if (status !== undefined && status !== 'active' && status !== 'done')
+      throw problems.invalid('"status" must be "active" or "done".');
     const title = fields.optionalString('title', { min: 1, max: 120, trim: true });
     const plan = fields.optionalString('plan', { min: 1, max: 2000, trim: true });
     const at = now();
@@ -89,7 +95,7 @@ export function goalRoutes(app: App, router: Router): void {
       plan: plan ?? goal.plan,
       status: (status as Goal['status'] | undefined) ?? goal.status,
       updated_at: at,
-      completed_at: status === 'done' ? goal.completed_at ?? at : status === 'active' ? null : goal.completed_at,
+      completed_at: status === 'done' ? (goal.completed_at ?? at) : status === 'active' ? null : goal.completed_at,
     };
     return { json: store.put(user.id, goal.id, next) };
   });

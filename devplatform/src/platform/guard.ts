@@ -14,7 +14,9 @@ export function requireUser(app: App, ctx: Context): UserRow {
   } catch (error) {
     if (error instanceof AuthError) {
       throw problems.unauthorized(
-        error.code === 'session_not_found' ? 'The session of this access token has ended.' : 'The access token is invalid or expired.',
+        error.code === 'session_not_found'
+          ? 'The session of this access token has ended.'
+          : 'The access token is invalid or expired.',
       );
     }
     throw error;

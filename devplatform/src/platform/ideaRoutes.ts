@@ -32,9 +32,24 @@ export const ideas = (db: Db) => new Documents<Idea>(db, 'idea');
 export const REFRESH_INTERVAL_MS = 5 * 60 * 1000;
 
 const TEMPLATES = [
-  { emoji: '📬', category: 'work', title: 'Sort your inbox every morning', detail: 'I can file newsletters and flag what needs an answer.' },
-  { emoji: '🧾', category: 'money', title: 'Track this month’s subscriptions', detail: 'I can list recurring charges and what they cost.' },
-  { emoji: '🏃', category: 'health', title: 'Plan three short runs this week', detail: 'I can fit them into your calendar.' },
+  {
+    emoji: '📬',
+    category: 'work',
+    title: 'Sort your inbox every morning',
+    detail: 'I can file newsletters and flag what needs an answer.',
+  },
+  {
+    emoji: '🧾',
+    category: 'money',
+    title: 'Track this month’s subscriptions',
+    detail: 'I can list recurring charges and what they cost.',
+  },
+  {
+    emoji: '🏃',
+    category: 'health',
+    title: 'Plan three short runs this week',
+    detail: 'I can fit them into your calendar.',
+  },
 ];
 
 /** Adds the scripted set of ideas (used by the agent's "suggest_ideas" and by a refresh). */
@@ -76,13 +91,16 @@ export function ideaRoutes(app: App, router: Router): void {
     if (!idea) throw problems.notFound('idea.not_found', 'This idea does not exist');
     return idea;
   };
-  const update = (userId: string, idea: Idea, change: Partial<Idea>) => store.put(userId, idea.id, { ...idea, ...change });
+  const update = (userId: string, idea: Idea, change: Partial<Idea>) =>
+    store.put(userId, idea.id, { ...idea, ...change });
 
   router.get('/v1/agents/ideas', (ctx) => {
     const user = agentUser(ctx);
     const all = store.list(user.id).filter((idea) => !idea.dismissed);
     const nowMs = Date.now();
-    const open = all.filter((idea) => idea.status === 'new' || (idea.status === 'snoozed' && Date.parse(idea.snoozed_until ?? '') <= nowMs));
+    const open = all.filter(
+      (idea) => idea.status === 'new' || (idea.status === 'snoozed' && Date.parse(idea.snoozed_until ?? '') <= nowMs),
+    );
     return {
       json: {
         items: open.map(wire),
@@ -98,7 +116,8 @@ export function ideaRoutes(app: App, router: Router): void {
   router.post('/v1/agents/ideas/{id}/start', (ctx) => {
     const user = agentUser(ctx);
     const idea = requireIdea(user.id, ctx.params.id!);
-    if (idea.status === 'started' || idea.status === 'done') throw problems.conflict('idea.already_started', 'This idea was already started');
+    if (idea.status === 'started' || idea.status === 'done')
+      throw problems.conflict('idea.already_started', 'This idea was already started');
     const chat = createChat(app.db, user.id, 'side', idea.title.slice(0, 80));
     const { request } = app.runtime.accept(chat, `Let's do this: ${idea.title}`, [], null);
     const started = update(user.id, idea, {
@@ -114,7 +133,8 @@ export function ideaRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const idea = requireIdea(user.id, ctx.params.id!);
     const days = new Fields(await readObject(ctx.req)).raw('days');
-    if (typeof days !== 'number' || !Number.isInteger(days) || days < 1 || days > 30) throw problems.invalid('"days" must be an integer from 1 to 30.');
+    if (typeof days !== 'number' || !Number.isInteger(days) || days < 1 || days > 30)
+      throw problems.invalid('"days" must be an integer from 1 to 30.');
     update(user.id, idea, { status: 'snoozed', snoozed_until: isoAfter(days * 86_400_000) });
     return { status: 204 };
   });

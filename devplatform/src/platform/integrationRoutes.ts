@@ -30,8 +30,22 @@ export const CATALOGUE: CatalogueApp[] = [
     description: 'Read, draft and send e-mail.',
     categories: [CATEGORIES.communication],
     tools: [
-      { slug: 'GMAIL_SEND_EMAIL', name: 'Send email', description: 'Send an e-mail.', scopes: ['gmail.send'], no_auth: false, category: 'send' },
-      { slug: 'GMAIL_FETCH_EMAILS', name: 'Fetch emails', description: 'List recent e-mail.', scopes: ['gmail.readonly'], no_auth: false, category: 'read' },
+      {
+        slug: 'GMAIL_SEND_EMAIL',
+        name: 'Send email',
+        description: 'Send an e-mail.',
+        scopes: ['gmail.send'],
+        no_auth: false,
+        category: 'send',
+      },
+      {
+        slug: 'GMAIL_FETCH_EMAILS',
+        name: 'Fetch emails',
+        description: 'List recent e-mail.',
+        scopes: ['gmail.readonly'],
+        no_auth: false,
+        category: 'read',
+      },
     ],
   },
   {
@@ -40,8 +54,22 @@ export const CATALOGUE: CatalogueApp[] = [
     description: 'See and plan your events.',
     categories: [CATEGORIES.productivity],
     tools: [
-      { slug: 'GOOGLECALENDAR_CREATE_EVENT', name: 'Create event', description: 'Add an event.', scopes: ['calendar.events'], no_auth: false, category: 'write' },
-      { slug: 'GOOGLECALENDAR_FIND_EVENT', name: 'Find event', description: 'Search events.', scopes: ['calendar.readonly'], no_auth: false, category: 'read' },
+      {
+        slug: 'GOOGLECALENDAR_CREATE_EVENT',
+        name: 'Create event',
+        description: 'Add an event.',
+        scopes: ['calendar.events'],
+        no_auth: false,
+        category: 'write',
+      },
+      {
+        slug: 'GOOGLECALENDAR_FIND_EVENT',
+        name: 'Find event',
+        description: 'Search events.',
+        scopes: ['calendar.readonly'],
+        no_auth: false,
+        category: 'read',
+      },
     ],
   },
   {
@@ -49,7 +77,16 @@ export const CATALOGUE: CatalogueApp[] = [
     name: 'GitHub',
     description: 'Work with repositories and issues.',
     categories: [CATEGORIES.developer],
-    tools: [{ slug: 'GITHUB_CREATE_ISSUE', name: 'Create issue', description: 'Open an issue.', scopes: ['repo'], no_auth: false, category: 'write' }],
+    tools: [
+      {
+        slug: 'GITHUB_CREATE_ISSUE',
+        name: 'Create issue',
+        description: 'Open an issue.',
+        scopes: ['repo'],
+        no_auth: false,
+        category: 'write',
+      },
+    ],
   },
 ];
 
@@ -136,7 +173,13 @@ export function integrationRoutes(app: App, router: Router): void {
         (search === '' || `${entry.name} ${entry.description}`.toLowerCase().includes(search)),
     );
     const items = matching.slice(start, start + limit).map((entry) => appWire(user.id, entry));
-    return { json: { items, next_cursor: start + limit < matching.length ? String(start + limit) : null, total: matching.length } };
+    return {
+      json: {
+        items,
+        next_cursor: start + limit < matching.length ? String(start + limit) : null,
+        total: matching.length,
+      },
+    };
   });
 
   router.get('/v1/agents/integrations/connected', (ctx) => {
@@ -174,10 +217,13 @@ export function integrationRoutes(app: App, router: Router): void {
   router.post('/v1/agents/integrations/disconnect', async (ctx) => {
     const user = agentUser(ctx);
     const accountId = new Fields(await readObject(ctx.req)).string('connected_account_id', { min: 1 });
-    const state = installs.list(user.id).find((candidate) => candidate.accounts.some((account) => account.id === accountId));
+    const state = installs
+      .list(user.id)
+      .find((candidate) => candidate.accounts.some((account) => account.id === accountId));
     if (!state) throw problems.notFound('integration.account_not_found', 'This account does not exist');
     const accounts = state.accounts.filter((account) => account.id !== accountId);
-    if (accounts.length > 0 && !accounts.some((account) => account.is_default)) accounts[0] = { ...accounts[0]!, is_default: true };
+    if (accounts.length > 0 && !accounts.some((account) => account.is_default))
+      accounts[0] = { ...accounts[0]!, is_default: true };
     installs.put(user.id, state.slug, { ...state, accounts });
     return { status: 204 };
   });
@@ -199,8 +245,12 @@ export function integrationRoutes(app: App, router: Router): void {
     const slug = slugOf(fields);
     const accountId = fields.string('connected_account_id', { min: 1 });
     const state = installation(user.id, slug);
-    if (!state.accounts.some((account) => account.id === accountId)) throw problems.notFound('integration.account_not_found', 'This account does not exist');
-    installs.put(user.id, slug, { ...state, accounts: state.accounts.map((account) => ({ ...account, is_default: account.id === accountId })) });
+    if (!state.accounts.some((account) => account.id === accountId))
+      throw problems.notFound('integration.account_not_found', 'This account does not exist');
+    installs.put(user.id, slug, {
+      ...state,
+      accounts: state.accounts.map((account) => ({ ...account, is_default: account.id === accountId })),
+    });
     return { status: 204 };
   });
 
@@ -214,7 +264,9 @@ export function integrationRoutes(app: App, router: Router): void {
   // The provider's sign-in page, played by the development platform: it adds one active account.
   router.get('/apps/connect', (ctx) => {
     const id = ctx.url.searchParams.get('connection') ?? '';
-    const row = app.db.prepare("SELECT data FROM documents WHERE kind = 'integration-connection' AND id = ?").get(id) as { data: string } | undefined;
+    const row = app.db
+      .prepare("SELECT data FROM documents WHERE kind = 'integration-connection' AND id = ?")
+      .get(id) as { data: string } | undefined;
     if (!row) return page(404, 'Connection not found', '<p>Start connecting again from the app.</p>');
     const connection = JSON.parse(row.data) as PendingConnection;
     const entry = catalogue(connection.slug);
@@ -228,9 +280,9 @@ export function integrationRoutes(app: App, router: Router): void {
   router.post('/apps/connect', async (ctx) => {
     const form = new URLSearchParams((await readBytes(ctx.req, 16 * 1024)).toString('utf8'));
     const id = form.get('connection') ?? '';
-    const row = app.db.prepare("SELECT user_id, data FROM documents WHERE kind = 'integration-connection' AND id = ?").get(id) as
-      | { user_id: string; data: string }
-      | undefined;
+    const row = app.db
+      .prepare("SELECT user_id, data FROM documents WHERE kind = 'integration-connection' AND id = ?")
+      .get(id) as { user_id: string; data: string } | undefined;
     if (!row) return page(404, 'Connection not found', '<p>Start connecting again from the app.</p>');
     const connection = JSON.parse(row.data) as PendingConnection;
     pending.delete(row.user_id, id);
@@ -238,8 +290,18 @@ export function integrationRoutes(app: App, router: Router): void {
     if (form.get('decision') !== 'allow') return page(200, 'Not connected', '<p>You can close this window.</p>');
     const state = installation(row.user_id, entry.slug);
     const label = findUser(app.db, row.user_id)?.email ?? entry.name;
-    const account: Account = { id: newId('acct'), label, status: 'ACTIVE', is_default: !state.accounts.some((a) => a.is_default) };
-    installs.put(row.user_id, entry.slug, { ...state, installed: true, enabled: true, accounts: [...state.accounts, account] });
+    const account: Account = {
+      id: newId('acct'),
+      label,
+      status: 'ACTIVE',
+      is_default: !state.accounts.some((a) => a.is_default),
+    };
+    installs.put(row.user_id, entry.slug, {
+      ...state,
+      installed: true,
+      enabled: true,
+      accounts: [...state.accounts, account],
+    });
     return page(200, `${entry.name} connected`, '<p>Return to Lumaro. You can close this window.</p>');
   });
 }

@@ -30,7 +30,8 @@ export interface Job {
 const jobs = (db: Db) => new Documents<Job>(db, 'job');
 
 function timestamp(value: string, name: string): string {
-  if (!/^\d{4}-\d{2}-\d{2}T/.test(value) || Number.isNaN(Date.parse(value))) throw problems.invalid(`"${name}" must be an ISO date-time.`);
+  if (!/^\d{4}-\d{2}-\d{2}T/.test(value) || Number.isNaN(Date.parse(value)))
+    throw problems.invalid(`"${name}" must be an ISO date-time.`);
   return new Date(value).toISOString();
 }
 
@@ -43,11 +44,15 @@ function upcoming(job: Pick<Job, 'schedule' | 'enabled'>, runAt: string | null):
 /** The job's wire form, with its last run read from the runs it started. */
 function wire(db: Db, job: Job) {
   const { last_run_id: lastRunId, ...rest } = job;
-  const run = lastRunId ? (db.prepare('SELECT * FROM runs WHERE run_id = ?').get(lastRunId) as RunRow | undefined) : undefined;
+  const run = lastRunId
+    ? (db.prepare('SELECT * FROM runs WHERE run_id = ?').get(lastRunId) as RunRow | undefined)
+    : undefined;
   return {
     ...rest,
     last_status: run ? run.status : job.last_status,
-    last_run: run ? { run_id: run.run_id, status: run.status, started_at: run.started_at, ended_at: run.ended_at } : null,
+    last_run: run
+      ? { run_id: run.run_id, status: run.status, started_at: run.started_at, ended_at: run.ended_at }
+      : null,
   };
 }
 
@@ -61,10 +66,13 @@ export function fire(app: App, userId: string, job: Job): Job {
     chat = job.chat_id ? requireChat(app.db, userId, job.chat_id) : homeChat(app.db, userId);
     next = { ...next, last_status: 'completed' };
   } else {
-    chat = job.chat_id ? requireChat(app.db, userId, job.chat_id) : createChat(app.db, userId, 'side', job.name.slice(0, 80) || null);
+    chat = job.chat_id
+      ? requireChat(app.db, userId, job.chat_id)
+      : createChat(app.db, userId, 'side', job.name.slice(0, 80) || null);
     next = { ...next, chat_id: chat.chat_id, last_status: 'running' };
   }
-  if (job.schedule === '') next = { ...next, next_run_at: null, enabled: job.kind === 'reminder' ? false : next.enabled };
+  if (job.schedule === '')
+    next = { ...next, next_run_at: null, enabled: job.kind === 'reminder' ? false : next.enabled };
   else next = { ...next, next_run_at: upcoming(next, null) };
   // The job is saved before its run starts, so that the run's id recorded at its start is not overwritten.
   store.put(userId, job.id, next);
@@ -81,10 +89,14 @@ export function fire(app: App, userId: string, job: Job): Job {
 
 /** Fires every enabled job whose time has come. */
 export function runDueJobs(app: App): void {
-  const rows = app.db.prepare("SELECT user_id, data FROM documents WHERE kind = 'job'").all() as { user_id: string; data: string }[];
+  const rows = app.db.prepare("SELECT user_id, data FROM documents WHERE kind = 'job'").all() as {
+    user_id: string;
+    data: string;
+  }[];
   for (const row of rows) {
     const job = JSON.parse(row.data) as Job;
-    if (job.enabled && job.next_run_at !== null && Date.parse(job.next_run_at) <= Date.now()) fire(app, row.user_id, job);
+    if (job.enabled && job.next_run_at !== null && Date.parse(job.next_run_at) <= Date.now())
+      fire(app, row.user_id, job);
   }
 }
 
@@ -107,7 +119,14 @@ export function jobRoutes(app: App, router: Router): void {
     const limit = queryInt(ctx.url.searchParams, 'limit', 100, 1, 200);
     const offset = queryInt(ctx.url.searchParams, 'offset', 0, 0, Number.MAX_SAFE_INTEGER);
     const all = store.list(user.id);
-    return { json: { items: all.slice(offset, offset + limit).map((job) => wire(app.db, job)), limit, offset, total: all.length } };
+    return {
+      json: {
+        items: all.slice(offset, offset + limit).map((job) => wire(app.db, job)),
+        limit,
+        offset,
+        total: all.length,
+      },
+    };
   });
 
   router.post('/v1/agents/jobs', async (ctx) => {
@@ -117,7 +136,8 @@ export function jobRoutes(app: App, router: Router): void {
     if (kind !== 'task' && kind !== 'reminder') throw problems.invalid('"kind" must be "task" or "reminder".');
     const schedule = fields.nullableString('schedule', { min: 1, max: 128 }) ?? null;
     const runAtText = fields.nullableString('run_at', { min: 1, max: 64 }) ?? null;
-    if ((schedule === null) === (runAtText === null)) throw problems.invalid('Give exactly one of "schedule" and "run_at".');
+    if ((schedule === null) === (runAtText === null))
+      throw problems.invalid('Give exactly one of "schedule" and "run_at".');
     const runAt = runAtText === null ? null : timestamp(runAtText, 'run_at');
     const at = now();
     const base = {
@@ -157,7 +177,14 @@ export function jobRoutes(app: App, router: Router): void {
     const schedule = fields.nullableString('schedule', { min: 1, max: 128 });
     const runAt = fields.nullableString('run_at', { min: 1, max: 64 });
     if (schedule !== undefined) next.schedule = schedule ?? '';
-    const oneTime = runAt === undefined ? (next.schedule === '' ? job.next_run_at : null) : runAt === null ? null : timestamp(runAt, 'run_at');
+    const oneTime =
+      runAt === undefined
+        ? next.schedule === ''
+          ? job.next_run_at
+          : null
+        : runAt === null
+          ? null
+          : timestamp(runAt, 'run_at');
     next.next_run_at = upcoming(next, oneTime);
     return { json: wire(app.db, store.put(user.id, job.id, next)) };
   });
@@ -179,7 +206,9 @@ export function jobRoutes(app: App, router: Router): void {
     const job = requireJob(user.id, ctx.params.id!);
     const runAt = timestamp(new Fields(await readObject(ctx.req)).string('run_at', { min: 1 }), 'run_at');
     if (job.kind !== 'reminder') throw problems.conflict('job.not_reminder', 'Only reminders can be snoozed');
-    return { json: wire(app.db, store.put(user.id, job.id, { ...job, enabled: true, next_run_at: runAt, updated_at: now() })) };
+    return {
+      json: wire(app.db, store.put(user.id, job.id, { ...job, enabled: true, next_run_at: runAt, updated_at: now() })),
+    };
   });
 
   router.post('/v1/agents/jobs/{id}/complete', (ctx) => {
@@ -187,7 +216,16 @@ export function jobRoutes(app: App, router: Router): void {
     const job = requireJob(user.id, ctx.params.id!);
     if (job.kind !== 'reminder') throw problems.conflict('job.not_reminder', 'Only reminders can be completed');
     return {
-      json: wire(app.db, store.put(user.id, job.id, { ...job, enabled: false, next_run_at: null, last_status: 'completed', updated_at: now() })),
+      json: wire(
+        app.db,
+        store.put(user.id, job.id, {
+          ...job,
+          enabled: false,
+          next_run_at: null,
+          last_status: 'completed',
+          updated_at: now(),
+        }),
+      ),
     };
   });
 }

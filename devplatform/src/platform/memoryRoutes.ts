@@ -27,14 +27,28 @@ export interface Memory {
 
 export const memories = (db: Db) => new Documents<Memory>(db, 'memory');
 
-export function addMemory(db: Db, userId: string, value: Pick<Memory, 'kind' | 'title' | 'summary' | 'details' | 'origin'> & Partial<Memory>): Memory {
+export function addMemory(
+  db: Db,
+  userId: string,
+  value: Pick<Memory, 'kind' | 'title' | 'summary' | 'details' | 'origin'> & Partial<Memory>,
+): Memory {
   const at = now();
-  const memory: Memory = { project_id: null, user_edited: false, sources: [], ...value, id: newId('mem'), version: 1, created_at: at, updated_at: at };
+  const memory: Memory = {
+    project_id: null,
+    user_edited: false,
+    sources: [],
+    ...value,
+    id: newId('mem'),
+    version: 1,
+    created_at: at,
+    updated_at: at,
+  };
   return memories(db).put(userId, memory.id, memory);
 }
 
 function memoriesEnabled(app: App, userId: string): boolean {
-  const row = app.db.prepare('SELECT value FROM settings WHERE key = ?').get(`config:${userId}`) as { value: string } | undefined;
+  const row = app.db.prepare('SELECT value FROM settings WHERE key = ?').get(`config:${userId}`) as
+    { value: string } | undefined;
   if (!row) return true;
   const memory = (JSON.parse(row.value) as { document: { memory?: { enabled?: unknown } } }).document.memory;
   return memory?.enabled !== false;
@@ -58,7 +72,8 @@ export function memoryRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const query = ctx.url.searchParams;
     const kind = query.get('kind');
-    if (kind !== null && !(MEMORY_KINDS as readonly string[]).includes(kind)) throw problems.invalid(`"kind" must be one of ${MEMORY_KINDS.join(', ')}.`);
+    if (kind !== null && !(MEMORY_KINDS as readonly string[]).includes(kind))
+      throw problems.invalid(`"kind" must be one of ${MEMORY_KINDS.join(', ')}.`);
     const projectId = query.get('project_id');
     const rootsOnly = queryBool(query, 'roots_only') ?? false;
     const q = (query.get('q') ?? '').trim().toLowerCase();
@@ -85,7 +100,8 @@ export function memoryRoutes(app: App, router: Router): void {
     const body = await readObject(ctx.req);
     const fields = new Fields(body);
     const kind = fields.string('kind');
-    if (!(MEMORY_KINDS as readonly string[]).includes(kind)) throw problems.invalid(`"kind" must be one of ${MEMORY_KINDS.join(', ')}.`);
+    if (!(MEMORY_KINDS as readonly string[]).includes(kind))
+      throw problems.invalid(`"kind" must be one of ${MEMORY_KINDS.join(', ')}.`);
     const projectId = fields.nullableString('project_id', { min: 1 }) ?? null;
     if (projectId !== null) requireMemory(user.id, projectId);
     const sources = Array.isArray(body.sources) ? body.sources.slice(0, 32) : [];
@@ -99,7 +115,10 @@ export function memoryRoutes(app: App, router: Router): void {
       sources: sources.map((source, index) => {
         if (!isObject(source)) throw problems.invalid(`"sources[${index}]" must be an object.`);
         const item = new Fields(source, `sources[${index}]`);
-        return { message_id: item.string('message_id', { min: 1 }), chat_id: item.nullableString('chat_id', { min: 1 }) ?? null };
+        return {
+          message_id: item.string('message_id', { min: 1 }),
+          chat_id: item.nullableString('chat_id', { min: 1 }) ?? null,
+        };
       }),
     });
     return { status: 201, json: memory };
@@ -110,7 +129,12 @@ export function memoryRoutes(app: App, router: Router): void {
     const memory = requireMemory(user.id, ctx.params.id!);
     const version = queryInt(ctx.url.searchParams, 'version', memory.version, 1, Number.MAX_SAFE_INTEGER);
     if (version !== memory.version) {
-      throw new Problem(409, 'memory.version_conflict', 'This memory changed since you opened it', `It is now at version ${memory.version}.`);
+      throw new Problem(
+        409,
+        'memory.version_conflict',
+        'This memory changed since you opened it',
+        `It is now at version ${memory.version}.`,
+      );
     }
     store.delete(user.id, memory.id);
     return { status: 204 };
@@ -146,7 +170,14 @@ export function memoryRoutes(app: App, router: Router): void {
         } else if (forget) {
           emit(null, true, false, 'Nothing matched what you asked me to forget.');
         } else {
-          const memory = addMemory(app.db, user.id, { kind: 'topic', title: text.slice(0, 160), summary: text.slice(0, 600), details: text, origin: 'user', user_edited: true });
+          const memory = addMemory(app.db, user.id, {
+            kind: 'topic',
+            title: text.slice(0, 160),
+            summary: text.slice(0, 600),
+            details: text,
+            origin: 'user',
+            user_edited: true,
+          });
           emit(null, true, true, `Remembered “${memory.title}”.`);
         }
       } catch {

@@ -41,15 +41,26 @@ type Preferences = typeof DEFAULT_PREFERENCES;
 const notes = (db: Db) => new Documents<Notification>(db, 'notification');
 
 /** Records a notification for a user (what the hosted service would also push to devices). */
-export function notify(db: Db, userId: string, value: Omit<Notification, 'id' | 'created_at' | 'read_at' | 'expires_at'> & { expires_at?: string | null }): Notification {
-  const note: Notification = { id: newId('ntf'), created_at: now(), read_at: null, ...value, expires_at: value.expires_at ?? null };
+export function notify(
+  db: Db,
+  userId: string,
+  value: Omit<Notification, 'id' | 'created_at' | 'read_at' | 'expires_at'> & { expires_at?: string | null },
+): Notification {
+  const note: Notification = {
+    id: newId('ntf'),
+    created_at: now(),
+    read_at: null,
+    ...value,
+    expires_at: value.expires_at ?? null,
+  };
   return notes(db).put(userId, note.id, note);
 }
 
 /** Marks the approval notification of an approval read once it has been decided. */
 export function settleApprovalNotification(db: Db, userId: string, approvalId: string): void {
   for (const note of notes(db).list(userId)) {
-    if (note.approval_id === approvalId && note.read_at === null) notes(db).put(userId, note.id, { ...note, read_at: now() });
+    if (note.approval_id === approvalId && note.read_at === null)
+      notes(db).put(userId, note.id, { ...note, read_at: now() });
   }
 }
 
@@ -57,7 +68,10 @@ export function settleApprovalNotification(db: Db, userId: string, approvalId: s
 export function notificationRoutes(app: App, router: Router): void {
   const store = notes(app.db);
   const preferences = new Documents<Preferences>(app.db, 'notification-preferences');
-  const devices = new Documents<{ installation_id: string; kind: string; created_at: string }>(app.db, 'notification-device');
+  const devices = new Documents<{ installation_id: string; kind: string; created_at: string }>(
+    app.db,
+    'notification-device',
+  );
   const agentUser = (ctx: Parameters<typeof requireUser>[1]) => {
     const user = requireUser(app, ctx);
     requireAgent(app.db, user.id);
@@ -105,12 +119,20 @@ export function notificationRoutes(app: App, router: Router): void {
       if (note.read_at === null) unread.set(note.chat_id, (unread.get(note.chat_id) ?? 0) + 1);
     }
     const pending = new Set(
-      (app.db.prepare("SELECT chat_id FROM approvals WHERE user_id = ? AND status = 'pending'").all(user.id) as { chat_id: string }[]).map(
-        (row) => row.chat_id,
-      ),
+      (
+        app.db.prepare("SELECT chat_id FROM approvals WHERE user_id = ? AND status = 'pending'").all(user.id) as {
+          chat_id: string;
+        }[]
+      ).map((row) => row.chat_id),
     );
     const chats = [...new Set([...unread.keys(), ...pending])];
-    return { json: chats.map((chatId) => ({ chat_id: chatId, unread_count: unread.get(chatId) ?? 0, has_pending_approval: pending.has(chatId) })) };
+    return {
+      json: chats.map((chatId) => ({
+        chat_id: chatId,
+        unread_count: unread.get(chatId) ?? 0,
+        has_pending_approval: pending.has(chatId),
+      })),
+    };
   });
 
   router.post('/v1/agents/notifications/conversations/{chat_id}/read', (ctx) => {
@@ -128,14 +150,26 @@ export function notificationRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const fields = new Fields(await readObject(ctx.req));
     const next: Preferences = { ...(preferences.get(user.id, user.id) ?? DEFAULT_PREFERENCES) };
-    for (const key of ['enabled', 'approvals', 'tasks', 'reminders', 'check_ins', 'replies', 'quiet_enabled', 'quiet_weekends', 'sound', 'preview'] as const) {
+    for (const key of [
+      'enabled',
+      'approvals',
+      'tasks',
+      'reminders',
+      'check_ins',
+      'replies',
+      'quiet_enabled',
+      'quiet_weekends',
+      'sound',
+      'preview',
+    ] as const) {
       const value = fields.optionalBoolean(key);
       if (value !== undefined) next[key] = value;
     }
     for (const key of ['quiet_start_hour', 'quiet_end_hour'] as const) {
       const value = fields.raw(key);
       if (value === undefined) continue;
-      if (typeof value !== 'number' || !Number.isInteger(value) || value < 0 || value > 23) throw problems.invalid(`"${key}" must be an hour from 0 to 23.`);
+      if (typeof value !== 'number' || !Number.isInteger(value) || value < 0 || value > 23)
+        throw problems.invalid(`"${key}" must be an hour from 0 to 23.`);
       next[key] = value;
     }
     const timezone = fields.optionalString('timezone', { min: 1, max: 64 });
@@ -160,7 +194,8 @@ export function notificationRoutes(app: App, router: Router): void {
 
   router.delete('/v1/agents/notifications/devices/{installation_id}', (ctx) => {
     const user = agentUser(ctx);
-    if (!devices.delete(user.id, ctx.params.installation_id!)) throw problems.notFound('device.not_found', 'This device is not registered');
+    if (!devices.delete(user.id, ctx.params.installation_id!))
+      throw problems.notFound('device.not_found', 'This device is not registered');
     return { status: 204 };
   });
 
@@ -171,7 +206,8 @@ export function notificationRoutes(app: App, router: Router): void {
 
   router.post('/v1/agents/notifications/test', (ctx) => {
     const user = agentUser(ctx);
-    const home = app.db.prepare("SELECT chat_id FROM chats WHERE user_id = ? AND kind = 'home'").get(user.id) as { chat_id: string } | undefined;
+    const home = app.db.prepare("SELECT chat_id FROM chats WHERE user_id = ? AND kind = 'home'").get(user.id) as
+      { chat_id: string } | undefined;
     const note = notify(app.db, user.id, {
       kind: 'reply',
       chat_id: home?.chat_id ?? '',

@@ -53,7 +53,8 @@ function readRule(value: unknown, prefix: string): Omit<PermissionRule, 'id'> & 
   if (!isObject(value)) throw problems.invalid(`"${prefix}" must be an object.`);
   const fields = new Fields(value, prefix);
   const effect = fields.string('effect');
-  if (effect !== 'allow' && effect !== 'ask' && effect !== 'deny') throw problems.invalid(`"${prefix}.effect" must be allow, ask or deny.`);
+  if (effect !== 'allow' && effect !== 'ask' && effect !== 'deny')
+    throw problems.invalid(`"${prefix}.effect" must be allow, ask or deny.`);
   return {
     id: fields.optionalString('id', { min: 1 }),
     action: fields.string('action', { min: 1, max: 256 }),
@@ -79,10 +80,19 @@ function normalHost(value: string): string {
  * The effect that applies to an action with a scope: a matching scoped rule first, then the action's unscoped rule,
  * then the defaults by action and category.
  */
-export function effectFor(db: Db, userId: string, action: string, category: string, scope: Scope): 'allow' | 'ask' | 'deny' {
-  const own = rules(db).list(userId).filter((rule) => rule.action === action);
+export function effectFor(
+  db: Db,
+  userId: string,
+  action: string,
+  category: string,
+  scope: Scope,
+): 'allow' | 'ask' | 'deny' {
+  const own = rules(db)
+    .list(userId)
+    .filter((rule) => rule.action === action);
   const matches = (rule: PermissionRule) =>
-    (rule.scope.hostname === undefined || (scope.hostname !== undefined && normalHost(rule.scope.hostname) === normalHost(scope.hostname))) &&
+    (rule.scope.hostname === undefined ||
+      (scope.hostname !== undefined && normalHost(rule.scope.hostname) === normalHost(scope.hostname))) &&
     (rule.scope.recipient === undefined ||
       (scope.recipient !== undefined && normalRecipient(rule.scope.recipient) === normalRecipient(scope.recipient))) &&
     (rule.scope.account === undefined || rule.scope.account === scope.account);
@@ -90,7 +100,8 @@ export function effectFor(db: Db, userId: string, action: string, category: stri
   if (scoped) return scoped.effect;
   const unscoped = own.find((rule) => Object.keys(rule.scope).length === 0);
   if (unscoped) return unscoped.effect;
-  if (PERMISSION_DEFAULTS.allow_actions.includes(action) || PERMISSION_DEFAULTS.allow_categories.includes(category)) return 'allow';
+  if (PERMISSION_DEFAULTS.allow_actions.includes(action) || PERMISSION_DEFAULTS.allow_categories.includes(category))
+    return 'allow';
   return 'ask';
 }
 
@@ -128,8 +139,18 @@ export function permissionRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const rule = requireRule(user.id, ctx.params.id!);
     const body = await readObject(ctx.req);
-    const merged = readRule({ action: rule.action, effect: rule.effect, scope: rule.scope as JsonObject, ...body }, 'rule');
-    return { json: store.put(user.id, rule.id, { id: rule.id, action: merged.action, effect: merged.effect, scope: merged.scope }) };
+    const merged = readRule(
+      { action: rule.action, effect: rule.effect, scope: rule.scope as JsonObject, ...body },
+      'rule',
+    );
+    return {
+      json: store.put(user.id, rule.id, {
+        id: rule.id,
+        action: merged.action,
+        effect: merged.effect,
+        scope: merged.scope,
+      }),
+    };
   });
 
   router.delete('/v1/agents/permissions/{id}', (ctx) => {
@@ -142,7 +163,8 @@ export function permissionRoutes(app: App, router: Router): void {
   router.post('/v1/agents/permissions/batch', async (ctx) => {
     const user = agentUser(ctx);
     const changes = (await readObject(ctx.req)).rules;
-    if (!Array.isArray(changes) || changes.length < 1 || changes.length > 200) throw problems.invalid('"rules" must hold 1 to 200 changes.');
+    if (!Array.isArray(changes) || changes.length < 1 || changes.length > 200)
+      throw problems.invalid('"rules" must hold 1 to 200 changes.');
     const parsed = changes.map((change, index) => readRule(change, `rules[${index}]`));
     for (const change of parsed) if (change.id !== undefined) requireRule(user.id, change.id);
     app.db.transaction(() => {

@@ -117,12 +117,20 @@ export interface AttachmentWire {
   title: string | null;
 }
 
-export function attachmentWire(row: Pick<AttachmentRow, 'id' | 'filename' | 'media_type' | 'size' | 'title'>): AttachmentWire {
+export function attachmentWire(
+  row: Pick<AttachmentRow, 'id' | 'filename' | 'media_type' | 'size' | 'title'>,
+): AttachmentWire {
   return { id: row.id, filename: row.filename, media_type: row.media_type, size: row.size, title: row.title };
 }
 
 export function chatWire(row: ChatRow) {
-  return { id: row.session_id, chat_id: row.chat_id, title: row.title, created_at: row.created_at, updated_at: row.updated_at };
+  return {
+    id: row.session_id,
+    chat_id: row.chat_id,
+    title: row.title,
+    created_at: row.created_at,
+    updated_at: row.updated_at,
+  };
 }
 
 export function sideChatWire(row: ChatRow) {

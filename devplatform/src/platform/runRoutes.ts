@@ -26,8 +26,12 @@ export function runRoutes(app: App, router: Router): void {
     const [where, args] =
       chatId === null
         ? ["user_id = ? AND status = 'pending' AND expires_at > ?", [user.id, new Date().toISOString()]]
-        : ['user_id = ? AND (chat_id = ? OR delivery_chat_id = ?)', [user.id, requireChat(app.db, user.id, chatId).chat_id, chatId]];
-    const total = (app.db.prepare(`SELECT COUNT(*) AS n FROM approvals WHERE ${where}`).get(...args) as { n: number }).n;
+        : [
+            'user_id = ? AND (chat_id = ? OR delivery_chat_id = ?)',
+            [user.id, requireChat(app.db, user.id, chatId).chat_id, chatId],
+          ];
+    const total = (app.db.prepare(`SELECT COUNT(*) AS n FROM approvals WHERE ${where}`).get(...args) as { n: number })
+      .n;
     const rows = app.db
       .prepare(`SELECT * FROM approvals WHERE ${where} ORDER BY created_at, id LIMIT ? OFFSET ?`)
       .all(...args, limit, offset) as ApprovalRow[];
@@ -38,18 +42,26 @@ export function runRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const fields = new Fields(await readObject(ctx.req));
     const decision = fields.string('decision');
-    if (decision !== 'approve' && decision !== 'deny') throw problems.invalid('"decision" must be "approve" or "deny".');
+    if (decision !== 'approve' && decision !== 'deny')
+      throw problems.invalid('"decision" must be "approve" or "deny".');
     const remember = fields.optionalBoolean('remember') ?? false;
     const row = app.runtime.approvals.find(ctx.params.id!);
     if (!row || row.user_id !== user.id) throw problems.notFound('approval.not_found', 'This approval does not exist');
-    if (row.status === 'pending' && Date.parse(row.expires_at) <= Date.now()) app.runtime.approvals.settle(row.id, 'expired', false);
+    if (row.status === 'pending' && Date.parse(row.expires_at) <= Date.now())
+      app.runtime.approvals.settle(row.id, 'expired', false);
     const settled = app.runtime.approvals.settle(row.id, decision === 'approve' ? 'approved' : 'denied', remember);
     if (!settled) {
       const current = app.runtime.approvals.find(row.id)!;
-      throw new Problem(409, 'approval.not_pending', 'This request was already answered', `The approval is ${current.status}.`);
+      throw new Problem(
+        409,
+        'approval.not_pending',
+        'This request was already answered',
+        `The approval is ${current.status}.`,
+      );
     }
     const action = JSON.parse(settled.action) as { name: string; scope: Record<string, string>; can_remember: boolean };
-    if (settled.status === 'approved' && remember && action.can_remember) rememberAllow(app.db, user.id, action.name, action.scope);
+    if (settled.status === 'approved' && remember && action.can_remember)
+      rememberAllow(app.db, user.id, action.name, action.scope);
     return { json: approvalWire(settled) };
   });
 
@@ -57,23 +69,34 @@ export function runRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const query = ctx.url.searchParams;
     const state = query.get('state');
-    if (state !== null && state !== 'in_progress' && state !== 'done') throw problems.invalid('"state" must be "in_progress" or "done".');
+    if (state !== null && state !== 'in_progress' && state !== 'done')
+      throw problems.invalid('"state" must be "in_progress" or "done".');
     const limit = queryInt(query, 'limit', 50, 1, 200);
     const offset = queryInt(query, 'offset', 0, 0, Number.MAX_SAFE_INTEGER);
-    const filter = state === null ? '' : state === 'in_progress' ? " AND status = 'running'" : " AND status <> 'running'";
-    const total = (app.db.prepare(`SELECT COUNT(*) AS n FROM runs WHERE user_id = ?${filter}`).get(user.id) as { n: number }).n;
+    const filter =
+      state === null ? '' : state === 'in_progress' ? " AND status = 'running'" : " AND status <> 'running'";
+    const total = (
+      app.db.prepare(`SELECT COUNT(*) AS n FROM runs WHERE user_id = ?${filter}`).get(user.id) as { n: number }
+    ).n;
     const rows = app.db
       .prepare(`SELECT * FROM runs WHERE user_id = ?${filter} ORDER BY started_at DESC, run_id LIMIT ? OFFSET ?`)
       .all(user.id, limit, offset) as RunRow[];
     const count = app.db.prepare('SELECT COUNT(*) AS n FROM steps WHERE run_id = ?');
     return {
-      json: { items: rows.map((row) => activityRunWire(row, (count.get(row.run_id) as { n: number }).n)), limit, offset, total },
+      json: {
+        items: rows.map((row) => activityRunWire(row, (count.get(row.run_id) as { n: number }).n)),
+        limit,
+        offset,
+        total,
+      },
     };
   });
 
   router.get('/v1/agents/activity/{run_id}', (ctx) => {
     const user = agentUser(ctx);
-    const row = app.db.prepare('SELECT * FROM runs WHERE run_id = ? AND user_id = ?').get(ctx.params.run_id!, user.id) as RunRow | undefined;
+    const row = app.db
+      .prepare('SELECT * FROM runs WHERE run_id = ? AND user_id = ?')
+      .get(ctx.params.run_id!, user.id) as RunRow | undefined;
     if (!row) throw problems.notFound('run.not_found', 'This run does not exist');
     const steps = app.db.prepare('SELECT * FROM steps WHERE run_id = ? ORDER BY seq').all(row.run_id) as StepRow[];
     return { json: { ...activityRunWire(row, steps.length), steps: steps.map(stepWire) } };

@@ -27,7 +27,13 @@ export function nextRun(cron: string, after: Date): Date | null {
     }
   }
   const step = hour === null ? 3_600_000 : 86_400_000;
-  let candidate = Date.UTC(after.getUTCFullYear(), after.getUTCMonth(), after.getUTCDate(), hour ?? after.getUTCHours(), minutes as number);
+  let candidate = Date.UTC(
+    after.getUTCFullYear(),
+    after.getUTCMonth(),
+    after.getUTCDate(),
+    hour ?? after.getUTCHours(),
+    minutes as number,
+  );
   while (candidate <= after.getTime()) candidate += step;
   for (let tries = 0; tries < 400 * 24; tries++, candidate += step) {
     const at = new Date(candidate);

@@ -12,7 +12,10 @@ import { requireAgent } from './store.ts';
 function snippet(content: string, needle: string): string {
   const at = content.toLowerCase().indexOf(needle);
   const start = Math.max(0, at - 40);
-  const piece = content.slice(start, start + 160).replace(/\s+/g, ' ').trim();
+  const piece = content
+    .slice(start, start + 160)
+    .replace(/\s+/g, ' ')
+    .trim();
   return `${start > 0 ? '…' : ''}${piece}${start + 160 < content.length ? '…' : ''}`;
 }
 
@@ -34,7 +37,9 @@ export function searchRoutes(app: App, router: Router): void {
       )
       .all(user.id, like, limit) as (EntryRow & { chat_kind: string })[];
     const chats = app.db
-      .prepare(`SELECT * FROM chats WHERE user_id = ? AND kind = 'side' AND lower(title) LIKE ? ESCAPE '\\' ORDER BY updated_at DESC LIMIT ?`)
+      .prepare(
+        `SELECT * FROM chats WHERE user_id = ? AND kind = 'side' AND lower(title) LIKE ? ESCAPE '\\' ORDER BY updated_at DESC LIMIT ?`,
+      )
       .all(user.id, like, limit) as ChatRow[];
     const files = userFiles(app, user.id)
       .filter((row) => row.filename.toLowerCase().includes(needle) || (row.title ?? '').toLowerCase().includes(needle))
@@ -55,9 +60,21 @@ export function searchRoutes(app: App, router: Router): void {
           snippet: snippet(row.content, needle),
           created_at: row.created_at,
         })),
-        chats: chats.map((row) => ({ id: row.session_id, chat_id: row.chat_id, title: row.title, updated_at: row.updated_at, archived_at: row.archived_at })),
+        chats: chats.map((row) => ({
+          id: row.session_id,
+          chat_id: row.chat_id,
+          title: row.title,
+          updated_at: row.updated_at,
+          archived_at: row.archived_at,
+        })),
         files: files.map(agentFileWire),
-        activity: runs.map((row) => ({ run_id: row.run_id, title: row.label ?? row.task ?? 'Run', source: row.source, label: row.label, started_at: row.started_at })),
+        activity: runs.map((row) => ({
+          run_id: row.run_id,
+          title: row.label ?? row.task ?? 'Run',
+          source: row.source,
+          label: row.label,
+          started_at: row.started_at,
+        })),
       },
     };
   });
@@ -71,7 +88,9 @@ export function searchRoutes(app: App, router: Router): void {
     }
     const note = fields.optionalString('note', { min: 1, max: 1000 }) ?? null;
     const id = ctx.params.message_id!;
-    const entry = app.db.prepare('SELECT id FROM entries WHERE (id = ? OR entry_id = ?) AND user_id = ?').get(id, id, user.id);
+    const entry = app.db
+      .prepare('SELECT id FROM entries WHERE (id = ? OR entry_id = ?) AND user_id = ?')
+      .get(id, id, user.id);
     if (!entry) throw problems.notFound('message.not_found', 'This message does not exist');
     const reportId = newId('rep');
     new Documents(app.db, 'report').put(user.id, reportId, { message_id: id, reason, note, created_at: now() });

@@ -30,11 +30,17 @@ export function signInPageRoutes(app: App, router: Router): void {
   router.get('/desktop/sign-in', (ctx) => {
     const id = ctx.url.searchParams.get('request') ?? '';
     const row = isProof(id, 43, 43) ? findDesktopRequest(app.db, id) : undefined;
-    if (!row) return page(404, 'Sign-in request not found', '<p>This sign-in link is not valid. Start again from the app.</p>');
+    if (!row)
+      return page(404, 'Sign-in request not found', '<p>This sign-in link is not valid. Start again from the app.</p>');
     if (row.status !== 'pending') {
-      return page(409, 'Already answered', `<p>This sign-in request was already ${row.status}. You can close this window.</p>`);
+      return page(
+        409,
+        'Already answered',
+        `<p>This sign-in request was already ${row.status}. You can close this window.</p>`,
+      );
     }
-    if (isExpired(row)) return page(410, 'Sign-in request expired', '<p>This sign-in request has expired. Start again from the app.</p>');
+    if (isExpired(row))
+      return page(410, 'Sign-in request expired', '<p>This sign-in request has expired. Start again from the app.</p>');
     return page(
       200,
       'Sign in to Lumaro desktop',
@@ -56,15 +62,24 @@ export function signInPageRoutes(app: App, router: Router): void {
     const decision = form.get('decision');
     const email = (form.get('email') ?? DEFAULT_SIGN_IN_EMAIL).trim();
     const row = isProof(id, 43, 43) ? findDesktopRequest(app.db, id) : undefined;
-    if (!row) return page(404, 'Sign-in request not found', '<p>This sign-in link is not valid. Start again from the app.</p>');
-    if (decision !== 'approve' && decision !== 'decline') return page(400, 'Choose an answer', '<p>Approve or decline the request.</p>');
-    if (decision === 'approve' && !isEmail(email)) return page(400, 'Check the address', '<p>Enter a valid e-mail address.</p>');
+    if (!row)
+      return page(404, 'Sign-in request not found', '<p>This sign-in link is not valid. Start again from the app.</p>');
+    if (decision !== 'approve' && decision !== 'decline')
+      return page(400, 'Choose an answer', '<p>Approve or decline the request.</p>');
+    if (decision === 'approve' && !isEmail(email))
+      return page(400, 'Check the address', '<p>Enter a valid e-mail address.</p>');
     if (row.status !== 'pending') {
-      return page(409, 'Already answered', `<p>This sign-in request was already ${row.status}. You can close this window.</p>`);
+      return page(
+        409,
+        'Already answered',
+        `<p>This sign-in request was already ${row.status}. You can close this window.</p>`,
+      );
     }
-    if (isExpired(row)) return page(410, 'Sign-in request expired', '<p>This sign-in request has expired. Start again from the app.</p>');
+    if (isExpired(row))
+      return page(410, 'Sign-in request expired', '<p>This sign-in request has expired. Start again from the app.</p>');
     const decided = decide(app.db, row, decision, email);
-    if (decided.status === 'denied') return page(200, 'Sign-in declined', '<p>The app will not be signed in. You can close this window.</p>');
+    if (decided.status === 'denied')
+      return page(200, 'Sign-in declined', '<p>The app will not be signed in. You can close this window.</p>');
     const target = callbackUrl(decided);
     const reply = page(
       303,

@@ -18,9 +18,30 @@ interface CatalogueSkill {
 
 /** The public skill catalogue of the development platform. */
 const SKILLS: CatalogueSkill[] = [
-  { id: 'lumaro/skills/meeting-notes', name: 'Meeting notes', source: 'lumaro/skills', description: 'Turns a transcript into notes with actions.', installs: 1200, markdown: '# Meeting notes\n\nSummarise, then list actions with owners.\n' },
-  { id: 'lumaro/skills/trip-planner', name: 'Trip planner', source: 'lumaro/skills', description: 'Plans a trip day by day.', installs: 800, markdown: '# Trip planner\n\nAsk for dates and budget first.\n' },
-  { id: 'lumaro/skills/inbox-zero', name: 'Inbox zero', source: 'lumaro/skills', description: 'Sorts e-mail into act, read and archive.', installs: 300, markdown: '# Inbox zero\n\nNever delete; archive instead.\n' },
+  {
+    id: 'lumaro/skills/meeting-notes',
+    name: 'Meeting notes',
+    source: 'lumaro/skills',
+    description: 'Turns a transcript into notes with actions.',
+    installs: 1200,
+    markdown: '# Meeting notes\n\nSummarise, then list actions with owners.\n',
+  },
+  {
+    id: 'lumaro/skills/trip-planner',
+    name: 'Trip planner',
+    source: 'lumaro/skills',
+    description: 'Plans a trip day by day.',
+    installs: 800,
+    markdown: '# Trip planner\n\nAsk for dates and budget first.\n',
+  },
+  {
+    id: 'lumaro/skills/inbox-zero',
+    name: 'Inbox zero',
+    source: 'lumaro/skills',
+    description: 'Sorts e-mail into act, read and archive.',
+    installs: 300,
+    markdown: '# Inbox zero\n\nNever delete; archive instead.\n',
+  },
 ];
 
 interface SkillState {
@@ -66,7 +87,13 @@ export function skillRoutes(app: App, router: Router): void {
   };
   const installedWire = (userId: string, skill: CatalogueSkill) => {
     const state = installed.get(userId, skill.id);
-    return { id: skill.id, name: skill.name, source: skill.source, enabled: state?.enabled ?? false, description: skill.description };
+    return {
+      id: skill.id,
+      name: skill.name,
+      source: skill.source,
+      enabled: state?.enabled ?? false,
+      description: skill.description,
+    };
   };
   const listed = (userId: string, skill: CatalogueSkill) => ({
     ...installedWire(userId, skill),
@@ -80,16 +107,20 @@ export function skillRoutes(app: App, router: Router): void {
     const search = (query.get('search') ?? '').trim().toLowerCase();
     const page = queryInt(query, 'page', 1, 1, 1_000_000);
     const perPage = queryInt(query, 'per_page', 30, 1, 100);
-    const matching = all.filter((skill) => search === '' || `${skill.name} ${skill.description}`.toLowerCase().includes(search));
+    const matching = all.filter(
+      (skill) => search === '' || `${skill.name} ${skill.description}`.toLowerCase().includes(search),
+    );
     const data = matching.slice((page - 1) * perPage, page * perPage).map((skill) => listed(userId, skill));
     return { data, page, per_page: perPage, total: matching.length, has_more: page * perPage < matching.length };
   };
-  const idOf = async (ctx: Parameters<typeof requireUser>[1]) => new Fields(await readObject(ctx.req)).string('id', { min: 1 });
+  const idOf = async (ctx: Parameters<typeof requireUser>[1]) =>
+    new Fields(await readObject(ctx.req)).string('id', { min: 1 });
 
   router.get('/v1/agents/skills', (ctx) => {
     const user = agentUser(ctx);
     const view = ctx.url.searchParams.get('view');
-    if (view !== null && !['trending', 'hot', 'all-time'].includes(view)) throw problems.invalid('"view" must be trending, hot or all-time.');
+    if (view !== null && !['trending', 'hot', 'all-time'].includes(view))
+      throw problems.invalid('"view" must be trending, hot or all-time.');
     const ordered = [...SKILLS].sort((a, b) => b.installs - a.installs);
     return { json: pageOf(user.id, ordered, ctx.url.searchParams) };
   });
@@ -97,7 +128,14 @@ export function skillRoutes(app: App, router: Router): void {
   router.get('/v1/agents/skills/detail', (ctx) => {
     const user = agentUser(ctx);
     const skill = find(user.id, ctx.url.searchParams.get('id') ?? '');
-    return { json: { ...installedWire(user.id, skill), installed: installed.get(user.id, skill.id) !== undefined, markdown: skill.markdown, commit_sha: COMMIT } };
+    return {
+      json: {
+        ...installedWire(user.id, skill),
+        installed: installed.get(user.id, skill.id) !== undefined,
+        markdown: skill.markdown,
+        commit_sha: COMMIT,
+      },
+    };
   });
 
   router.get('/v1/agents/skills/installed', (ctx) => {
@@ -136,7 +174,8 @@ export function skillRoutes(app: App, router: Router): void {
     const fields = new Fields(await readObject(ctx.req));
     const repository = fields.string('repository', { min: 1, max: 512 });
     const paths = fields.stringArray('paths') ?? [];
-    if (paths.some((path) => path.length > 512)) throw problems.invalid('Each of "paths" may have at most 512 characters.');
+    if (paths.some((path) => path.length > 512))
+      throw problems.invalid('Each of "paths" may have at most 512 characters.');
     const source: SkillSource = {
       id: newId('src'),
       name: fields.string('name', { min: 1, max: 100 }),
@@ -150,7 +189,8 @@ export function skillRoutes(app: App, router: Router): void {
 
   router.post('/v1/agents/skills/sources/remove', async (ctx) => {
     const user = agentUser(ctx);
-    if (!sources.delete(user.id, await idOf(ctx))) throw problems.notFound('skill_source.not_found', 'This skill source does not exist');
+    if (!sources.delete(user.id, await idOf(ctx)))
+      throw problems.notFound('skill_source.not_found', 'This skill source does not exist');
     return { status: 204 };
   });
 
@@ -158,6 +198,12 @@ export function skillRoutes(app: App, router: Router): void {
     const user = agentUser(ctx);
     const source = sources.get(user.id, ctx.params.id!);
     if (!source) throw problems.notFound('skill_source.not_found', 'This skill source does not exist');
-    return { json: pageOf(user.id, sourceSkills(user.id).filter((skill) => skill.source === source.repository), ctx.url.searchParams) };
+    return {
+      json: pageOf(
+        user.id,
+        sourceSkills(user.id).filter((skill) => skill.source === source.repository),
+        ctx.url.searchParams,
+      ),
+    };
   });
 }

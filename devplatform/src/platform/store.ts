@@ -57,13 +57,15 @@ export function createChat(db: Db, userId: string, kind: 'home' | 'side', title:
 
 /** The user's home chat, made on first use. */
 export function homeChat(db: Db, userId: string): ChatRow {
-  const existing = db.prepare("SELECT * FROM chats WHERE user_id = ? AND kind = 'home'").get(userId) as ChatRow | undefined;
+  const existing = db.prepare("SELECT * FROM chats WHERE user_id = ? AND kind = 'home'").get(userId) as
+    ChatRow | undefined;
   return existing ?? createChat(db, userId, 'home', null);
 }
 
 /** A chat of this user by chat id; someone else's chat is reported as missing. */
 export function requireChat(db: Db, userId: string, chatId: string): ChatRow {
-  const chat = db.prepare('SELECT * FROM chats WHERE chat_id = ? AND user_id = ?').get(chatId, userId) as ChatRow | undefined;
+  const chat = db.prepare('SELECT * FROM chats WHERE chat_id = ? AND user_id = ?').get(chatId, userId) as
+    ChatRow | undefined;
   if (!chat) throw problems.notFound('chat.not_found', 'This conversation does not exist');
   return chat;
 }
@@ -75,7 +77,8 @@ export function requireSideChat(db: Db, userId: string, chatId: string): ChatRow
 }
 
 export function requireSession(db: Db, userId: string, sessionId: string): ChatRow {
-  const chat = db.prepare('SELECT * FROM chats WHERE session_id = ? AND user_id = ?').get(sessionId, userId) as ChatRow | undefined;
+  const chat = db.prepare('SELECT * FROM chats WHERE session_id = ? AND user_id = ?').get(sessionId, userId) as
+    ChatRow | undefined;
   if (!chat) throw problems.notFound('session.not_found', 'This conversation does not exist');
   return chat;
 }

@@ -21,7 +21,8 @@ interface Release {
 const SEMVER = /^\d+\.\d+\.\d+(?:-[0-9A-Za-z.-]+)?(?:\+[0-9A-Za-z.-]+)?$/;
 
 function load(app: App): Release | null {
-  const row = app.db.prepare("SELECT value FROM settings WHERE key = 'update_release'").get() as { value: string } | undefined;
+  const row = app.db.prepare("SELECT value FROM settings WHERE key = 'update_release'").get() as
+    { value: string } | undefined;
   return row ? (JSON.parse(row.value) as Release) : null;
 }
 
@@ -31,7 +32,10 @@ export function publish(app: App, version: string, notes: string, mode: Signatur
   const archive = bundleArchive(version);
   const timestamp = Math.floor(Date.now() / 1000);
   const signedVersion = mode === 'mismatched' ? '0.0.1' : version;
-  const comment = mode === 'unversioned' ? `timestamp:${timestamp}\tfile:${ARCHIVE_NAME}` : `timestamp:${timestamp}\tfile:${ARCHIVE_NAME}\tversion:${signedVersion}`;
+  const comment =
+    mode === 'unversioned'
+      ? `timestamp:${timestamp}\tfile:${ARCHIVE_NAME}`
+      : `timestamp:${timestamp}\tfile:${ARCHIVE_NAME}\tversion:${signedVersion}`;
   const signed = mode === 'corrupt' ? Buffer.concat([archive, Buffer.from('tampered')]) : archive;
   const release: Release = {
     version,
@@ -41,7 +45,9 @@ export function publish(app: App, version: string, notes: string, mode: Signatur
     signature: Buffer.from(signatureFile(key, signed, comment), 'utf8').toString('base64'),
   };
   app.db
-    .prepare("INSERT INTO settings (key, value) VALUES ('update_release', ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+    .prepare(
+      "INSERT INTO settings (key, value) VALUES ('update_release', ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    )
     .run(JSON.stringify(release));
   return release;
 }
@@ -56,7 +62,9 @@ export function updateRoutes(app: App, router: Router, control: Router | null): 
         version: release.version,
         notes: release.notes,
         pub_date: release.pub_date,
-        platforms: { [TARGET]: { url: `${app.origin()}/desktop/stable/${ARCHIVE_NAME}`, signature: release.signature } },
+        platforms: {
+          [TARGET]: { url: `${app.origin()}/desktop/stable/${ARCHIVE_NAME}`, signature: release.signature },
+        },
       },
     };
   });
@@ -78,7 +86,8 @@ export function updateRoutes(app: App, router: Router, control: Router | null): 
     const version = fields.string('version', { min: 1, max: 64 });
     if (!SEMVER.test(version)) throw problems.invalid('"version" must be a semantic version.');
     const mode = (fields.optionalString('signature') ?? 'valid') as SignatureMode;
-    if (!SIGNATURE_MODES.includes(mode)) throw problems.invalid(`"signature" must be one of ${SIGNATURE_MODES.join(', ')}.`);
+    if (!SIGNATURE_MODES.includes(mode))
+      throw problems.invalid(`"signature" must be one of ${SIGNATURE_MODES.join(', ')}.`);
     const release = publish(app, version, fields.optionalString('notes', { max: 4000 }) ?? '', mode);
     return { json: { version: release.version, signature: mode } };
   });

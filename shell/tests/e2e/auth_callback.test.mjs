@@ -39,7 +39,10 @@ describe("the desktop sign-in callback", () => {
   });
 
   it("wakes the page when a second launch brings a matching callback, and the second process ends", async () => {
-    const set = await driver.executeAsync(CALL, "set_desktop_auth_request", { requestId: "req_e2e-1", state: "st_e2e-2" });
+    const set = await driver.executeAsync(CALL, "set_desktop_auth_request", {
+      requestId: "req_e2e-1",
+      state: "st_e2e-2",
+    });
     assert.equal(set.ok, true, JSON.stringify(set));
 
     const ignored = await openWithApp(app.desktop.env, callbackUrl("req_e2e-1", "other"));
@@ -48,7 +51,10 @@ describe("the desktop sign-in callback", () => {
     assert.equal(second.code, 0, second.stderr);
 
     const received = await waitFor(async () => (await callbacks()).length > 0 && callbacks(), "the callback event");
-    assert.deepEqual(received.map((d) => d.payload), [{ route: "desktop-auth", request_id: "req_e2e-1", state: "st_e2e-2" }]);
+    assert.deepEqual(
+      received.map((d) => d.payload),
+      [{ route: "desktop-auth", request_id: "req_e2e-1", state: "st_e2e-2" }],
+    );
   });
 
   it("raises the main window above another program's window that covers it", async () => {
@@ -59,11 +65,18 @@ describe("the desktop sign-in callback", () => {
     const cover = spawn("python3", [helper, "cover"], { env, stdio: ["pipe", "pipe", "inherit"] });
     const [line] = await once(cover.stdout, "data");
     const coverId = parseInt(String(line), 16);
-    const stacking = () => execFileSync("python3", [helper, "order"], { env, encoding: "utf8" }).trim().split("\n").map((id) => parseInt(id, 16));
+    const stacking = () =>
+      execFileSync("python3", [helper, "order"], { env, encoding: "utf8" })
+        .trim()
+        .split("\n")
+        .map((id) => parseInt(id, 16));
     const above = (top, bottom) => stacking().indexOf(top) > stacking().indexOf(bottom);
     try {
       assert.ok(above(coverId, lumaro), "the other window starts on top");
-      const set = await driver.executeAsync(CALL, "set_desktop_auth_request", { requestId: "req_raise", state: "st_raise" });
+      const set = await driver.executeAsync(CALL, "set_desktop_auth_request", {
+        requestId: "req_raise",
+        state: "st_raise",
+      });
       assert.equal(set.ok, true, JSON.stringify(set));
       const before = (await callbacks()).length;
       assert.equal((await openWithApp(app.desktop.env, callbackUrl("req_raise", "st_raise"))).code, 0);
@@ -90,7 +103,10 @@ describe("the desktop sign-in callback", () => {
     const handler = execFileSync("gio", ["mime", "x-scheme-handler/app.lumaro.desktop"], { env, encoding: "utf8" });
     assert.match(handler, /app\.lumaro\.desktop\.desktop/);
 
-    const set = await driver.executeAsync(CALL, "set_desktop_auth_request", { requestId: "req_entry", state: "st_entry" });
+    const set = await driver.executeAsync(CALL, "set_desktop_auth_request", {
+      requestId: "req_entry",
+      state: "st_entry",
+    });
     assert.equal(set.ok, true, JSON.stringify(set));
     const before = (await callbacks()).length;
     execFileSync("gio", ["open", callbackUrl("req_entry", "st_entry")], { env, stdio: "ignore" });

@@ -37,8 +37,17 @@ describe("taking a screenshot through the running app", () => {
   const nameOwned = () =>
     execFileSync(
       "/usr/bin/gdbus",
-      ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-        "--method", "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.portal.Desktop"],
+      [
+        "call",
+        "--session",
+        "--dest",
+        "org.freedesktop.DBus",
+        "--object-path",
+        "/org/freedesktop/DBus",
+        "--method",
+        "org.freedesktop.DBus.NameHasOwner",
+        "org.freedesktop.portal.Desktop",
+      ],
       { env: desktop.env, encoding: "utf8" },
     ).includes("true");
 

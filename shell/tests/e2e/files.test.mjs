@@ -30,9 +30,17 @@ describe("saving a file through the app", () => {
   let monitor;
   let monitored = "";
   let downloads;
-  const opened = () => (existsSync(join(desktop.home, "opened-folders.txt")) ? readFileSync(join(desktop.home, "opened-folders.txt"), "utf8") : "");
+  const opened = () =>
+    existsSync(join(desktop.home, "opened-folders.txt"))
+      ? readFileSync(join(desktop.home, "opened-folders.txt"), "utf8")
+      : "";
   const save = (bytes, headers) =>
-    driver.executeAsync(RAW_CALL, "save_download", bytes === null ? null : Buffer.from(bytes).toString("base64"), headers);
+    driver.executeAsync(
+      RAW_CALL,
+      "save_download",
+      bytes === null ? null : Buffer.from(bytes).toString("base64"),
+      headers,
+    );
 
   before(async () => {
     desktop = await startDesktop();
@@ -42,7 +50,9 @@ describe("saving a file through the app", () => {
     mkdirSync(downloads);
     writeFileSync(join(desktop.env.XDG_CONFIG_HOME, "user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
     const script = join(desktop.home, "open-folder.sh");
-    writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${join(desktop.home, "opened-folders.txt")}'\n`, { mode: 0o755 });
+    writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${join(desktop.home, "opened-folders.txt")}'\n`, {
+      mode: 0o755,
+    });
     writeFileSync(
       join(desktop.env.XDG_DATA_HOME, "applications", "lumaro-test-folders.desktop"),
       `[Desktop Entry]\nType=Application\nName=Folder recorder\nExec=${script} %u\nMimeType=inode/directory;\nNoDisplay=true\n`,
@@ -67,7 +77,11 @@ describe("saving a file through the app", () => {
   it("writes the bytes under a safe, numbered name and asks the file manager to show them", async () => {
     const bytes = [0, 1, 2, 127, 128, 254, 255];
     const first = await save(bytes, { "X-Filename": encodeURIComponent("../../escape me.bin") });
-    assert.deepEqual(first, { id: first.id, ok: true, value: join(downloads, ".._.._escape me.bin") }, JSON.stringify(first));
+    assert.deepEqual(
+      first,
+      { id: first.id, ok: true, value: join(downloads, ".._.._escape me.bin") },
+      JSON.stringify(first),
+    );
     const second = await save(bytes, { "x-filename": encodeURIComponent("../../escape me.bin") });
     assert.equal(second.value, join(downloads, ".._.._escape me (1).bin"));
     assert.deepEqual([...readFileSync(first.value)], bytes);

@@ -114,7 +114,11 @@ async function startKeyring(env) {
   child.stdin.end("lumaro-e2e-keyring");
   for (let attempt = 0; attempt < 100; attempt += 1) {
     try {
-      execFileSync("gdbus", ["introspect", "--session", "--dest", "org.freedesktop.secrets", "--object-path", "/org/freedesktop/secrets"], { env, stdio: "ignore" });
+      execFileSync(
+        "gdbus",
+        ["introspect", "--session", "--dest", "org.freedesktop.secrets", "--object-path", "/org/freedesktop/secrets"],
+        { env, stdio: "ignore" },
+      );
       return { stop: () => child.kill() };
     } catch {
       await delay(100);
@@ -194,7 +198,10 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
   const own = desktop === null;
   desktop ??= await startDesktop();
   const port = await freePort();
-  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], { env: desktop.env, stdio: ["ignore", "pipe", "pipe"] });
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: desktop.env,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
   let log = "";
   driverProcess.stdout.on("data", (chunk) => (log += chunk));
   driverProcess.stderr.on("data", (chunk) => (log += chunk));
@@ -246,7 +253,16 @@ export async function startPlatform() {
   const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
   const child = spawn(
     process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", String(PLATFORM_PORT), "--data", join(data, "platform.sqlite"), "--test-faults"],
+    [
+      "--import",
+      "tsx",
+      "src/main.ts",
+      "--port",
+      String(PLATFORM_PORT),
+      "--data",
+      join(data, "platform.sqlite"),
+      "--test-faults",
+    ],
     { cwd: join(ROOT, "devplatform"), stdio: "ignore" },
   );
   for (let attempt = 0; ; attempt += 1) {

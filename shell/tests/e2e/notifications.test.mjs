@@ -41,7 +41,11 @@ describe("system notifications", () => {
     await driver.executeAsync(CALL, "event|listen", { event: "plugin:notification:action", handler: 1 });
     assert.equal((await driver.executeAsync(CALL, "plugin:notification|is_permission_granted", {})).value, true);
     const sent = await driver.executeAsync(CALL, "plugin:notification|notify", {
-      options: { title: "Lumaro", body: "Your agent has an update for you.", extra: { notification_id: "n1", account: "u1" } },
+      options: {
+        title: "Lumaro",
+        body: "Your agent has an update for you.",
+        extra: { notification_id: "n1", account: "u1" },
+      },
     });
     assert.equal(sent.ok, true, JSON.stringify(sent));
     const note = await waitFor(() => shown.find((s) => s.summary === "Lumaro"), "the notification");

@@ -19,7 +19,9 @@ describe("the platform runtime inside the app", () => {
     const app = await startApp(desktop);
     try {
       await waitFor(async () => (await platformState(app.driver)) === "ready", "the ready runtime", 30_000);
-      const phase = await app.driver.execute("return document.querySelector('[data-platform-state]').dataset.sessionPhase");
+      const phase = await app.driver.execute(
+        "return document.querySelector('[data-platform-state]').dataset.sessionPhase",
+      );
       assert.equal(phase, "signedOut");
     } finally {
       await app.stop();
@@ -35,7 +37,12 @@ describe("the platform runtime inside the app", () => {
       await waitFor(() => driver.execute("return document.querySelector('h1') !== null"), "the start screen");
       await driver.execute(RECORD_CHANNELS);
       const base = PLATFORM;
-      const request = (id, path) => ({ id, url: `${base}${path}`, method: "GET", headers: { accept: "application/json" } });
+      const request = (id, path) => ({
+        id,
+        url: `${base}${path}`,
+        method: "GET",
+        headers: { accept: "application/json" },
+      });
       const done = await driver.executeAsync(CALL, "platform_request", {
         request: request("e2e-1", "/v1/client/configuration"),
         channel: { __channel: 9001 },
@@ -49,10 +56,16 @@ describe("the platform runtime inside the app", () => {
       assert.equal(messages[0].kind, "headers");
       assert.equal(messages[0].status, 200);
       assert.equal(messages.at(-1).kind, "end");
-      const body = messages.filter((m) => m.kind === "chunk").map((m) => m.bytes).join("");
+      const body = messages
+        .filter((m) => m.kind === "chunk")
+        .map((m) => m.bytes)
+        .join("");
       assert.equal(typeof JSON.parse(body).dashboard_url, "string");
 
-      await fetch(`${base}/__dev/faults`, { method: "PUT", body: JSON.stringify({ stalls: [{ path: "/v1/agents/home" }] }) });
+      await fetch(`${base}/__dev/faults`, {
+        method: "PUT",
+        body: JSON.stringify({ stalls: [{ path: "/v1/agents/home" }] }),
+      });
       const pending = driver.executeAsync(CALL, "platform_request", {
         request: request("e2e-2", "/v1/agents/home"),
         channel: { __channel: 9002 },
@@ -74,7 +87,11 @@ describe("the platform runtime inside the app", () => {
     const desktop = await startDesktop({ keyring: false });
     const app = await startApp(desktop);
     try {
-      await waitFor(async () => (await platformState(app.driver)) === "secureStorage", "the secure storage gate", 30_000);
+      await waitFor(
+        async () => (await platformState(app.driver)) === "secureStorage",
+        "the secure storage gate",
+        30_000,
+      );
       const gate = await app.driver.execute("return document.querySelector('[role=alert]').textContent");
       assert.match(gate, /saved sign-in/);
     } finally {

@@ -51,7 +51,10 @@ describe("the shell under WebDriver", () => {
     assert.ok(!served.error, served.error);
     assert.match(served.type, /^text\/html/);
     assert.match(served.body, /DesktopApplication\.js/);
-    assert.match(served.policy, /^default-src 'self'; script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+; style-src 'self' 'unsafe-inline';/);
+    assert.match(
+      served.policy,
+      /^default-src 'self'; script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+; style-src 'self' 'unsafe-inline';/,
+    );
     assert.match(served.policy, /frame-src blob: https:\/\/\S+; object-src 'none'; base-uri 'self'$/);
   });
 
@@ -69,7 +72,10 @@ describe("the shell under WebDriver", () => {
       setTimeout(() => done({ ran: window.__inlineRan === true, violations, color: getComputedStyle(box).color }), 200);
     `);
     assert.equal(result.ran, false);
-    assert.ok(result.violations.some((d) => d.startsWith("script-src")), JSON.stringify(result.violations));
+    assert.ok(
+      result.violations.some((d) => d.startsWith("script-src")),
+      JSON.stringify(result.violations),
+    );
     assert.equal(result.color, "rgb(1, 2, 3)");
   });
 
@@ -115,7 +121,14 @@ describe("the shell under WebDriver", () => {
 
     const own = await driver.executeAsync(CALL, "event|emit", { event: "probe", payload: "from the page" });
     assert.equal(own.ok, true);
-    const received = await waitFor(async () => (await driver.execute("return window.__received")).length > 0 && driver.execute("return window.__received"), "the page's own event");
-    assert.deepEqual(received.map((d) => d.payload), ["from the page"]);
+    const received = await waitFor(
+      async () =>
+        (await driver.execute("return window.__received")).length > 0 && driver.execute("return window.__received"),
+      "the page's own event",
+    );
+    assert.deepEqual(
+      received.map((d) => d.payload),
+      ["from the page"],
+    );
   });
 });

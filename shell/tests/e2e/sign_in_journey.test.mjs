@@ -8,7 +8,16 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CONTRAST_REPORT } from "./contrast.mjs";
-import { activateMenu, ARTIFACTS, openWithApp, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import {
+  activateMenu,
+  ARTIFACTS,
+  openWithApp,
+  PLATFORM,
+  startApp,
+  startDesktop,
+  startPlatform,
+  waitFor,
+} from "./harness.mjs";
 
 const SHOTS = join(ARTIFACTS, "journey");
 // Enabled: the button exists, disabled, while the sign-in service starts.
@@ -27,7 +36,14 @@ async function shot(driver, name) {
 
 // The address the app handed to the desktop's default browser, once it has.
 async function authorizeUrl(desktop, known = 0) {
-  return waitFor(() => desktop.openedLinks().slice(known).find((link) => link.startsWith(SIGN_IN_PAGE)), "the sign-in page opened");
+  return waitFor(
+    () =>
+      desktop
+        .openedLinks()
+        .slice(known)
+        .find((link) => link.startsWith(SIGN_IN_PAGE)),
+    "the sign-in page opened",
+  );
 }
 
 // Answers the platform's sign-in page as a browser would, and returns where
@@ -57,7 +73,10 @@ async function giveRunningAgent(email) {
 }
 
 async function setFaults(faults) {
-  await fetch(`${PLATFORM}/__dev/faults`, { method: faults ? "PUT" : "DELETE", body: faults ? JSON.stringify(faults) : undefined });
+  await fetch(`${PLATFORM}/__dev/faults`, {
+    method: faults ? "PUT" : "DELETE",
+    body: faults ? JSON.stringify(faults) : undefined,
+  });
 }
 
 async function setAppearance(driver, preference) {
@@ -188,7 +207,8 @@ describe("a newcomer signs in through the browser and lands in the workspace", (
       const browser = await answerInBrowser(authorize, "decline", newcomer("decliner"));
       assert.equal(browser.location, null);
       await waitFor(
-        async () => (await text(driver, "[data-testid=account-step] [role=alert]")) === "Sign-in was declined in your browser.",
+        async () =>
+          (await text(driver, "[data-testid=account-step] [role=alert]")) === "Sign-in was declined in your browser.",
         "the declined message",
         20_000,
       );
@@ -202,7 +222,9 @@ describe("a newcomer signs in through the browser and lands in the workspace", (
       await driver.click(CONTINUE);
       const authorize = await authorizeUrl(desktop, known);
       await waitFor(
-        async () => (await text(driver, "[data-testid=account-step] [role=alert]")) === "Unable to reach your account service. Retrying…",
+        async () =>
+          (await text(driver, "[data-testid=account-step] [role=alert]")) ===
+          "Unable to reach your account service. Retrying…",
         "the retrying message",
         20_000,
       );

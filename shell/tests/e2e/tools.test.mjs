@@ -41,7 +41,9 @@ describe("interactive tool surfaces", () => {
   let driver;
   const call = (name, args = {}) => driver.executeAsync(CALL, name, args);
   const reports = () =>
-    driver.execute("return window.__received.filter((d) => d.event === 'lumaro-tool-state-request').map((d) => d.payload)");
+    driver.execute(
+      "return window.__received.filter((d) => d.event === 'lumaro-tool-state-request').map((d) => d.payload)",
+    );
   const reportOf = (id) => waitFor(async () => (await reports()).find((p) => p.request.id === id), `the report ${id}`);
 
   before(async () => {
@@ -78,15 +80,24 @@ describe("interactive tool surfaces", () => {
       const red = findColour(app.desktop.screen(), [255, 0, 0]);
       return red && red.width === 200 && red;
     }, "the tool's colour");
-    assert.deepEqual({ x: placed.x - page.x, y: placed.y - page.y, width: placed.width, height: placed.height }, { x: 100, y: 120, width: 200, height: 150 });
+    assert.deepEqual(
+      { x: placed.x - page.x, y: placed.y - page.y, width: placed.width, height: placed.height },
+      { x: 100, y: 120, width: 200, height: 150 },
+    );
 
-    assert.equal((await call("update_interactive_tool", { id, bounds: { x: 10, y: 20, width: 50, height: 40 } })).ok, true);
+    assert.equal(
+      (await call("update_interactive_tool", { id, bounds: { x: 10, y: 20, width: 50, height: 40 } })).ok,
+      true,
+    );
     await waitFor(() => {
       const red = findColour(app.desktop.screen(), [255, 0, 0]);
       return red && red.x - page.x === 10 && red.y - page.y === 20 && red.width === 50;
     }, "the moved tool");
 
-    assert.equal((await call("update_interactive_tool", { id, bounds: { x: 10, y: -60, width: 50, height: 40 } })).ok, true);
+    assert.equal(
+      (await call("update_interactive_tool", { id, bounds: { x: 10, y: -60, width: 50, height: 40 } })).ok,
+      true,
+    );
     await waitFor(() => findColour(app.desktop.screen(), [255, 0, 0]) === null, "the hidden tool");
 
     const invalid = await call("update_interactive_tool", { id, bounds: { x: 0, y: 0, width: -1, height: 5 } });
@@ -175,14 +186,23 @@ describe("interactive tool surfaces", () => {
     assert.equal(request.surface, id);
     assert.equal(request.channel, "probe");
     const answer = { id: "first", ok: true, result: { data: { notes: ["a"] }, revision: 4 } };
-    const wrong = await call("resolve_interactive_tool_state", { id, token: request.token, response: { ...answer, id: "other" } });
+    const wrong = await call("resolve_interactive_tool_state", {
+      id,
+      token: request.token,
+      response: { ...answer, id: "other" },
+    });
     assert.equal(wrong.error, "The app data response belongs to another request");
     const fromTool = await call("resolve_interactive_tool_state", { id, token: request.token, response: answer });
     assert.equal(fromTool.ok, true, JSON.stringify(fromTool));
     assert.deepEqual((await reportOf("answered")).request.data, answer);
 
     const expired = (await reportOf("expired")).request.data;
-    assert.deepEqual(expired, { id: "nobody-answers", ok: false, code: "unavailable", message: "App data is unavailable. Try again." });
+    assert.deepEqual(expired, {
+      id: "nobody-answers",
+      ok: false,
+      code: "unavailable",
+      message: "App data is unavailable. Try again.",
+    });
     const late = await call("resolve_interactive_tool_state", {
       id,
       token: (await reportOf("nobody-answers")).token,

@@ -38,12 +38,28 @@ describe("menu, window, appearance and links", () => {
       const got = await received("lumaro-menu-action");
       return got.length === 5 && got;
     }, "five menu actions");
-    assert.deepEqual(events.map((e) => e.payload.action), ["settings", "about", "pause", "new-side-chat", "search"]);
+    assert.deepEqual(
+      events.map((e) => e.payload.action),
+      ["settings", "about", "pause", "new-side-chat", "search"],
+    );
   });
 
   it("offers the four menus, with the update item disabled in a build without an updater", () => {
     const labels = menuLabels(app.desktop.env);
-    for (const label of ["Lumaro", "Agent", "Edit", "Window", "About Lumaro", "Settings…", "Quit", "Pause Agent", "New Side Chat", "Search", "Copy", "Close Window"]) {
+    for (const label of [
+      "Lumaro",
+      "Agent",
+      "Edit",
+      "Window",
+      "About Lumaro",
+      "Settings…",
+      "Quit",
+      "Pause Agent",
+      "New Side Chat",
+      "Search",
+      "Copy",
+      "Close Window",
+    ]) {
       assert.ok(labels.includes(label), `${label} in ${labels}`);
     }
     const actions = gdbus(app.desktop.env, "/app/lumaro/desktop", "--method", "org.gtk.Actions.DescribeAll");
@@ -52,7 +68,11 @@ describe("menu, window, appearance and links", () => {
   });
 
   it("keeps the pause item's text in step with set_agent_paused and checks its argument first", async () => {
-    for (const [paused, label] of [[true, "Resume Agent"], [true, "Resume Agent"], [false, "Pause Agent"]]) {
+    for (const [paused, label] of [
+      [true, "Resume Agent"],
+      [true, "Resume Agent"],
+      [false, "Pause Agent"],
+    ]) {
       const reply = await call("set_agent_paused", { paused });
       assert.equal(reply.ok, true, JSON.stringify(reply));
       assert.ok(menuLabels(app.desktop.env).includes(label), label);

@@ -114,8 +114,12 @@ TEST(UrlPort, DefaultPortIsDroppedAndOthersKept) {
     std::optional<std::uint16_t> port;
   };
   const Case cases[] = {
-      {"https://a:443/", std::nullopt}, {"https://a:0443/", std::nullopt}, {"http://a:443/", 443},
-      {"ws://a:80/", std::nullopt},     {"sc://a:80/", 80},                {"http://a:65535/", 65535},
+      {"https://a:443/", std::nullopt},
+      {"https://a:0443/", std::nullopt},
+      {"http://a:443/", 443},
+      {"ws://a:80/", std::nullopt},
+      {"sc://a:80/", 80},
+      {"http://a:65535/", 65535},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -170,10 +174,13 @@ TEST(UrlKnownDifferencesFromNode, AreStricterOrFollowTheStandard) {
       {"https://xn--e-xbb.com/", nullptr, nullptr, "https://xn--e-xbb.com/"},
       {"https://xn--e-wbb.com/", nullptr, nullptr, "https://xn--e-wbb.com/"},
       {"https://xn--kba.com/", nullptr, nullptr, "https://xn--kba.com/"},
-      {"https://xn--zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz/", nullptr, nullptr, "https://xn--zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz/"},
+      {"https://xn--zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz/", nullptr, nullptr,
+       "https://xn--zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz/"},
       {"https://xn---a/", nullptr, nullptr, "https://xn---a/"},
-      {"https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/", nullptr, nullptr, "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/"},
-      {"https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-b/", nullptr, nullptr, "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-b/"},
+      {"https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/", nullptr, nullptr,
+       "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/"},
+      {"https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-b/", nullptr, nullptr,
+       "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-b/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -11,9 +11,9 @@ enum class Rendering { Accelerated, Software };
 // either; otherwise a machine without a usable render node, or with OpenGL
 // forced to software, renders in software.
 struct RenderingFacts {
-  std::string_view forced;             // LUMARO_RENDERING, empty when unset
+  std::string_view forced;              // LUMARO_RENDERING, empty when unset
   std::string_view gl_always_software;  // LIBGL_ALWAYS_SOFTWARE, empty when unset
-  bool render_node_usable = false;     // a /dev/dri/renderD* this process may open
+  bool render_node_usable = false;      // a /dev/dri/renderD* this process may open
 };
 
 Rendering choose_rendering(const RenderingFacts& facts);

@@ -29,7 +29,10 @@ function ShellFrame({ toolbar, sidebarHeader, children }: ShellProps) {
   return (
     <div
       className="relative flex h-full overflow-hidden bg-background text-foreground"
-      data-sidebar={sidebar.open ? "open" : "closed"} data-narrow={sidebar.narrow} style={FRAME_SIZES}>
+      data-sidebar={sidebar.open ? "open" : "closed"}
+      data-narrow={sidebar.narrow}
+      style={FRAME_SIZES}
+    >
       {toolbar}
       <Sidebar header={sidebarHeader} />
       <main className="flex min-w-0 flex-1 flex-col pt-[var(--header-height)]" data-testid="workspace-main">

@@ -32,7 +32,8 @@ import { useRouter } from "./use-navigation";
 
 const CONTENT_CLASS = "px-5 pt-0 pb-5";
 /** On narrow windows the panel lies over the screen as a sheet. */
-const SHEET_CLASS = "absolute inset-0 z-15 rounded-t-panel border-t border-border shadow-[0_-12px_32px_rgb(0_0_0/0.16)]";
+const SHEET_CLASS =
+  "absolute inset-0 z-15 rounded-t-panel border-t border-border shadow-[0_-12px_32px_rgb(0_0_0/0.16)]";
 
 export interface SidePanelControl {
   /** The status tab shown (from the query), which wins over an item. */
@@ -79,7 +80,9 @@ function PanelContent({ tab, item }: { tab: PanelTab | null; item: PanelItem | n
   const agentName = useAgentName();
   if (tab !== null) {
     const title =
-      tab === "about" ? aboutTitle(agentName) : t(tab === "activity" ? "web.pageTitle.activity" : "web.pageTitle.requests");
+      tab === "about"
+        ? aboutTitle(agentName)
+        : t(tab === "activity" ? "web.pageTitle.activity" : "web.pageTitle.requests");
     return (
       <section className={CONTENT_CLASS} data-testid={TAB_TESTIDS[tab]}>
         <h2 className="m-0 text-[17px] font-semibold">{title}</h2>
@@ -189,7 +192,9 @@ export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
       <div
         ref={setWorkspace}
         className="relative grid min-h-0 flex-1 grid-cols-[minmax(0,1fr)]"
-        style={open && !sheet ? { gridTemplateColumns: `minmax(0, 1fr) auto ${Math.round(shown * width)}px` } : undefined}
+        style={
+          open && !sheet ? { gridTemplateColumns: `minmax(0, 1fr) auto ${Math.round(shown * width)}px` } : undefined
+        }
       >
         <div className="flex min-h-0 min-w-0 flex-col">{children}</div>
         {open && !sheet && (
@@ -217,9 +222,18 @@ export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
           />
         )}
         {open && (
-          <aside className={`flex min-h-0 min-w-0 flex-col overflow-y-auto bg-card text-card-foreground ${sheet ? SHEET_CLASS : ""}`} data-testid="side-panel" data-layout={sheet ? "sheet" : "column"}>
+          <aside
+            className={`flex min-h-0 min-w-0 flex-col overflow-y-auto bg-card text-card-foreground ${sheet ? SHEET_CLASS : ""}`}
+            data-testid="side-panel"
+            data-layout={sheet ? "sheet" : "column"}
+          >
             <div className="flex justify-end p-2">
-              <button type="button" className={ICON_BUTTON_CLASS} aria-label={t("common.close")} onClick={control.close}>
+              <button
+                type="button"
+                className={ICON_BUTTON_CLASS}
+                aria-label={t("common.close")}
+                onClick={control.close}
+              >
                 <X size={16} aria-hidden="true" />
               </button>
             </div>

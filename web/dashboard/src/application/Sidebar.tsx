@@ -102,7 +102,10 @@ function IdeasBadge() {
   const ideas = useQuery({ queryKey: queryKeys.ideas, queryFn: ({ signal }) => api.listIdeas({ signal }) });
   const count = ideas.data?.new_count ?? 0;
   return count > 0 ? (
-    <span className="min-w-[18px] rounded-[9px] bg-sidebar-primary px-1.5 text-center text-[11px] leading-[18px] font-semibold text-sidebar-primary-foreground" data-testid="sidebar-ideas-badge">
+    <span
+      className="min-w-[18px] rounded-[9px] bg-sidebar-primary px-1.5 text-center text-[11px] leading-[18px] font-semibold text-sidebar-primary-foreground"
+      data-testid="sidebar-ideas-badge"
+    >
       {count}
     </span>
   ) : null;
@@ -120,7 +123,10 @@ function AgentCard() {
       aria-current={usePathname() === "/home" ? "page" : undefined}
       data-testid="sidebar-agent-card"
     >
-      <span className="grid h-8 flex-[0_0_32px] place-items-center rounded-full bg-sidebar-primary font-semibold text-sidebar-primary-foreground" aria-hidden="true">
+      <span
+        className="grid h-8 flex-[0_0_32px] place-items-center rounded-full bg-sidebar-primary font-semibold text-sidebar-primary-foreground"
+        aria-hidden="true"
+      >
         {name.slice(0, 1).toUpperCase()}
       </span>
       <span className="grid min-w-0">
@@ -177,8 +183,15 @@ function AccountMenu() {
       </Menu.Trigger>
       <Menu.Portal>
         <Menu.Positioner side="top" align="start" sideOffset={6}>
-          <Menu.Popup className="min-w-[180px] rounded-xl border border-border bg-popover p-1 text-popover-foreground shadow-[0_12px_32px_rgb(0_0_0/0.16)]" data-testid="account-menu-popup">
-            <Menu.Item className={MENU_ITEM_CLASS} data-testid="account-menu-settings" onClick={() => navigation.push("/config/account")}>
+          <Menu.Popup
+            className="min-w-[180px] rounded-xl border border-border bg-popover p-1 text-popover-foreground shadow-[0_12px_32px_rgb(0_0_0/0.16)]"
+            data-testid="account-menu-popup"
+          >
+            <Menu.Item
+              className={MENU_ITEM_CLASS}
+              data-testid="account-menu-settings"
+              onClick={() => navigation.push("/config/account")}
+            >
               <Settings size={15} aria-hidden="true" />
               {t("web.nav.settings")}
             </Menu.Item>
@@ -212,7 +225,11 @@ export function Sidebar({ header }: { header?: ReactNode }) {
   return (
     <aside
       className={`z-20 box-border flex w-[var(--sidebar-width)] flex-[0_0_var(--sidebar-width)] flex-col border-r border-sidebar-border bg-sidebar text-sidebar-foreground transition-[margin-left,translate] duration-200 ease-[ease] motion-reduce:transition-none ${sidebarPlacement(open, narrow)}`}
-      data-open={open} data-testid="sidebar" aria-hidden={!open} inert={!open}>
+      data-open={open}
+      data-testid="sidebar"
+      aria-hidden={!open}
+      inert={!open}
+    >
       <div className="flex-[0_0_var(--header-height)]">{header}</div>
       <nav className="flex-1 overflow-y-auto px-2.5 py-1" data-section={settings ? "settings" : "agent"}>
         {settings ? <SettingsNav /> : <MainNav />}
@@ -220,7 +237,12 @@ export function Sidebar({ header }: { header?: ReactNode }) {
       <footer className="grid grid-cols-[minmax(0,1fr)] gap-1.5 border-t border-sidebar-border p-2.5">
         <AccountMenu />
         <div className="flex gap-1.5">
-          <button type="button" className={`${ROW_CLASS} flex-1 rounded-full border border-sidebar-border py-[7px] text-[13px] text-muted-foreground`} data-testid="sidebar-search" onClick={() => search.setOpen(true)}>
+          <button
+            type="button"
+            className={`${ROW_CLASS} flex-1 rounded-full border border-sidebar-border py-[7px] text-[13px] text-muted-foreground`}
+            data-testid="sidebar-search"
+            onClick={() => search.setOpen(true)}
+          >
             <Search size={15} aria-hidden="true" />
             <span>{t("search.title")}</span>
           </button>

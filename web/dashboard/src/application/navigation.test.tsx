@@ -81,7 +81,11 @@ describe("reading the position", () => {
     ["a chain with nothing stored", navigationMarker(CHAIN, 1, "/ideas"), null],
     ["a stored last index below the marker's", navigationMarker(CHAIN, 3, "/ideas"), "2"],
     ["a stored last index that is not a number", navigationMarker(CHAIN, 1, "/ideas"), "two"],
-    ["an unsafe index", navigationMarker(CHAIN, 1, "/ideas").replace(":1:", ":99999999999999999999:"), "99999999999999999999"],
+    [
+      "an unsafe index",
+      navigationMarker(CHAIN, 1, "/ideas").replace(":1:", ":99999999999999999999:"),
+      "99999999999999999999",
+    ],
   ])("starts a new chain at index 0 for %s", (_name, state, stored) => {
     if (stored !== null) sessionStorage.setItem(chainKey(CHAIN), stored);
     const win = at("#/ideas", state);
@@ -182,7 +186,12 @@ describe("application navigation over the window's history", () => {
       act(() => void window.dispatchEvent(event));
       return event.defaultPrevented;
     };
-    for (const init of [{}, { ctrlKey: true, shiftKey: true }, { ctrlKey: true, altKey: true }, { ctrlKey: true, metaKey: true }]) {
+    for (const init of [
+      {},
+      { ctrlKey: true, shiftKey: true },
+      { ctrlKey: true, altKey: true },
+      { ctrlKey: true, metaKey: true },
+    ]) {
       expect(press("[", init)).toBe(false);
     }
     const handled = (event: KeyboardEvent) => event.preventDefault();

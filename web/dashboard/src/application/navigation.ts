@@ -168,7 +168,10 @@ export function createNavigationController(win: NavigationWindow): NavigationCon
     sync() {
       const next = readPosition(win);
       const same =
-        next.chain === position.chain && next.index === position.index && next.last === position.last && next.route === position.route;
+        next.chain === position.chain &&
+        next.index === position.index &&
+        next.last === position.last &&
+        next.route === position.route;
       if (!same) publish(next, false);
     },
   };

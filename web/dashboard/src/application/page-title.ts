@@ -5,7 +5,9 @@ export const WORDMARK = "Lumaro";
 /** "About {name}", or "About your agent" while the agent has no name of its own. */
 export function aboutTitle(agentName: string | null | undefined): string {
   const name = agentName?.trim() ?? "";
-  return name === "" || name === t("profile.yourAgent") ? t("web.pageTitle.aboutAgent") : t("web.pageTitle.about", { name });
+  return name === "" || name === t("profile.yourAgent")
+    ? t("web.pageTitle.aboutAgent")
+    : t("web.pageTitle.about", { name });
 }
 
 const PANEL_TITLES: Record<string, MessageKey> = {
@@ -33,7 +35,11 @@ const FIXED_TITLES: Record<string, MessageKey> = {
 };
 
 /** The title of what the window shows; the side panel's status tab wins over the screen. */
-export function applicationPageTitle(pathname: string, panel: string | null, agentName: string | null | undefined): string {
+export function applicationPageTitle(
+  pathname: string,
+  panel: string | null,
+  agentName: string | null | undefined,
+): string {
   if (panel === "about") return aboutTitle(agentName);
   const panelKey = panel === null ? undefined : PANEL_TITLES[panel];
   if (panelKey) return t(panelKey);

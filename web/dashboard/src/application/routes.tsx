@@ -16,7 +16,8 @@ export interface ScreenDescriptor {
   readonly content: ReactNode;
 }
 
-export type ResolvedRoute = { readonly kind: "redirect"; readonly to: string } | { readonly kind: "screen"; readonly screen: ScreenDescriptor };
+export type ResolvedRoute =
+  { readonly kind: "redirect"; readonly to: string } | { readonly kind: "screen"; readonly screen: ScreenDescriptor };
 
 function screen(name: string, frame: ScreenFrame, content: ReactNode, argument?: string): ScreenDescriptor {
   return argument === undefined ? { name, frame, content } : { name, frame, content, argument };
@@ -27,16 +28,26 @@ export const applicationScreens = {
   home: () => screen("home", "thread", <HomeView />),
   ideas: () => screen("ideas", "page", <ScreenPlaceholder name="ideas" title={t("web.pageTitle.ideas")} />),
   goals: () => screen("goals", "self", <ScreenPlaceholder name="goals" title={t("web.pageTitle.goals")} />),
-  scheduled: () => screen("scheduled", "self", <ScreenPlaceholder name="scheduled" title={t("web.pageTitle.scheduled")} />),
+  scheduled: () =>
+    screen("scheduled", "self", <ScreenPlaceholder name="scheduled" title={t("web.pageTitle.scheduled")} />),
   library: () => screen("library", "page", <ScreenPlaceholder name="library" title={t("web.pageTitle.library")} />),
   memory: () => screen("memory", "self", <ScreenPlaceholder name="memory" title={t("web.pageTitle.memory")} />),
   account: () => screen("account", "page", <ScreenPlaceholder name="account" title={t("web.pageTitle.account")} />),
   notifications: () =>
-    screen("notifications", "page", <ScreenPlaceholder name="notifications" title={t("web.pageTitle.notifications")} />),
-  permissions: () => screen("permissions", "page", <ScreenPlaceholder name="permissions" title={t("web.pageTitle.permissions")} />),
+    screen(
+      "notifications",
+      "page",
+      <ScreenPlaceholder name="notifications" title={t("web.pageTitle.notifications")} />,
+    ),
+  permissions: () =>
+    screen("permissions", "page", <ScreenPlaceholder name="permissions" title={t("web.pageTitle.permissions")} />),
   signIns: () => screen("sign-ins", "page", <ScreenPlaceholder name="sign-ins" title={t("web.pageTitle.signIns")} />),
   apps: (tab?: "skills") =>
-    screen(tab ? `apps-${tab}` : "apps", "page", <ScreenPlaceholder name="apps" title={t("web.pageTitle.apps")} detail={tab} />),
+    screen(
+      tab ? `apps-${tab}` : "apps",
+      "page",
+      <ScreenPlaceholder name="apps" title={t("web.pageTitle.apps")} detail={tab} />,
+    ),
   appsCategory: (category: string) =>
     screen(
       "apps-category",

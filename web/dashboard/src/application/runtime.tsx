@@ -44,7 +44,12 @@ export interface ApplicationRuntime {
   };
   openExternal(url: string): Promise<void>;
   navigateExternal(url: string): Promise<void>;
-  mountInteractiveTool(document: string, bounds: ToolBounds, handler?: ToolStateHandler, channel?: string): Promise<string>;
+  mountInteractiveTool(
+    document: string,
+    bounds: ToolBounds,
+    handler?: ToolStateHandler,
+    channel?: string,
+  ): Promise<string>;
   updateInteractiveTool(label: string, bounds: ToolBounds): Promise<void>;
   unmountInteractiveTool(label: string): Promise<void>;
   startDictation(): Promise<void>;
@@ -55,7 +60,13 @@ export interface ApplicationRuntime {
 
 const RuntimeContext = createContext<ApplicationRuntime | null>(null);
 
-export function ApplicationRuntimeProvider({ runtime, children }: { runtime: ApplicationRuntime; children?: ReactNode }) {
+export function ApplicationRuntimeProvider({
+  runtime,
+  children,
+}: {
+  runtime: ApplicationRuntime;
+  children?: ReactNode;
+}) {
   return <RuntimeContext.Provider value={runtime}>{children}</RuntimeContext.Provider>;
 }
 

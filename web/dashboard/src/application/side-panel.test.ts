@@ -14,7 +14,9 @@ describe("side panel query rules", () => {
   });
 
   it("showing an item drops every panel parameter and keeps the rest", () => {
-    expect(routeWithoutPanel("/ideas", new URLSearchParams("panel=activity&run=r1&approval=a&tab=x"))).toBe("/ideas?tab=x");
+    expect(routeWithoutPanel("/ideas", new URLSearchParams("panel=activity&run=r1&approval=a&tab=x"))).toBe(
+      "/ideas?tab=x",
+    );
     expect(routeWithoutPanel("/ideas", new URLSearchParams("panel=about"))).toBe("/ideas");
   });
 

@@ -17,7 +17,12 @@ const isNarrow = (win: Window) => win.innerWidth <= NARROW_WINDOW_MAX_WIDTH;
 /** Ctrl+B with no other modifier, not handled before. */
 function isSidebarShortcut(event: KeyboardEvent): boolean {
   return (
-    !event.defaultPrevented && event.ctrlKey && !event.altKey && !event.shiftKey && !event.metaKey && event.key.toLowerCase() === "b"
+    !event.defaultPrevented &&
+    event.ctrlKey &&
+    !event.altKey &&
+    !event.shiftKey &&
+    !event.metaKey &&
+    event.key.toLowerCase() === "b"
   );
 }
 
@@ -25,7 +30,15 @@ function isSidebarShortcut(event: KeyboardEvent): boolean {
  * The sidebar's open state. A narrow window closes it on entering that width
  * and on every change of path while narrow; widening the window reopens it.
  */
-export function SidebarProvider({ pathname, children, win = window }: { pathname: string; children?: ReactNode; win?: Window }) {
+export function SidebarProvider({
+  pathname,
+  children,
+  win = window,
+}: {
+  pathname: string;
+  children?: ReactNode;
+  win?: Window;
+}) {
   const [narrow, setNarrow] = useState(() => isNarrow(win));
   const [open, setOpen] = useState(() => !isNarrow(win));
   const narrowRef = useRef(narrow);

@@ -42,7 +42,9 @@ export interface ApplicationNavigation {
  * history moves, the "lumaro-navigate" event and the history shortcuts.
  */
 export function useApplicationNavigation(refresh: () => void, win: Window = window): ApplicationNavigation {
-  const [controller] = useState<NavigationController>(() => createNavigationController(win as unknown as NavigationWindow));
+  const [controller] = useState<NavigationController>(() =>
+    createNavigationController(win as unknown as NavigationWindow),
+  );
   const position = useSyncExternalStore(controller.subscribe, controller.getPosition);
   const refreshRef = useRef(refresh);
   refreshRef.current = refresh;
@@ -92,7 +94,13 @@ export function useApplicationNavigation(refresh: () => void, win: Window = wind
 
 const NavigationContext = createContext<ApplicationNavigation | null>(null);
 
-export function NavigationProvider({ navigation, children }: { navigation: ApplicationNavigation; children?: ReactNode }) {
+export function NavigationProvider({
+  navigation,
+  children,
+}: {
+  navigation: ApplicationNavigation;
+  children?: ReactNode;
+}) {
   return <NavigationContext.Provider value={navigation}>{children}</NavigationContext.Provider>;
 }
 

@@ -21,7 +21,11 @@ export function useAgentConfig() {
 /** The main conversation's identity; it never changes, so it never goes stale. */
 export function useHomeChat() {
   const api = useApplicationApi();
-  return useQuery({ queryKey: queryKeys.homeChat, queryFn: ({ signal }) => api.getHomeChat({ signal }), staleTime: Infinity });
+  return useQuery({
+    queryKey: queryKeys.homeChat,
+    queryFn: ({ signal }) => api.getHomeChat({ signal }),
+    staleTime: Infinity,
+  });
 }
 
 /** A conversation's stored messages: always read again when a screen shows them, never on window focus. */

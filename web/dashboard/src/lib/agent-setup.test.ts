@@ -6,7 +6,11 @@ const VALID = { name: "Pip", personality: { kind: "vibe", vibe: "warm" } };
 describe("the saved agent set-up", () => {
   it.each([
     ["a minimal set-up", VALID, true],
-    ["a full, started one with an owner", { ...VALID, focus: "work", you: { name: "Ana", notes: "" }, ownerId: "u1", started: true }, true],
+    [
+      "a full, started one with an owner",
+      { ...VALID, focus: "work", you: { name: "Ana", notes: "" }, ownerId: "u1", started: true },
+      true,
+    ],
     ["a custom personality", { ...VALID, personality: { kind: "custom", text: "Dry wit." } }, true],
     ["a 65-character name", { ...VALID, name: "x".repeat(65) }, false],
     ["a name with spaces around it", { ...VALID, name: " Pip " }, false],

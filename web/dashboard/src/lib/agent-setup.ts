@@ -6,7 +6,8 @@
 
 export const AGENT_SETUP_KEY = "orvanel.agent-setup";
 
-export type Personality = { readonly kind: "vibe"; readonly vibe: string } | { readonly kind: "custom"; readonly text: string };
+export type Personality =
+  { readonly kind: "vibe"; readonly vibe: string } | { readonly kind: "custom"; readonly text: string };
 
 export interface AgentSetup {
   readonly name: string;
@@ -28,7 +29,8 @@ export class AgentSetupError extends Error {
   }
 }
 
-const unreadable = () => new AgentSetupError("web.creator.savedUnreadable", "Your agent's saved details couldn't be read.");
+const unreadable = () =>
+  new AgentSetupError("web.creator.savedUnreadable", "Your agent's saved details couldn't be read.");
 
 type SetupStorage = Pick<Storage, "getItem" | "setItem" | "removeItem">;
 
@@ -61,7 +63,11 @@ export function parseAgentSetup(text: string): AgentSetup {
     parsedPersonality = custom === null || custom.trim() === "" ? null : { kind: "custom", text: custom };
   }
   if (name === null || parsedPersonality === null) throw unreadable();
-  const setup: { -readonly [K in keyof AgentSetup]: AgentSetup[K] } = { name, personality: parsedPersonality, started: false };
+  const setup: { -readonly [K in keyof AgentSetup]: AgentSetup[K] } = {
+    name,
+    personality: parsedPersonality,
+    started: false,
+  };
   if (value.focus !== undefined) {
     const focus = boundedText(value.focus, 1, 64, false);
     if (focus === null) throw unreadable();

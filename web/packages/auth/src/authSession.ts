@@ -238,7 +238,11 @@ export class AuthSession {
   private recordStorageFailure(error: unknown): Error {
     if (!this.storageError) {
       this.storageError = error instanceof Error ? error : new SessionStorageError();
-      this.publish({ phase: "error", user: null, error: messageOf(this.storageError, AUTH_MESSAGES["client.auth.session.loadFailed"]) });
+      this.publish({
+        phase: "error",
+        user: null,
+        error: messageOf(this.storageError, AUTH_MESSAGES["client.auth.session.loadFailed"]),
+      });
     }
     return this.storageError;
   }

@@ -43,14 +43,24 @@ describe("construction", () => {
 
   it.each([
     ["a blank key", "https://auth.example.com", " ", "Supabase publishable key is required."],
-    ["plain HTTP off loopback", "http://auth.example.com", "k", "Supabase requires HTTPS or a loopback development address."],
+    [
+      "plain HTTP off loopback",
+      "http://auth.example.com",
+      "k",
+      "Supabase requires HTTPS or a loopback development address.",
+    ],
     ["another scheme", "ftp://127.0.0.1", "k", "Supabase requires HTTPS or a loopback development address."],
     ["no address", "auth.example.com", "k", "Supabase requires HTTPS or a loopback development address."],
     ["a path", "https://auth.example.com/auth/v1", "k", "Supabase authentication requires a service origin."],
     ["a query", "https://auth.example.com/?x=1", "k", "Supabase authentication requires a service origin."],
     ["an empty fragment", "https://auth.example.com/#", "k", "Supabase authentication requires a service origin."],
     ["credentials", "https://user:pw@auth.example.com", "k", "Supabase authentication requires a service origin."],
-    ["an origin one character too long", long(39), "k", "Authentication service origin exceeds the secure storage key limit."],
+    [
+      "an origin one character too long",
+      long(39),
+      "k",
+      "Authentication service origin exceeds the secure storage key limit.",
+    ],
   ])("refuses %s", (_case, url, publishableKey, message) => {
     expect(() => new AuthSession({ url, publishableKey, storage })).toThrow(message);
   });
@@ -147,10 +157,22 @@ describe("browser sign-in completion and the account", () => {
   });
 
   it.each([
-    ["a blank token hash", (auth: AuthSession) => auth.verifyOneTimeToken("  "), "An authentication token hash is required."],
-    ["a blank address", (auth: AuthSession) => auth.changeEmail(" ", "https://x.test/"), "An email address is required."],
+    [
+      "a blank token hash",
+      (auth: AuthSession) => auth.verifyOneTimeToken("  "),
+      "An authentication token hash is required.",
+    ],
+    [
+      "a blank address",
+      (auth: AuthSession) => auth.changeEmail(" ", "https://x.test/"),
+      "An email address is required.",
+    ],
     ["an empty password", (auth: AuthSession) => auth.changePassword(""), "A password is required."],
-    ["a blank sign-up code", (auth: AuthSession) => auth.verifySignupCode("a@b.c", " "), "A confirmation code is required."],
+    [
+      "a blank sign-up code",
+      (auth: AuthSession) => auth.verifySignupCode("a@b.c", " "),
+      "A confirmation code is required.",
+    ],
   ])("refuses %s", async (_case, call, message) => {
     const { auth } = await signedInSession("blank@example.com");
     await expect(call(auth)).rejects.toThrow(message);
@@ -254,7 +276,11 @@ describe("protected storage", () => {
   });
 
   it.each([
-    ["an Error, kept as it is", new KeychainError("Secure session storage is unavailable."), "Secure session storage is unavailable."],
+    [
+      "an Error, kept as it is",
+      new KeychainError("Secure session storage is unavailable."),
+      "Secure session storage is unavailable.",
+    ],
     ["anything else", "denied", "Secure storage is unavailable."],
   ])("a failed first read is final: %s", async (_case, failure, message) => {
     const auth = session(failingRead(failure));
@@ -268,7 +294,9 @@ describe("protected storage", () => {
     expect(auth.getSnapshot()).toEqual({ phase: "error", user: null, error: message });
 
     await expect(auth.getAccessToken(false)).rejects.toBe(failed);
-    await expect(auth.verifyOneTimeToken(await approvedTokenHash(platform, "keychain@example.com"))).rejects.toBe(failed);
+    await expect(auth.verifyOneTimeToken(await approvedTokenHash(platform, "keychain@example.com"))).rejects.toBe(
+      failed,
+    );
     await expect(auth.signOut()).rejects.toBe(failed);
     expect(auth.getSnapshot().phase).toBe("error");
     auth.dispose();
@@ -312,6 +340,9 @@ describe("disposal", () => {
 
   it("keeps catalogue keys on its own failures", () => {
     const error = new AuthSessionError("client.auth.session.refreshFailed");
-    expect(error).toMatchObject({ key: "client.auth.session.refreshFailed", message: "Unable to refresh the session." });
+    expect(error).toMatchObject({
+      key: "client.auth.session.refreshFailed",
+      message: "Unable to refresh the session.",
+    });
   });
 });

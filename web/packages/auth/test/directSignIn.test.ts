@@ -47,17 +47,26 @@ describe("direct sign-in operations", () => {
   it("signs up with the trimmed address and the interface language, signed in or awaiting confirmation", async () => {
     localization.setLocale("es");
     const { auth, sent } = scriptedService({
-      "/signup": (body: { email: string }) => (body.email.startsWith("confirm") ? { ...USER, email: body.email } : session()),
+      "/signup": (body: { email: string }) =>
+        body.email.startsWith("confirm") ? { ...USER, email: body.email } : session(),
     });
     await auth.initialize();
 
     await expect(auth.signUp(" confirm@example.com ", "pw-123456", "captcha")).resolves.toBe("confirmEmail");
     expect(auth.getSnapshot().phase).toBe("signedOut");
     await expect(auth.signUp(" new@example.com ", "pw-123456", "captcha")).resolves.toBe("signedIn");
-    expect(auth.getSnapshot()).toEqual({ phase: "signedIn", user: { id: "user-1", email: "new@example.com" }, error: null });
+    expect(auth.getSnapshot()).toEqual({
+      phase: "signedIn",
+      user: { id: "user-1", email: "new@example.com" },
+      error: null,
+    });
 
     expect(sent.filter((request) => request.path === "/signup").map((request) => request.body)).toEqual([
-      expect.objectContaining({ email: "confirm@example.com", data: { language: "es" }, gotrue_meta_security: { captcha_token: "captcha" } }),
+      expect.objectContaining({
+        email: "confirm@example.com",
+        data: { language: "es" },
+        gotrue_meta_security: { captcha_token: "captcha" },
+      }),
       expect.objectContaining({ email: "new@example.com", data: { language: "es" } }),
     ]);
     auth.dispose();
@@ -92,7 +101,12 @@ describe("direct sign-in operations", () => {
       "/user": (body: { data: Record<string, unknown> }) => ({ ...USER, user_metadata: body.data }),
     });
     await auth.initialize();
-    await auth.signInWithApple({ idToken: "id-token-fixture", nonce: "nonce", givenName: "Ada", familyName: "Lovelace" });
+    await auth.signInWithApple({
+      idToken: "id-token-fixture",
+      nonce: "nonce",
+      givenName: "Ada",
+      familyName: "Lovelace",
+    });
     expect(auth.getSnapshot().phase).toBe("signedIn");
     expect(auth.hasAppleIdentity()).toBe(true);
     expect(sent.map(({ path }) => path)).toEqual(["/token?grant_type=id_token", "/user"]);

@@ -134,7 +134,13 @@ describe("an unreachable service", () => {
       restored.dispose();
     } finally {
       vi.useRealTimers();
-      if (!(await fetch(platform.url).then(() => true, () => false))) await platform.start();
+      if (
+        !(await fetch(platform.url).then(
+          () => true,
+          () => false,
+        ))
+      )
+        await platform.start();
     }
   }, 30_000);
 

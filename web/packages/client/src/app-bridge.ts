@@ -108,7 +108,11 @@ export function toolStateResponse(value: unknown): ToolStateResponse {
     return { id: value.id, ok: true, result: { data: appValue(result.data), revision: result.revision } };
   }
   const code = value.code;
-  if (typeof code !== "string" || !(TOOL_STATE_CODES as readonly string[]).includes(code) || typeof value.message !== "string") {
+  if (
+    typeof code !== "string" ||
+    !(TOOL_STATE_CODES as readonly string[]).includes(code) ||
+    typeof value.message !== "string"
+  ) {
     throw new Error(INVALID_RESPONSE);
   }
   return { id: value.id, ok: false, code: code as ToolStateCode, message: value.message };

@@ -164,7 +164,13 @@ export function createApplicationApi(request: ApplicationRequest) {
     response.body?.cancel().catch(() => undefined);
   }
 
-  async function accountCall<T>(path: string, schema: Schema<T>, method: string, body: unknown, options: ApiCallOptions) {
+  async function accountCall<T>(
+    path: string,
+    schema: Schema<T>,
+    method: string,
+    body: unknown,
+    options: ApiCallOptions,
+  ) {
     const deadline = withDeadline(options.signal, ACCOUNT_CALL_TIMEOUT_MS);
     try {
       return await read(path, schema, method, body, { signal: deadline.signal });
@@ -223,7 +229,8 @@ export function createApplicationApi(request: ApplicationRequest) {
       if (state.status === "none") throw new WireError("status", "an accepted account deletion");
       return state;
     },
-    getAiConsent: async (options?: ApiCallOptions) => read("/account/ai-consent", wire.aiConsent, "GET", undefined, options),
+    getAiConsent: async (options?: ApiCallOptions) =>
+      read("/account/ai-consent", wire.aiConsent, "GET", undefined, options),
     setAiConsent: async (granted: boolean, options?: ApiCallOptions) =>
       read("/account/ai-consent", wire.aiConsent, "PUT", { granted }, options),
     getAnalyticsConsent: async (options?: ApiCallOptions) =>
@@ -303,14 +310,24 @@ export function createApplicationApi(request: ApplicationRequest) {
         attachment_ids: input.attachment_ids === undefined ? undefined : [...input.attachment_ids],
         client_id: input.client_id,
       });
-      const answer = await read(`/agents/chats/${segment("chat_id", chatId)}/messages`, wire.accepted, "POST", body, options);
+      const answer = await read(
+        `/agents/chats/${segment("chat_id", chatId)}/messages`,
+        wire.accepted,
+        "POST",
+        body,
+        options,
+      );
       return checkAcknowledgement(answer);
     },
     uploadChatAttachment: async (chatId: string, file: UploadFile, options?: ApiCallOptions) => {
       const multipart = await multipartFile(file);
       const response = await call(
         `/agents/chats/${segment("chat_id", chatId)}/attachments`,
-        { method: "POST", headers: { "Content-Type": multipart.contentType }, body: multipart.body as Uint8Array<ArrayBuffer> },
+        {
+          method: "POST",
+          headers: { "Content-Type": multipart.contentType },
+          body: multipart.body as Uint8Array<ArrayBuffer>,
+        },
         options,
       );
       const value = await readJson(response, options?.signal);
@@ -342,7 +359,11 @@ export function createApplicationApi(request: ApplicationRequest) {
       ),
     /** An attachment's content as a blob of the expected media type. */
     fetchAttachment: async (id: string, mediaType?: string, options?: ApiCallOptions): Promise<Blob> => {
-      const response = await call(`/agents/attachments/${segment("id", id)}`, { method: "GET", headers: { Accept: "*/*" } }, options);
+      const response = await call(
+        `/agents/attachments/${segment("id", id)}`,
+        { method: "GET", headers: { Accept: "*/*" } },
+        options,
+      );
       const bytes = await response.arrayBuffer();
       return new Blob([bytes], { type: mediaType ?? response.headers.get("content-type") ?? "" });
     },
@@ -355,7 +376,16 @@ export function createApplicationApi(request: ApplicationRequest) {
         options,
       ),
     search: async (term: string, limit?: number, options?: ApiCallOptions) =>
-      read(`/agents/search${query([["q", term], ["limit", limit]])}`, wire.searchResults, "GET", undefined, options),
+      read(
+        `/agents/search${query([
+          ["q", term],
+          ["limit", limit],
+        ])}`,
+        wire.searchResults,
+        "GET",
+        undefined,
+        options,
+      ),
     stopHelper: async (helperId: string, options?: ApiCallOptions) =>
       read(`/agents/helpers/${segment("helper_id", helperId)}/stop`, wire.helperStop, "POST", undefined, options),
 
@@ -380,24 +410,48 @@ export function createApplicationApi(request: ApplicationRequest) {
     deleteAgentFile: async (id: string, options?: ApiCallOptions) =>
       send(`/agents/attachments/${segment("id", id)}`, "DELETE", undefined, options),
     listAgentFileReferences: async (id: string, options?: ApiCallOptions) =>
-      (await read(`/agents/attachments/${segment("id", id)}/references`, wire.attachmentReferencePage, "GET", undefined, options))
-        .items,
+      (
+        await read(
+          `/agents/attachments/${segment("id", id)}/references`,
+          wire.attachmentReferencePage,
+          "GET",
+          undefined,
+          options,
+        )
+      ).items,
 
     // Generated apps
     resolveApp: async (attachmentId: string, options?: ApiCallOptions) =>
       read("/agents/apps", wire.generatedApp, "POST", { attachment_id: attachmentId }, options),
     getAttachmentApp: async (attachmentId: string, options?: ApiCallOptions) =>
-      read(`/agents/apps/attachments/${segment("attachment_id", attachmentId)}`, wire.generatedApp, "GET", undefined, options),
+      read(
+        `/agents/apps/attachments/${segment("attachment_id", attachmentId)}`,
+        wire.generatedApp,
+        "GET",
+        undefined,
+        options,
+      ),
     /** Keeps an interactive answer in the library, with the values filled in. */
     keepApp: async (attachmentId: string, values?: JsonValue, options?: ApiCallOptions) =>
       read("/agents/apps/keep", wire.generatedApp, "POST", defined({ attachment_id: attachmentId, values }), options),
     getAppState: async (appId: string, options?: ApiCallOptions) =>
       read(`/agents/apps/${segment("app_id", appId)}/state`, wire.appState, "GET", undefined, options),
-    saveAppState: async (appId: string, attachmentId: string, data: JsonValue, revision: number, options?: ApiCallOptions) => {
+    saveAppState: async (
+      appId: string,
+      attachmentId: string,
+      data: JsonValue,
+      revision: number,
+      options?: ApiCallOptions,
+    ) => {
       const body = checkAppState({ attachment_id: attachmentId, data, revision });
       return read(`/agents/apps/${segment("app_id", appId)}/state`, wire.appState, "PUT", body, options);
     },
-    publishAppRevision: async (appId: string, attachmentId: string, expectedCurrentAttachmentId: string, options?: ApiCallOptions) =>
+    publishAppRevision: async (
+      appId: string,
+      attachmentId: string,
+      expectedCurrentAttachmentId: string,
+      options?: ApiCallOptions,
+    ) =>
       read(
         `/agents/apps/${segment("app_id", appId)}/revisions`,
         wire.generatedApp,
@@ -416,7 +470,12 @@ export function createApplicationApi(request: ApplicationRequest) {
         undefined,
         options,
       ),
-    restoreAppRevision: async (appId: string, attachmentId: string, expectedCurrentAttachmentId: string, options?: ApiCallOptions) =>
+    restoreAppRevision: async (
+      appId: string,
+      attachmentId: string,
+      expectedCurrentAttachmentId: string,
+      options?: ApiCallOptions,
+    ) =>
       read(
         `/agents/apps/${segment("app_id", appId)}/restore`,
         wire.generatedApp,
@@ -459,7 +518,8 @@ export function createApplicationApi(request: ApplicationRequest) {
       read("/agents/jobs", wire.job, "POST", defined({ ...input }), options),
     updateJob: async (id: string, input: UpdateJobInput, options?: ApiCallOptions) =>
       read(`/agents/jobs/${segment("id", id)}`, wire.job, "PATCH", defined({ ...input }), options),
-    deleteJob: async (id: string, options?: ApiCallOptions) => send(`/agents/jobs/${segment("id", id)}`, "DELETE", undefined, options),
+    deleteJob: async (id: string, options?: ApiCallOptions) =>
+      send(`/agents/jobs/${segment("id", id)}`, "DELETE", undefined, options),
     triggerJob: async (id: string, options?: ApiCallOptions) =>
       read(`/agents/jobs/${segment("id", id)}/trigger`, wire.job, "POST", undefined, options),
     snoozeReminder: async (id: string, runAt: string, options?: ApiCallOptions) =>
@@ -501,7 +561,13 @@ export function createApplicationApi(request: ApplicationRequest) {
     createPermissionRule: async (input: wire.PermissionRuleInput, options?: ApiCallOptions) =>
       read("/agents/permissions", wire.permissionRule, "POST", permissionRuleBody(input), options),
     updatePermissionRule: async (id: string, input: wire.PermissionRuleInput, options?: ApiCallOptions) =>
-      read(`/agents/permissions/${segment("id", id)}`, wire.permissionRule, "PATCH", permissionRuleBody(input), options),
+      read(
+        `/agents/permissions/${segment("id", id)}`,
+        wire.permissionRule,
+        "PATCH",
+        permissionRuleBody(input),
+        options,
+      ),
     deletePermissionRule: async (id: string, options?: ApiCallOptions) =>
       send(`/agents/permissions/${segment("id", id)}`, "DELETE", undefined, options),
     savePermissionRules: async (rules: readonly wire.PermissionRuleChange[], options?: ApiCallOptions) =>
@@ -621,7 +687,12 @@ export function createApplicationApi(request: ApplicationRequest) {
     setIntegrationEnabled: async (slug: string, enabled: boolean, options?: ApiCallOptions) =>
       send("/agents/integrations/enabled", "POST", { slug, enabled }, options),
     setDefaultIntegrationAccount: async (slug: string, connectedAccountId: string, options?: ApiCallOptions) =>
-      send("/agents/integrations/accounts/default", "POST", { slug, connected_account_id: connectedAccountId }, options),
+      send(
+        "/agents/integrations/accounts/default",
+        "POST",
+        { slug, connected_account_id: connectedAccountId },
+        options,
+      ),
     uninstallIntegration: async (slug: string, options?: ApiCallOptions) =>
       send("/agents/integrations/uninstall", "POST", { slug }, options),
 
@@ -630,7 +701,13 @@ export function createApplicationApi(request: ApplicationRequest) {
     createMcpServer: async (input: wire.McpServerCreate, options?: ApiCallOptions) =>
       read("/agents/mcp", wire.mcpServer, "POST", wire.mcpServerCreate(input, "request"), options),
     updateMcpServer: async (name: string, input: wire.McpServerUpdate, options?: ApiCallOptions) =>
-      read(`/agents/mcp/${segment("name", name)}`, wire.mcpServer, "PATCH", wire.mcpServerUpdate(input, "request"), options),
+      read(
+        `/agents/mcp/${segment("name", name)}`,
+        wire.mcpServer,
+        "PATCH",
+        wire.mcpServerUpdate(input, "request"),
+        options,
+      ),
     deleteMcpServer: async (name: string, options?: ApiCallOptions) =>
       send(`/agents/mcp/${segment("name", name)}`, "DELETE", undefined, options),
     /** Tests a saved connector (by name) or an unsaved definition. */
@@ -661,8 +738,10 @@ export function createApplicationApi(request: ApplicationRequest) {
       read(`/agents/skills/detail${query([["id", id]])}`, wire.skillDetail, "GET", undefined, options),
     listInstalledSkills: async (options?: ApiCallOptions) =>
       read("/agents/skills/installed", array(wire.installedSkill), "GET", undefined, options),
-    installSkill: async (id: string, options?: ApiCallOptions) => send("/agents/skills/install", "POST", { id }, options),
-    uninstallSkill: async (id: string, options?: ApiCallOptions) => send("/agents/skills/uninstall", "POST", { id }, options),
+    installSkill: async (id: string, options?: ApiCallOptions) =>
+      send("/agents/skills/install", "POST", { id }, options),
+    uninstallSkill: async (id: string, options?: ApiCallOptions) =>
+      send("/agents/skills/uninstall", "POST", { id }, options),
     setSkillEnabled: async (id: string, enabled: boolean, options?: ApiCallOptions) =>
       send("/agents/skills/enabled", "POST", { id, enabled }, options),
     listSkillSources: async (options?: ApiCallOptions) =>

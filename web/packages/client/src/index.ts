@@ -5,7 +5,13 @@ export * from "./wire/customerConfig";
 export * from "./wire/platformCard";
 export * from "./errors";
 export * from "./messages";
-export { MAX_UPLOAD_BYTES, multipartBoundary, multipartFile, type MultipartBody, type UploadFile } from "./requestParts";
+export {
+  MAX_UPLOAD_BYTES,
+  multipartBoundary,
+  multipartFile,
+  type MultipartBody,
+  type UploadFile,
+} from "./requestParts";
 export * from "./platformClient";
 export * from "./applicationApi";
 export * from "./publicConfiguration";

@@ -195,8 +195,7 @@ export interface AuthorizeMcpInput {
   readonly app_scheme?: string;
 }
 export type BrowserKeyboardInput =
-  | { readonly page_id: string; readonly text: string }
-  | { readonly page_id: string; readonly key: string };
+  { readonly page_id: string; readonly text: string } | { readonly page_id: string; readonly key: string };
 export interface SaveSignInInput {
   readonly site: string;
   readonly username: string;
@@ -260,7 +259,11 @@ export function checkAppState(input: SaveAppStateInput, path: string = REQUEST_P
   };
 }
 
-function checkJobSchedule(input: { schedule?: string | null; run_at?: string | null }, path: string, creating: boolean) {
+function checkJobSchedule(
+  input: { schedule?: string | null; run_at?: string | null },
+  path: string,
+  creating: boolean,
+) {
   const hasSchedule = input.schedule !== undefined && input.schedule !== null;
   const hasRunAt = input.run_at !== undefined && input.run_at !== null;
   if (creating && hasSchedule === hasRunAt) {
@@ -287,7 +290,8 @@ function checkCreateJob(input: CreateJobInput): CreateJobInput {
 function checkUpdateJob(input: UpdateJobInput): UpdateJobInput {
   const path = REQUEST_PATH;
   checkJobSchedule(input, path, false);
-  if (input.chat_id !== undefined && input.chat_id !== null) check(identifier, input.chat_id, memberPath(path, "chat_id"));
+  if (input.chat_id !== undefined && input.chat_id !== null)
+    check(identifier, input.chat_id, memberPath(path, "chat_id"));
   if (input.name !== undefined && input.name !== null) check(boundedText(0, 128), input.name, memberPath(path, "name"));
   if (input.timezone !== undefined && input.timezone !== null) {
     check(boundedText(0, 64), input.timezone, memberPath(path, "timezone"));
@@ -336,7 +340,8 @@ function blankToUndefined(value: string | undefined): string | undefined {
 /** Checks a message body: text (omitted when blank), at most four attachments, a client id. */
 function checkMessage(input: SendMessageInput) {
   const path = REQUEST_PATH;
-  const text = input.text !== undefined ? check(boundedText(0, Infinity), input.text, memberPath(path, "text")) : undefined;
+  const text =
+    input.text !== undefined ? check(boundedText(0, Infinity), input.text, memberPath(path, "text")) : undefined;
   const sendText = text !== undefined && text.trim() !== "" ? text : undefined;
   const attachmentIds = input.attachment_ids ?? [];
   array(identifier)(attachmentIds, "attachment_ids");
@@ -375,11 +380,7 @@ function normaliseBaseUrl(baseUrl: string): string {
 }
 
 function isRetryable(error: unknown): boolean {
-  return (
-    error !== null &&
-    typeof error === "object" &&
-    (error as { retryable?: unknown }).retryable === true
-  );
+  return error !== null && typeof error === "object" && (error as { retryable?: unknown }).retryable === true;
 }
 
 function cancelBody(response: Response): void {
@@ -521,7 +522,13 @@ export class PlatformClient {
   }
 
   /** A timed, authorised request whose JSON answer is validated by `parser`. */
-  async request<T>(path: string, method: string, parser: Schema<T>, options: CallOptions = {}, body?: RequestBody): Promise<T> {
+  async request<T>(
+    path: string,
+    method: string,
+    parser: Schema<T>,
+    options: CallOptions = {},
+    body?: RequestBody,
+  ): Promise<T> {
     return this.timed(options, async (signal) => {
       const response = await this.authorized(path, method, body, { signal });
       return this.readJson(response, parser, signal);
@@ -671,7 +678,13 @@ export class PlatformClient {
   async updateSideChat(chat: string, input: UpdateSideChatInput, options?: CallOptions) {
     checkOptional(boundedText(1, 80), input.title, memberPath(REQUEST_PATH, "title"));
     checkOptional(boolean, input.archived, memberPath(REQUEST_PATH, "archived"));
-    return this.request(`/v1/agents/chats/${segment("chat", chat)}`, "PATCH", wire.sideChat, options, defined({ ...input }));
+    return this.request(
+      `/v1/agents/chats/${segment("chat", chat)}`,
+      "PATCH",
+      wire.sideChat,
+      options,
+      defined({ ...input }),
+    );
   }
 
   async deleteSideChat(chat: string, options?: CallOptions) {
@@ -736,7 +749,13 @@ export class PlatformClient {
     check(wire.messageReportReason, input.reason, memberPath(REQUEST_PATH, "reason"));
     checkOptional(boundedText(1, 1000), input.note, memberPath(REQUEST_PATH, "note"));
     const path = `/v1/agents/messages/${segment("message_id", messageId)}/report`;
-    return this.request(path, "POST", wire.messageReportFiled, options, defined({ reason: input.reason, note: input.note }));
+    return this.request(
+      path,
+      "POST",
+      wire.messageReportFiled,
+      options,
+      defined({ reason: input.reason, note: input.note }),
+    );
   }
 
   async search(term: string, limit = 20, options?: CallOptions) {
@@ -768,7 +787,9 @@ export class PlatformClient {
 
   async renameAgentFile(id: string, title: string, options?: CallOptions) {
     const clean = check(trimmedText(1, 200), title, memberPath(REQUEST_PATH, "title")).trim();
-    return this.request(`/v1/agents/attachments/${segment("id", id)}`, "PATCH", wire.agentFile, options, { title: clean });
+    return this.request(`/v1/agents/attachments/${segment("id", id)}`, "PATCH", wire.agentFile, options, {
+      title: clean,
+    });
   }
 
   async deleteAgentFile(id: string, options?: CallOptions) {
@@ -808,7 +829,12 @@ export class PlatformClient {
     return this.request(path, "PUT", wire.appState, options, body);
   }
 
-  async publishAppRevision(appId: string, attachmentId: string, expectedCurrentAttachmentId: string, options?: CallOptions) {
+  async publishAppRevision(
+    appId: string,
+    attachmentId: string,
+    expectedCurrentAttachmentId: string,
+    options?: CallOptions,
+  ) {
     const path = `/v1/agents/apps/${segment("app_id", appId)}/revisions`;
     const body = checkRevisionInput(attachmentId, expectedCurrentAttachmentId);
     return this.request(path, "POST", wire.generatedApp, options, body);
@@ -820,7 +846,12 @@ export class PlatformClient {
     return this.request(path, "GET", wire.appRevisionPage, options);
   }
 
-  async restoreAppRevision(appId: string, attachmentId: string, expectedCurrentAttachmentId: string, options?: CallOptions) {
+  async restoreAppRevision(
+    appId: string,
+    attachmentId: string,
+    expectedCurrentAttachmentId: string,
+    options?: CallOptions,
+  ) {
     const path = `/v1/agents/apps/${segment("app_id", appId)}/restore`;
     const body = checkRevisionInput(attachmentId, expectedCurrentAttachmentId);
     return this.request(path, "POST", wire.generatedApp, options, body);
@@ -949,7 +980,10 @@ export class PlatformClient {
   }
 
   /** Reads the configuration, applies `change`, and writes it back; both calls share one budget. */
-  async updateConfig(change: (config: CustomerConfig) => CustomerConfig, options?: CallOptions): Promise<CustomerConfig> {
+  async updateConfig(
+    change: (config: CustomerConfig) => CustomerConfig,
+    options?: CallOptions,
+  ): Promise<CustomerConfig> {
     return this.timed(options ?? {}, async (signal) => {
       const snapshot = await this.configSnapshot(signal);
       const next = customerConfig(change(snapshot.config), "config");
@@ -1203,7 +1237,12 @@ export class PlatformClient {
       ["per_page", boundedQuery("per_page", query.per_page, 1, 100)],
       ["search", blankToUndefined(query.search)],
     ]);
-    return this.request(`/v1/agents/skills/sources/${segment("id", id)}/skills${search}`, "GET", wire.skillPage, options);
+    return this.request(
+      `/v1/agents/skills/sources/${segment("id", id)}/skills${search}`,
+      "GET",
+      wire.skillPage,
+      options,
+    );
   }
 
   // The agent's browser and saved sign-ins
@@ -1282,7 +1321,13 @@ export class PlatformClient {
   async registerNotificationDevice(input: RegisterDeviceInput, options?: CallOptions) {
     check(identifier, input.installation_id, "request.installation_id");
     check(enumeration("web", "expo"), input.kind, "request.kind");
-    return this.request("/v1/agents/notifications/devices", "POST", wire.notificationDevice, options, defined({ ...input }));
+    return this.request(
+      "/v1/agents/notifications/devices",
+      "POST",
+      wire.notificationDevice,
+      options,
+      defined({ ...input }),
+    );
   }
 
   async unregisterNotificationDevice(installationId: string, options?: CallOptions) {

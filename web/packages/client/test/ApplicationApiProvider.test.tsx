@@ -22,7 +22,9 @@ describe("ApplicationApiProvider", () => {
 
   it("fails outside a provider", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
-    expect(() => render(<Probe onApi={() => undefined} />)).toThrow("useApplicationApi must be used inside ApplicationApiProvider");
+    expect(() => render(<Probe onApi={() => undefined} />)).toThrow(
+      "useApplicationApi must be used inside ApplicationApiProvider",
+    );
     vi.restoreAllMocks();
   });
 });

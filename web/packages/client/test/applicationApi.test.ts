@@ -32,8 +32,26 @@ describe("throwIfProblem", () => {
   const cases: Array<[string, Response, Record<string, unknown>]> = [
     [
       "a problem document",
-      new Response(JSON.stringify({ type: "urn:x", title: "Too many", status: 429, detail: "Slow down", instance: "/i", code: "rate.limited" }), { status: 429 }),
-      { type: "urn:x", title: "Too many", status: 429, detail: "Slow down", instance: "/i", code: "rate.limited", message: "Too many" },
+      new Response(
+        JSON.stringify({
+          type: "urn:x",
+          title: "Too many",
+          status: 429,
+          detail: "Slow down",
+          instance: "/i",
+          code: "rate.limited",
+        }),
+        { status: 429 },
+      ),
+      {
+        type: "urn:x",
+        title: "Too many",
+        status: 429,
+        detail: "Slow down",
+        instance: "/i",
+        code: "rate.limited",
+        message: "Too many",
+      },
     ],
     [
       "a body that is not JSON, with a status text",
@@ -58,7 +76,11 @@ describe("throwIfProblem", () => {
 
   it("reaches the caller of a feature function", async () => {
     server.handle((_, response) => sendJson(response, 404, { title: "No such memory", code: "memory.not_found" }));
-    expect(await failureOf(makeApi().getMemory("m"))).toMatchObject({ name: "ProblemError", status: 404, code: "memory.not_found" });
+    expect(await failureOf(makeApi().getMemory("m"))).toMatchObject({
+      name: "ProblemError",
+      status: 404,
+      code: "memory.not_found",
+    });
   });
 });
 
@@ -94,11 +116,34 @@ describe("the conversation list", () => {
   });
 
   const invalid: Array<[string, (offset: number) => unknown, string]> = [
-    ["a page with another offset", () => ({ items: [chat("a")], limit: 100, offset: 5, total: 10 }), "The conversation list returned an invalid page."],
-    ["a limit above 100", (offset) => ({ items: [], limit: 101, offset, total: 0 }), "The conversation list returned an invalid page."],
-    ["more items than the limit", (offset) => ({ items: [chat("a"), chat("b")], limit: 1, offset, total: 2 }), "The conversation list returned an invalid page."],
-    ["a negative total", (offset) => ({ items: [], limit: 100, offset, total: -1 }), "The conversation list returned an invalid page."],
-    ["an empty page before the total", (offset) => (offset === 0 ? { items: [chat("a")], limit: 100, offset, total: 5 } : { items: [], limit: 100, offset, total: 5 }), "The conversation list did not advance."],
+    [
+      "a page with another offset",
+      () => ({ items: [chat("a")], limit: 100, offset: 5, total: 10 }),
+      "The conversation list returned an invalid page.",
+    ],
+    [
+      "a limit above 100",
+      (offset) => ({ items: [], limit: 101, offset, total: 0 }),
+      "The conversation list returned an invalid page.",
+    ],
+    [
+      "more items than the limit",
+      (offset) => ({ items: [chat("a"), chat("b")], limit: 1, offset, total: 2 }),
+      "The conversation list returned an invalid page.",
+    ],
+    [
+      "a negative total",
+      (offset) => ({ items: [], limit: 100, offset, total: -1 }),
+      "The conversation list returned an invalid page.",
+    ],
+    [
+      "an empty page before the total",
+      (offset) =>
+        offset === 0
+          ? { items: [chat("a")], limit: 100, offset, total: 5 }
+          : { items: [], limit: 100, offset, total: 5 },
+      "The conversation list did not advance.",
+    ],
   ];
   it.each(invalid)("fails on %s", async (_, answer, message) => {
     pages(answer);
@@ -146,7 +191,9 @@ describe("feature functions with their own rules", () => {
 
   it("refuses an upload answer without an identity", async () => {
     server.handle((_, response) => sendJson(response, 200, { ...answers.attachment, id: "" }));
-    const error = await failureOf(makeApi().uploadChatAttachment("c", { name: "a", type: "text/plain", data: new Uint8Array() }));
+    const error = await failureOf(
+      makeApi().uploadChatAttachment("c", { name: "a", type: "text/plain", data: new Uint8Array() }),
+    );
     expect(error.message).toBe("The uploaded file came back without an identity.");
   });
 
@@ -164,7 +211,7 @@ describe("feature functions with their own rules", () => {
   it("writes the configuration back with its revision, and needs one", async () => {
     server.handle((request, response) =>
       request.method === "GET"
-        ? sendJson(response, 200, { ...customerConfig, extra: 1 }, { ETag: "W/\"9\"" })
+        ? sendJson(response, 200, { ...customerConfig, extra: 1 }, { ETag: 'W/"9"' })
         : sendJson(response, 200, bodyJson(request)),
     );
     const api = makeApi();

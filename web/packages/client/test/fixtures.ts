@@ -225,7 +225,9 @@ export const customerConfig = {
   version: 3,
   agent: { name: "Lu", soul: "", role: "", vibe: "warm", personality: "", model: "m-1", temperature: 0.7 },
   user: { name: "Ana", about: "", language: "es" },
-  integrations: { composio: { connections: [], installed: [{ slug: "gmail", enabled: true, default_account_id: null }] } },
+  integrations: {
+    composio: { connections: [], installed: [{ slug: "gmail", enabled: true, default_account_id: null }] },
+  },
   skills: { installed: [{ id: "skill-1", enabled: true }], sources: [skillSource] },
   roles: { items: [] },
   memory: { enabled: true, search_enabled: true, auto_generate: true, include_sensitive: false },

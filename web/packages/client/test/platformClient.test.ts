@@ -80,7 +80,10 @@ describe("authorised requests", () => {
     const { client, tokens } = makeClient();
     await expect(client.getHome()).resolves.toEqual(answers.home);
     expect(tokens.calls).toEqual([false, true]);
-    expect(server.requests.map((request) => request.headers.authorization)).toEqual(["Bearer token-1", "Bearer token-2"]);
+    expect(server.requests.map((request) => request.headers.authorization)).toEqual([
+      "Bearer token-1",
+      "Bearer token-2",
+    ]);
   });
 
   it("reports a second 401 as a platform error without a third attempt", async () => {
@@ -95,19 +98,34 @@ describe("authorised requests", () => {
 
   const errorAnswers: Array<[string, number, string, string, string | undefined]> = [
     ["a body that is not JSON", 502, "<html>bad gateway</html>", "Platform request failed (502)", undefined],
-    ["a problem document", 409, JSON.stringify({ title: "Conflict", detail: "d", code: "job.conflict", status: 1 }), "Conflict", "job.conflict"],
-    ["a problem without a title", 400, JSON.stringify({ detail: "Prompt is required", code: 7 }), "Prompt is required", undefined],
+    [
+      "a problem document",
+      409,
+      JSON.stringify({ title: "Conflict", detail: "d", code: "job.conflict", status: 1 }),
+      "Conflict",
+      "job.conflict",
+    ],
+    [
+      "a problem without a title",
+      400,
+      JSON.stringify({ detail: "Prompt is required", code: 7 }),
+      "Prompt is required",
+      undefined,
+    ],
     ["a JSON array", 500, "[1]", "Platform request failed (500)", undefined],
   ];
-  it.each(errorAnswers)("turns an error answer with %s into a platform error", async (_, status, body, message, code) => {
-    server.handle((__, response) => {
-      response.writeHead(status, { "Content-Type": "application/json" });
-      response.end(body);
-    });
-    const error = await failureOf(makeClient().client.getHome());
-    expect(error).toBeInstanceOf(PlatformError);
-    expect(error).toMatchObject({ name: "PlatformError", status, message, code });
-  });
+  it.each(errorAnswers)(
+    "turns an error answer with %s into a platform error",
+    async (_, status, body, message, code) => {
+      server.handle((__, response) => {
+        response.writeHead(status, { "Content-Type": "application/json" });
+        response.end(body);
+      });
+      const error = await failureOf(makeClient().client.getHome());
+      expect(error).toBeInstanceOf(PlatformError);
+      expect(error).toMatchObject({ name: "PlatformError", status, message, code });
+    },
+  );
 
   it("maps token failures before anything is sent", async () => {
     const retryable = Object.assign(new Error("offline"), { retryable: true });
@@ -136,7 +154,11 @@ describe("authorised requests", () => {
       response.end("not json");
     });
     const client = makeClient().client;
-    expect(await failureOf(client.getHome())).toMatchObject({ name: "WireError", path: "$", message: "Invalid platform payload at $: expected JSON response" });
+    expect(await failureOf(client.getHome())).toMatchObject({
+      name: "WireError",
+      path: "$",
+      message: "Invalid platform payload at $: expected JSON response",
+    });
     server.handle((_, response) => sendJson(response, 200, { ...answers.home, created_at: "yesterday" }));
     expect(await failureOf(client.getHome())).toMatchObject({ path: "$.created_at" });
   });
@@ -215,7 +237,10 @@ describe("agent configuration", () => {
   it("refuses a read without a revision and a change that breaks the document", async () => {
     server.handle((_, response) => sendJson(response, 200, customerConfig));
     const { client } = makeClient();
-    expect(await failureOf(client.getConfig())).toMatchObject({ path: "etag", message: "Invalid platform payload at etag: expected config revision" });
+    expect(await failureOf(client.getConfig())).toMatchObject({
+      path: "etag",
+      message: "Invalid platform payload at etag: expected config revision",
+    });
     server.handle((_, response) => sendJson(response, 200, customerConfig, { ETag: "r" }));
     const broken = await failureOf(
       client.updateConfig((config) => ({ ...config, heartbeat: { enabled: true, interval_minutes: 10 } })),
@@ -245,12 +270,21 @@ describe("public requests", () => {
 
   it("checks the proofs before sending and reports error answers", async () => {
     const { client } = makeClient();
-    expect(await failureOf(client.createDesktopAuthRequest("c".repeat(42), "s".repeat(43)))).toMatchObject({ path: "request.challenge" });
-    expect(await failureOf(client.exchangeDesktopAuthRequest("r".repeat(44), "v".repeat(43)))).toMatchObject({ path: "request_id" });
-    expect(await failureOf(client.exchangeDesktopAuthRequest("r".repeat(43), "v=".repeat(30)))).toMatchObject({ path: "request.verifier" });
+    expect(await failureOf(client.createDesktopAuthRequest("c".repeat(42), "s".repeat(43)))).toMatchObject({
+      path: "request.challenge",
+    });
+    expect(await failureOf(client.exchangeDesktopAuthRequest("r".repeat(44), "v".repeat(43)))).toMatchObject({
+      path: "request_id",
+    });
+    expect(await failureOf(client.exchangeDesktopAuthRequest("r".repeat(43), "v=".repeat(30)))).toMatchObject({
+      path: "request.verifier",
+    });
     expect(server.requests).toHaveLength(0);
     server.handle((_, response) => sendJson(response, 404, { title: "Not found" }));
-    expect(await failureOf(client.publicRequest("/v1/signups", clientConfiguration))).toMatchObject({ status: 404, message: "Not found" });
+    expect(await failureOf(client.publicRequest("/v1/signups", clientConfiguration))).toMatchObject({
+      status: 404,
+      message: "Not found",
+    });
   });
 });
 
@@ -273,18 +307,50 @@ describe("paths, queries and input checks", () => {
     ["a search limit above 20", (client) => client.search("x", 21), "query.limit"],
     ["an empty search", (client) => client.search(""), "query.q"],
     ["a memory deletion of version 0", (client) => client.deleteMemory("m", 0), "query.version"],
-    ["five attachments", (client) => client.sendMessage("c", { attachment_ids: ["1", "2", "3", "4", "5"], client_id: "x" }), "attachment_ids"],
-    ["a blank message without attachments", (client) => client.sendMessage("c", { text: "  ", client_id: "x" }), "request"],
-    ["a client id of 129 characters", (client) => client.sendMessage("c", { text: "hi", client_id: "x".repeat(129) }), "request.client_id"],
-    ["a side chat title of 81 characters", (client) => client.updateSideChat("c", { title: "t".repeat(81) }), "request.title"],
-    ["a job with both schedule and run_at", (client) => client.createJob({ prompt: "p", schedule: "0 8 * * *", run_at: "2026-01-01T00:00:00Z" }), "request"],
+    [
+      "five attachments",
+      (client) => client.sendMessage("c", { attachment_ids: ["1", "2", "3", "4", "5"], client_id: "x" }),
+      "attachment_ids",
+    ],
+    [
+      "a blank message without attachments",
+      (client) => client.sendMessage("c", { text: "  ", client_id: "x" }),
+      "request",
+    ],
+    [
+      "a client id of 129 characters",
+      (client) => client.sendMessage("c", { text: "hi", client_id: "x".repeat(129) }),
+      "request.client_id",
+    ],
+    [
+      "a side chat title of 81 characters",
+      (client) => client.updateSideChat("c", { title: "t".repeat(81) }),
+      "request.title",
+    ],
+    [
+      "a job with both schedule and run_at",
+      (client) => client.createJob({ prompt: "p", schedule: "0 8 * * *", run_at: "2026-01-01T00:00:00Z" }),
+      "request",
+    ],
     ["a job with neither schedule nor run_at", (client) => client.createJob({ prompt: "p" }), "request"],
     ["an idea snoozed for 31 days", (client) => client.snoozeIdea("i", 31), "request.days"],
     ["an empty rule batch", (client) => client.savePermissionRules([]), "rules"],
-    ["a goal title that is blank after trimming", (client) => client.updateGoal("g", { title: "   " }), "request.title"],
+    [
+      "a goal title that is blank after trimming",
+      (client) => client.updateGoal("g", { title: "   " }),
+      "request.title",
+    ],
     ["an app state with a negative revision", (client) => client.saveAppState("a", "x", null, -1), "request.revision"],
-    ["an agent profile with a long name", (client) => client.createAgent({ profile: { name: "n".repeat(65), focus: "f" } }), "request.profile.name"],
-    ["a connector named with a double underscore", (client) => client.createMcpServer({ name: "a__b", url: "https://x.example.com" }), "request.name"],
+    [
+      "an agent profile with a long name",
+      (client) => client.createAgent({ profile: { name: "n".repeat(65), focus: "f" } }),
+      "request.profile.name",
+    ],
+    [
+      "a connector named with a double underscore",
+      (client) => client.createMcpServer({ name: "a__b", url: "https://x.example.com" }),
+      "request.name",
+    ],
   ];
   it.each(refused)("refuses %s before sending", async (_, call, path) => {
     const error = await failureOf(call(makeClient().client));
@@ -294,14 +360,62 @@ describe("paths, queries and input checks", () => {
   });
 
   const bodies: Array<[string, (client: PlatformClient) => Promise<unknown>, unknown]> = [
-    ["an approval decision remembers nothing by default", (client) => client.resolveApproval("a", "deny"), { decision: "deny", remember: false }],
-    ["a permission rule sends only the defined scope members", (client) => client.createPermissionRule({ action: "mail.send", effect: "allow", scope: { hostname: "x.com", recipient: undefined } }), { action: "mail.send", effect: "allow", scope: { hostname: "x.com" } }],
-    ["a memory keeps the first 32 sources and drops null chats", (client) => client.createMemory({ kind: "topic", title: "T", sources: Array.from({ length: 40 }, (_, index) => ({ message_id: `m${index}`, chat_id: index === 0 ? "c" : null })) }), { kind: "topic", title: "T", sources: [{ message_id: "m0", chat_id: "c" }, ...Array.from({ length: 31 }, (_, index) => ({ message_id: `m${index + 1}` }))] }],
+    [
+      "an approval decision remembers nothing by default",
+      (client) => client.resolveApproval("a", "deny"),
+      { decision: "deny", remember: false },
+    ],
+    [
+      "a permission rule sends only the defined scope members",
+      (client) =>
+        client.createPermissionRule({
+          action: "mail.send",
+          effect: "allow",
+          scope: { hostname: "x.com", recipient: undefined },
+        }),
+      { action: "mail.send", effect: "allow", scope: { hostname: "x.com" } },
+    ],
+    [
+      "a memory keeps the first 32 sources and drops null chats",
+      (client) =>
+        client.createMemory({
+          kind: "topic",
+          title: "T",
+          sources: Array.from({ length: 40 }, (_, index) => ({
+            message_id: `m${index}`,
+            chat_id: index === 0 ? "c" : null,
+          })),
+        }),
+      {
+        kind: "topic",
+        title: "T",
+        sources: [
+          { message_id: "m0", chat_id: "c" },
+          ...Array.from({ length: 31 }, (_, index) => ({ message_id: `m${index + 1}` })),
+        ],
+      },
+    ],
     ["a file title is trimmed", (client) => client.renameAgentFile("f", "  Report "), { title: "Report" }],
-    ["a goal change is trimmed", (client) => client.updateGoal("g", { title: " Run ", plan: " Daily " }), { title: "Run", plan: "Daily" }],
-    ["a job change may clear members with null", (client) => client.updateJob("j", { name: null, run_at: null }), { name: null, run_at: null }],
-    ["a kept app carries its values", (client) => client.keepApp("att", { a: 1 }), { attachment_id: "att", values: { a: 1 } }],
-    ["a batch keeps rule identities", (client) => client.savePermissionRules([{ id: "r1", action: "a", effect: "deny", scope: {} }]), { rules: [{ id: "r1", action: "a", effect: "deny", scope: {} }] }],
+    [
+      "a goal change is trimmed",
+      (client) => client.updateGoal("g", { title: " Run ", plan: " Daily " }),
+      { title: "Run", plan: "Daily" },
+    ],
+    [
+      "a job change may clear members with null",
+      (client) => client.updateJob("j", { name: null, run_at: null }),
+      { name: null, run_at: null },
+    ],
+    [
+      "a kept app carries its values",
+      (client) => client.keepApp("att", { a: 1 }),
+      { attachment_id: "att", values: { a: 1 } },
+    ],
+    [
+      "a batch keeps rule identities",
+      (client) => client.savePermissionRules([{ id: "r1", action: "a", effect: "deny", scope: {} }]),
+      { rules: [{ id: "r1", action: "a", effect: "deny", scope: {} }] },
+    ],
   ];
   it.each(bodies)("sends the right body: %s", async (_, call, body) => {
     server.handle((_, response) => {
@@ -317,13 +431,18 @@ describe("paths, queries and input checks", () => {
     const { client } = makeClient();
     await client.sendMessage("chat-1", { text: "  ", attachment_ids: ["a"], client_id: "cid" });
     expect(bodyJson(server.requests[0]!)).toEqual({ attachment_ids: ["a"], client_id: "cid" });
-    expect(await failureOf(client.sendMessage("chat-2", { text: "hi", client_id: "cid" }))).toMatchObject({ path: "$.chat_id" });
+    expect(await failureOf(client.sendMessage("chat-2", { text: "hi", client_id: "cid" }))).toMatchObject({
+      path: "$.chat_id",
+    });
   });
 
   it("refuses an account deletion answer that did not accept the deletion", async () => {
     server.handle((_, response) => sendJson(response, 200, answers.accountDeletionState));
     const error = await failureOf(makeClient().client.deleteAccount());
-    expect(error).toMatchObject({ path: "status", message: "Invalid platform payload at status: expected an accepted account deletion" });
+    expect(error).toMatchObject({
+      path: "status",
+      message: "Invalid platform payload at status: expected an accepted account deletion",
+    });
     expect(bodyJson(server.requests[0]!)).toEqual({ confirmation: "DELETE" });
   });
 
@@ -370,7 +489,11 @@ describe("attachment upload", () => {
     ["a name of 256 characters", { name: "n".repeat(256), type: "text/plain", data: new Uint8Array() }, "file.name"],
     ["a name with a line feed", { name: "a\nb", type: "text/plain", data: new Uint8Array() }, "file.name"],
     ["a media type without a subtype", { name: "a", type: "text", data: new Uint8Array() }, "file.type"],
-    ["a file over 10 MiB", { name: "a", type: "text/plain", data: new Blob([new Uint8Array(10 * 1024 * 1024 + 1)]) }, "file.size"],
+    [
+      "a file over 10 MiB",
+      { name: "a", type: "text/plain", data: new Blob([new Uint8Array(10 * 1024 * 1024 + 1)]) },
+      "file.size",
+    ],
   ];
   it.each(refused)("refuses %s", async (_, file, path) => {
     expect(await failureOf(makeClient().client.uploadAttachment("c", file))).toMatchObject({ path });

@@ -18,13 +18,20 @@ export interface TestServer {
   close(): Promise<void>;
 }
 
-export function sendJson(response: ServerResponse, status: number, value: unknown, headers: Record<string, string> = {}) {
+export function sendJson(
+  response: ServerResponse,
+  status: number,
+  value: unknown,
+  headers: Record<string, string> = {},
+) {
   const text = JSON.stringify(value);
   response.writeHead(status, { "Content-Type": "application/json", ...headers });
   response.end(text);
 }
 
-export async function startServer(handler: Handler = (_, response) => sendJson(response, 200, {})): Promise<TestServer> {
+export async function startServer(
+  handler: Handler = (_, response) => sendJson(response, 200, {}),
+): Promise<TestServer> {
   let current = handler;
   const requests: RecordedRequest[] = [];
   const sockets = new Set<import("node:net").Socket>();

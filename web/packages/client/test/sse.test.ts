@@ -37,8 +37,16 @@ describe("SseDecoder", () => {
     ["only one leading space removed", "data:  two\ndata:none\n\n", [{ event: "message", data: " two\nnone" }]],
     ["a field name without a colon", "data\n\n", [{ event: "message", data: "" }]],
     ["an empty event name", "event:\ndata: a\n\n", [{ event: "message", data: "a" }]],
-    ["an event name without data that does not carry over", "event: x\n\ndata: a\n\n", [{ event: "message", data: "a" }]],
-    ["comments, ids and retries", "data: a\n: note\nid: 7\nretry: 10\nfoo: bar\ndata: b\n\n", [{ event: "message", data: "a\nb" }]],
+    [
+      "an event name without data that does not carry over",
+      "event: x\n\ndata: a\n\n",
+      [{ event: "message", data: "a" }],
+    ],
+    [
+      "comments, ids and retries",
+      "data: a\n: note\nid: 7\nretry: 10\nfoo: bar\ndata: b\n\n",
+      [{ event: "message", data: "a\nb" }],
+    ],
     ["a last event without its blank line", "data: a\n\ndata: b\n", [{ event: "message", data: "a" }]],
     ["a leading byte order mark", "\uFEFFdata: a\n\n", [{ event: "message", data: "a" }]],
     ["a byte order mark later in the body", "data: \uFEFFa\n\n", [{ event: "message", data: "\uFEFFa" }]],
@@ -49,7 +57,7 @@ describe("SseDecoder", () => {
   });
 
   const body = encoder.encode(
-    "\uFEFFevent: text_delta\r\ndata: {\"a\":\"ñ😀\"}\r\n\r\n: ping\rdata: x\r\rdata: y\n\ndata: \r\n\r\nevent: e\ndata: z\n\n",
+    '\uFEFFevent: text_delta\r\ndata: {"a":"ñ😀"}\r\n\r\n: ping\rdata: x\r\rdata: y\n\ndata: \r\n\r\nevent: e\ndata: z\n\n',
   );
   const whole = decodeAll([body]);
 
@@ -90,7 +98,8 @@ function bodyOf(pieces: string[], options: { fail?: Error } = {}): ReadableStrea
   });
 }
 
-const delta = (id: string) => JSON.stringify({ type: "text_delta", chat_id: "c", run_id: "r", segment_id: id, delta: id });
+const delta = (id: string) =>
+  JSON.stringify({ type: "text_delta", chat_id: "c", run_id: "r", segment_id: id, delta: id });
 
 describe("readEventStream", () => {
   it("delivers validated events until the body ends", async () => {
@@ -104,7 +113,12 @@ describe("readEventStream", () => {
   const failures: Array<[string, string[], string, string]> = [
     ["data that is not JSON", ["data: {oops\n\n"], "$", "JSON event data"],
     ["a name that differs from the type", [`event: run_end\ndata: ${delta("1")}\n\n`], "$.type", "event run_end"],
-    ["an invalid event", [`data: ${JSON.stringify({ type: "text_delta", chat_id: "c" })}\n\n`], "$.run_id", "nonempty string"],
+    [
+      "an invalid event",
+      [`data: ${JSON.stringify({ type: "text_delta", chat_id: "c" })}\n\n`],
+      "$.run_id",
+      "nonempty string",
+    ],
   ];
   it.each(failures)("ends the read on %s after delivering earlier events", async (_, pieces, path, expectation) => {
     const events: PlatformEvent[] = [];
@@ -131,7 +145,9 @@ describe("readEventStream", () => {
 
   it("wraps a failed read in a transport error", async () => {
     const reason = new Error("socket reset");
-    const error = await readEventStream(bodyOf([], { fail: reason }), () => undefined).catch((failure: unknown) => failure);
+    const error = await readEventStream(bodyOf([], { fail: reason }), () => undefined).catch(
+      (failure: unknown) => failure,
+    );
     expect(error).toBeInstanceOf(StreamTransportError);
     expect(error).toMatchObject({ message: "The event stream transport disconnected", reason });
   });
@@ -225,7 +241,15 @@ describe("the client's event stream", () => {
     } finally {
       spy.mockRestore();
     }
-    expect(log).toEqual(["disconnect 503", "disconnect 503", "disconnect 503", "connect", "text_delta", "disconnect", "disconnect 429"]);
+    expect(log).toEqual([
+      "disconnect 503",
+      "disconnect 503",
+      "disconnect 503",
+      "connect",
+      "text_delta",
+      "disconnect",
+      "disconnect 429",
+    ]);
     expect(waits).toEqual([100, 200, 300, 100, 200]);
     expect(server.requests[0]?.headers.accept).toBe("text/event-stream");
     expect(server.requests[0]?.url).toBe("/v1/agents/stream");
@@ -254,9 +278,25 @@ describe("the client's event stream", () => {
   });
 
   const fatal: Array<[string, (response: import("node:http").ServerResponse) => void, (error: unknown) => void]> = [
-    ["a 403 answer", (response) => sendJson(response, 403, { title: "Forbidden" }), (error) => expect(error).toMatchObject({ status: 403 })],
-    ["a JSON content type", (response) => sendJson(response, 200, {}), (error) => expect(error).toMatchObject({ path: "headers.content-type", message: "Invalid platform payload at headers.content-type: expected text/event-stream" })],
-    ["an invalid event", (response) => streamAnswer(response, "data: 1\n\n"), (error) => expect(error).toBeInstanceOf(WireError)],
+    [
+      "a 403 answer",
+      (response) => sendJson(response, 403, { title: "Forbidden" }),
+      (error) => expect(error).toMatchObject({ status: 403 }),
+    ],
+    [
+      "a JSON content type",
+      (response) => sendJson(response, 200, {}),
+      (error) =>
+        expect(error).toMatchObject({
+          path: "headers.content-type",
+          message: "Invalid platform payload at headers.content-type: expected text/event-stream",
+        }),
+    ],
+    [
+      "an invalid event",
+      (response) => streamAnswer(response, "data: 1\n\n"),
+      (error) => expect(error).toBeInstanceOf(WireError),
+    ],
   ];
   it.each(fatal)("ends on %s", async (_, answer, check) => {
     server.handle((__, response) => answer(response));
@@ -288,7 +328,11 @@ describe("the client's event stream", () => {
       },
     });
     const disconnects: unknown[] = [];
-    await flaky.stream({ signal: controller.signal, retryDelayMs: 0, onDisconnect: (error) => disconnects.push(error) });
+    await flaky.stream({
+      signal: controller.signal,
+      retryDelayMs: 0,
+      onDisconnect: (error) => disconnects.push(error),
+    });
     expect(disconnects[0]).toBeInstanceOf(StreamTransportError);
     expect((disconnects[0] as StreamTransportError).reason).toBeInstanceOf(TypeError);
   });
@@ -296,7 +340,9 @@ describe("the client's event stream", () => {
   it("validates its delays", async () => {
     const client = new PlatformClient({ baseUrl: server.url, tokens: countingTokens() });
     await expect(client.stream({ retryDelayMs: -1 })).rejects.toMatchObject({ path: "retryDelayMs" });
-    await expect(client.stream({ retryDelayMs: 10, maxRetryDelayMs: 5 })).rejects.toMatchObject({ path: "maxRetryDelayMs" });
+    await expect(client.stream({ retryDelayMs: 10, maxRetryDelayMs: 5 })).rejects.toMatchObject({
+      path: "maxRetryDelayMs",
+    });
     expect(server.requests).toHaveLength(0);
   });
 });

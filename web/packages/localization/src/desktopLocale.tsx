@@ -1,4 +1,12 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useSyncExternalStore, type ReactNode } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useSyncExternalStore,
+  type ReactNode,
+} from "react";
 import { localization, t } from "./localization";
 import { LOCALES, LOCALE_NAMES, LOCALE_TAGS, isLocale, matchLocale, type Locale } from "./locales";
 import type { Localizer } from "./localizer";

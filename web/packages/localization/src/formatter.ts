@@ -200,7 +200,8 @@ export function checkTemplate(template: string): TemplateCheck {
           for (const selector of selectors) {
             if (!SELECTOR.test(selector)) problems.push(`the plural selector "${selector}" in "${node.raw}"`);
           }
-          if (new Set(selectors).size !== selectors.length) problems.push(`a repeated plural selector in "${node.raw}"`);
+          if (new Set(selectors).size !== selectors.length)
+            problems.push(`a repeated plural selector in "${node.raw}"`);
           for (const branch of node.branches) visit(branch.nodes);
         }
       }

@@ -9,7 +9,15 @@ export {
   type TemplateNode,
 } from "./formatter";
 export { Localizer, type Catalog, type Catalogs, type LocaleSnapshot } from "./localizer";
-export { CATALOG_FILES, CATALOG_SOURCES, catalogs, mergeCatalog, repeatedKeys, type CatalogFile, type MessageKey } from "./catalogs";
+export {
+  CATALOG_FILES,
+  CATALOG_SOURCES,
+  catalogs,
+  mergeCatalog,
+  repeatedKeys,
+  type CatalogFile,
+  type MessageKey,
+} from "./catalogs";
 export { localization, isMessageKey, t } from "./localization";
 export { richText } from "./richText";
 export {

@@ -73,7 +73,11 @@ export class Localizer {
     return new Intl.DateTimeFormat(this.tag, options).format(value instanceof Date ? value : new Date(value));
   }
 
-  formatRelativeTime(value: number, unit: Intl.RelativeTimeFormatUnit, options?: Intl.RelativeTimeFormatOptions): string {
+  formatRelativeTime(
+    value: number,
+    unit: Intl.RelativeTimeFormatUnit,
+    options?: Intl.RelativeTimeFormatOptions,
+  ): string {
     return new Intl.RelativeTimeFormat(this.tag, options).format(value, unit);
   }
 

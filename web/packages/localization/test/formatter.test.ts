@@ -75,7 +75,10 @@ describe("template check", () => {
     ["a } b", ['a stray "}" in "a } b"']],
     ["{n, select, a {A} other {B}}", ['an argument type other than plural in "{n, select, a {A} other {B}}"']],
     ["{n, plural, one {x}}", ['a plural without "other" in "{n, plural, one {x}}"']],
-    ["{n, plural, few {x} lots {y} other {z}}", ['the plural selector "lots" in "{n, plural, few {x} lots {y} other {z}}"']],
+    [
+      "{n, plural, few {x} lots {y} other {z}}",
+      ['the plural selector "lots" in "{n, plural, few {x} lots {y} other {z}}"'],
+    ],
     ["{n, plural, other {x} other {y}}", ['a repeated plural selector in "{n, plural, other {x} other {y}}"']],
     ["{my name}", ['the value name "my name" in "{my name}"']],
     ["{n, plural, other {{x}}", ['an unbalanced brace in "{n, plural, other {{x}}"']],

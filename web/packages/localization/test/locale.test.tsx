@@ -16,7 +16,11 @@ import {
 } from "../src/index";
 
 const CATALOGS: Catalogs = {
-  en: { "files.count": "{count, plural, one {# file} other {# files}}", "only.english": "Only {what}", "web.language.label": "Language" },
+  en: {
+    "files.count": "{count, plural, one {# file} other {# files}}",
+    "only.english": "Only {what}",
+    "web.language.label": "Language",
+  },
   es: { "files.count": "{count, plural, one {# archivo} other {# archivos}}", "web.language.label": "Idioma" },
 };
 
@@ -108,11 +112,21 @@ function ChoiceProbe({ onChoice }: { onChoice: (choice: ReturnType<typeof useLoc
 }
 
 describe("locale choice", () => {
-  function renderChoice(props: { storage?: () => ReturnType<typeof memoryStorage> | ReturnType<typeof failingStorage>; account?: () => LanguageAccount | null }, extra?: React.ReactNode) {
+  function renderChoice(
+    props: {
+      storage?: () => ReturnType<typeof memoryStorage> | ReturnType<typeof failingStorage>;
+      account?: () => LanguageAccount | null;
+    },
+    extra?: React.ReactNode,
+  ) {
     const localizer = new Localizer(CATALOGS);
     let choice!: ReturnType<typeof useLocaleChoice>;
     render(
-      <DesktopLocaleProvider localizer={localizer} storage={props.storage ?? (() => memoryStorage())} account={props.account}>
+      <DesktopLocaleProvider
+        localizer={localizer}
+        storage={props.storage ?? (() => memoryStorage())}
+        account={props.account}
+      >
         <ChoiceProbe onChoice={(c) => (choice = c)} />
         {extra}
       </DesktopLocaleProvider>,

@@ -6,10 +6,7 @@ import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
 /** The dimmed window behind a dialog; dialogs lie over the sidebar (z-20) and the toolbar (z-30). */
 export const BACKDROP_CLASS = "fixed inset-0 z-40 bg-black/32";
 /** A dialog box, centred unless `placement` puts it elsewhere (top and vertical shift). */
-export function dialogClass(
-  width = "w-[min(380px,calc(100vw-32px))]",
-  placement = "top-1/2 -translate-y-1/2",
-): string {
+export function dialogClass(width = "w-[min(380px,calc(100vw-32px))]", placement = "top-1/2 -translate-y-1/2"): string {
   return `fixed left-1/2 z-40 box-border -translate-x-1/2 rounded-panel border border-border bg-popover p-5 text-popover-foreground shadow-[0_16px_48px_rgb(0_0_0/0.2)] ${width} ${placement}`;
 }
 const DIALOG_CLASS = dialogClass();
@@ -30,7 +27,15 @@ export interface InformationDialogProps {
 }
 
 /** A modal dialog with one closing button that takes the focus when it opens. */
-export function InformationDialog({ open, onClose, title, description, children, closeLabel, testId }: InformationDialogProps) {
+export function InformationDialog({
+  open,
+  onClose,
+  title,
+  description,
+  children,
+  closeLabel,
+  testId,
+}: InformationDialogProps) {
   const close = useRef<HTMLButtonElement>(null);
   return (
     <Dialog.Root open={open} onOpenChange={(next) => !next && onClose()}>

@@ -1,4 +1,12 @@
 export { Spinner, CenteredSpinner } from "./Spinner";
 export { StatePlaceholder, type StatePlaceholderProps } from "./StatePlaceholder";
 export { BUTTON_CLASS, ICON_BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
-export { BACKDROP_CLASS, TITLE_CLASS as DIALOG_TITLE_CLASS, dialogClass, ConfirmDialog, InformationDialog, type ConfirmDialogProps, type InformationDialogProps } from "./Dialogs";
+export {
+  BACKDROP_CLASS,
+  TITLE_CLASS as DIALOG_TITLE_CLASS,
+  dialogClass,
+  ConfirmDialog,
+  InformationDialog,
+  type ConfirmDialogProps,
+  type InformationDialogProps,
+} from "./Dialogs";

@@ -73,7 +73,9 @@ describe("AnalyticsChoice banner", () => {
     render(<AnalyticsChoice client={client} policyUrl="https://lumaro.example/cookies" />);
     expect(banner()).not.toBeNull();
     expect(screen.getByText("We use cookies.")).toBeDefined();
-    expect(screen.getByRole("link", { name: "Cookie policy" }).getAttribute("href")).toBe("https://lumaro.example/cookies");
+    expect(screen.getByRole("link", { name: "Cookie policy" }).getAttribute("href")).toBe(
+      "https://lumaro.example/cookies",
+    );
     await act(async () => fireEvent.click(button("Accept all")));
     expect(client.getSnapshot()).toBe(true);
     expect(banner()).toBeNull();

@@ -52,7 +52,10 @@ function Switch({ checked, disabled, label, labelledBy, describedBy, onChange }:
       disabled={disabled}
       onClick={() => onChange(!checked)}
     >
-      <span className="absolute top-0.5 left-0.5 size-4 rounded-full bg-white transition-transform duration-120 ease-[ease-out] group-aria-checked:translate-x-4" aria-hidden="true" />
+      <span
+        className="absolute top-0.5 left-0.5 size-4 rounded-full bg-white transition-transform duration-120 ease-[ease-out] group-aria-checked:translate-x-4"
+        aria-hidden="true"
+      />
     </button>
   );
 }
@@ -77,7 +80,15 @@ function useSave(client: BrowserAnalytics, failure: string) {
   return { saving, error, save };
 }
 
-function CompactChoice({ client, t, consent }: { client: BrowserAnalytics; t: (key: AnalyticsMessageKey) => string; consent: boolean | undefined }) {
+function CompactChoice({
+  client,
+  t,
+  consent,
+}: {
+  client: BrowserAnalytics;
+  t: (key: AnalyticsMessageKey) => string;
+  consent: boolean | undefined;
+}) {
   const { saving, error, save } = useSave(client, t("web.analytics.banner.saveFailed"));
   const titleId = useId();
   const descriptionId = useId();
@@ -202,7 +213,10 @@ function Banner({
 
   return (
     <div className="fixed right-4 bottom-4 z-50 grid w-[min(420px,calc(100vw-32px))] gap-2">
-      <section className={`${PANEL_CLASS} shadow-[0_8px_28px_rgb(0_0_0/0.16)]`} aria-label={t("web.analytics.banner.label")}>
+      <section
+        className={`${PANEL_CLASS} shadow-[0_8px_28px_rgb(0_0_0/0.16)]`}
+        aria-label={t("web.analytics.banner.label")}
+      >
         <h2 id={titleId} className={TITLE_CLASS}>
           {t("web.analytics.banner.title")}
         </h2>
@@ -229,7 +243,12 @@ function Banner({
 }
 
 /** The consent banner, or with `compact` the settings switch; nothing while the consent is being read. */
-export function AnalyticsChoice({ compact = false, policyUrl, t = translate, client = analytics }: AnalyticsChoiceProps) {
+export function AnalyticsChoice({
+  compact = false,
+  policyUrl,
+  t = translate,
+  client = analytics,
+}: AnalyticsChoiceProps) {
   // Re-renders with the texts of a newly chosen locale.
   useLocale();
   const consent = useSyncExternalStore(client.subscribe, client.getSnapshot);

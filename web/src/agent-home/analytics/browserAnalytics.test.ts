@@ -84,7 +84,8 @@ function createClient(options: { identified?: boolean; configure?: boolean } = {
     sessionStorage: () => window.sessionStorage,
     location: () => window.location,
   });
-  if (options.configure ?? true) client.initialize("phc_test", "https://eu.i.posthog.com", "desktop", "1.0.0", "production");
+  if (options.configure ?? true)
+    client.initialize("phc_test", "https://eu.i.posthog.com", "desktop", "1.0.0", "production");
   return { client, ...fake };
 }
 
@@ -405,7 +406,13 @@ describe("the platform runtime's operations", () => {
   ])("read %s", async (_name, record, expected) => {
     const { client } = createClient({ configure: false });
     const runtime = runtimeAnalyticsFor(client);
-    runtime.startAnalytics({ token: "phc_test", host: "https://eu.i.posthog.com", platform: "desktop", releaseVersion: "1", environment: "production" });
+    runtime.startAnalytics({
+      token: "phc_test",
+      host: "https://eu.i.posthog.com",
+      platform: "desktop",
+      releaseVersion: "1",
+      environment: "production",
+    });
     const written: boolean[] = [];
     runtime.identifyAnalytics({
       userId: "user-1",

@@ -137,7 +137,10 @@ export class BrowserAnalytics {
     if (this.revision === 0) this.consent = this.storedConsent();
     const library = this.library;
     try {
-      library.init(token, libraryConfig(host, surface, (event) => this.beforeSend(event)));
+      library.init(
+        token,
+        libraryConfig(host, surface, (event) => this.beforeSend(event)),
+      );
     } catch {
       // A library that cannot start leaves analytics off.
       return;

@@ -25,13 +25,30 @@ const client = new BrowserAnalytics({
 client.initialize("phc_test", "https://eu.i.posthog.com", "desktop", "1.0.0", "production");
 
 test.each([
-  ["a plain message", () => captureMessageSubmitted(0, "plain", client), "message_submitted",
-    { attachment_count: 0, has_attachments: false, composer_variant: "plain" }],
-  ["a chat message with files", () => captureMessageSubmitted(3, "chat", client), "message_submitted",
-    { attachment_count: 3, has_attachments: true, composer_variant: "chat" }],
-  ["the account step", () => captureAccountStepViewed("sign_up", client), "account_step_viewed", { auth_action: "sign_up" }],
-  ["a failed browser sign-in", () => captureAccountSubmissionFailed("sign_in", "waiting", client), "account_submission_failed",
-    { auth_action: "sign_in", reason: "browser_waiting" }],
+  [
+    "a plain message",
+    () => captureMessageSubmitted(0, "plain", client),
+    "message_submitted",
+    { attachment_count: 0, has_attachments: false, composer_variant: "plain" },
+  ],
+  [
+    "a chat message with files",
+    () => captureMessageSubmitted(3, "chat", client),
+    "message_submitted",
+    { attachment_count: 3, has_attachments: true, composer_variant: "chat" },
+  ],
+  [
+    "the account step",
+    () => captureAccountStepViewed("sign_up", client),
+    "account_step_viewed",
+    { auth_action: "sign_up" },
+  ],
+  [
+    "a failed browser sign-in",
+    () => captureAccountSubmissionFailed("sign_in", "waiting", client),
+    "account_submission_failed",
+    { auth_action: "sign_in", reason: "browser_waiting" },
+  ],
 ])("%s", async (_name, report, event, properties) => {
   captured.length = 0;
   await client.setConsent(true);

@@ -43,7 +43,10 @@ export {
 /** The surface name registered with every event of this application. */
 export const ANALYTICS_SURFACE = "desktop";
 
-type AnalyticsConfiguration = Pick<PublicClientConfiguration, "posthogToken" | "posthogHost" | "releaseVersion" | "environment">;
+type AnalyticsConfiguration = Pick<
+  PublicClientConfiguration,
+  "posthogToken" | "posthogHost" | "releaseVersion" | "environment"
+>;
 
 /**
  * Starts analytics from the validated client configuration. Without a token and a host (development
@@ -101,7 +104,13 @@ export interface RuntimeAnalyticsIdentity {
 export function runtimeAnalyticsFor(client: BrowserAnalytics) {
   return {
     startAnalytics(options: RuntimeAnalyticsStart): void {
-      client.initialize(options.token ?? "", options.host ?? "", options.platform, options.releaseVersion, options.environment);
+      client.initialize(
+        options.token ?? "",
+        options.host ?? "",
+        options.platform,
+        options.releaseVersion,
+        options.environment,
+      );
     },
     identifyAnalytics(identity: RuntimeAnalyticsIdentity): void {
       const port: AnalyticsConsentPort | undefined =

@@ -80,7 +80,15 @@ export const analyticsRoutes: ReadonlySet<string> = new Set([
 ]);
 
 /** Prefixes whose sub-paths carry an identifier, in the order they are tried. */
-const ID_PREFIXES = ["/apps/category", "/apps/mcp", "/config/permissions", "/admin/agents", "/agent-edit", "/chat", "/apps"];
+const ID_PREFIXES = [
+  "/apps/category",
+  "/apps/mcp",
+  "/config/permissions",
+  "/admin/agents",
+  "/agent-edit",
+  "/chat",
+  "/apps",
+];
 
 /** Cuts a value at its first "?" or "#". */
 function withoutQuery(value: string): string {

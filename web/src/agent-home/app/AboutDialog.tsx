@@ -38,7 +38,11 @@ export function AboutDialog({ getVersion, onClose }: { getVersion: () => Promise
       closeLabel={t("common.close")}
       testId="about-dialog"
     >
-      <p className="m-0 text-[13px] tabular-nums" role={state.phase === "failed" ? "alert" : "status"} data-testid="about-version">
+      <p
+        className="m-0 text-[13px] tabular-nums"
+        role={state.phase === "failed" ? "alert" : "status"}
+        data-testid="about-version"
+      >
         {status}
       </p>
     </InformationDialog>

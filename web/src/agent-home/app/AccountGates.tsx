@@ -5,7 +5,12 @@ import { t } from "@lumaro/localization";
 import { BUTTON_CLASS } from "@lumaro/ui";
 import { useApplicationRuntime } from "../../../dashboard/src/application/runtime";
 import { useAccount } from "../../../dashboard/src/hooks/platform";
-import { AgentSetupError, createAgentSetupStore, AGENT_SETUP_KEY, type AgentSetupStore } from "../../../dashboard/src/lib/agent-setup";
+import {
+  AgentSetupError,
+  createAgentSetupStore,
+  AGENT_SETUP_KEY,
+  type AgentSetupStore,
+} from "../../../dashboard/src/lib/agent-setup";
 import { queryKeys } from "../../../dashboard/src/lib/query-keys";
 import { GATE_MESSAGE_CLASS, GATE_MESSAGE_TEXT_CLASS } from "../gate-classes";
 import { GateScreen, SignOutButton } from "./GateScreen";
@@ -17,7 +22,8 @@ function useClaimedSetup(userId: string, store: AgentSetupStore) {
   const queryClient = useQueryClient();
   useEffect(() => {
     const changed = (event: StorageEvent) => {
-      if (event.key === AGENT_SETUP_KEY || event.key === null) void queryClient.invalidateQueries({ queryKey: queryKeys.agentSetup });
+      if (event.key === AGENT_SETUP_KEY || event.key === null)
+        void queryClient.invalidateQueries({ queryKey: queryKeys.agentSetup });
     };
     window.addEventListener("storage", changed);
     return () => window.removeEventListener("storage", changed);
@@ -32,14 +38,7 @@ function useClaimedSetup(userId: string, store: AgentSetupStore) {
 
 /** The account's state that decides what a signed-in user sees. */
 export type AccountGate =
-  | "accountFailed"
-  | "loading"
-  | "deleting"
-  | "savedFailed"
-  | "workspace"
-  | "restart"
-  | "arrival"
-  | "creator";
+  "accountFailed" | "loading" | "deleting" | "savedFailed" | "workspace" | "restart" | "arrival" | "creator";
 
 /** Picks the screen for an account status and the stored set-up (in this order of precedence). */
 export function accountGate(input: {
@@ -64,7 +63,15 @@ export function accountGate(input: {
  * whole session: the account record (read every three seconds) decides,
  * together with the agent set-up saved on this device.
  */
-export function AccountGates({ userId, workspace, store = defaultStore }: { userId: string; workspace: ReactNode; store?: AgentSetupStore }) {
+export function AccountGates({
+  userId,
+  workspace,
+  store = defaultStore,
+}: {
+  userId: string;
+  workspace: ReactNode;
+  store?: AgentSetupStore;
+}) {
   const runtime = useApplicationRuntime();
   const account = useAccount();
   const setup = useClaimedSetup(userId, store);
@@ -91,7 +98,13 @@ export function AccountGates({ userId, workspace, store = defaultStore }: { user
     case "loading":
       return <GateScreen testId="gate-account-loading" busy />;
     case "deleting":
-      return <GateScreen testId="gate-deleting" title={t("onboarding.deleting.title")} message={t("onboarding.deleting.hint")} />;
+      return (
+        <GateScreen
+          testId="gate-deleting"
+          title={t("onboarding.deleting.title")}
+          message={t("onboarding.deleting.hint")}
+        />
+      );
     case "savedFailed": {
       const claimFailed = setup.error instanceof AgentSetupError && setup.error.key === "web.creator.claimFailed";
       return (
@@ -117,11 +130,7 @@ export function AccountGates({ userId, workspace, store = defaultStore }: { user
     case "workspace":
       return workspace;
     case "restart":
-      return (
-        <GateScreen testId="onboarding-restart">
-          {signOut}
-        </GateScreen>
-      );
+      return <GateScreen testId="onboarding-restart">{signOut}</GateScreen>;
     case "arrival":
       return (
         <GateScreen testId="onboarding-arrival" busy>

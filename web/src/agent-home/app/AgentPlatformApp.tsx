@@ -25,7 +25,10 @@ const INITIALIZATION_GATES: Record<InitializationError, { title: MessageKey; mes
 };
 
 /** The platform runtime as the application uses it. */
-export type AppPlatformRuntime = Pick<PlatformRuntime, "getSnapshot" | "subscribe" | "ensureStarted" | "retry" | "setActive">;
+export type AppPlatformRuntime = Pick<
+  PlatformRuntime,
+  "getSnapshot" | "subscribe" | "ensureStarted" | "retry" | "setActive"
+>;
 
 export interface AgentPlatformAppOptions {
   /** The platform runtime; the application's own one unless a test gives another. */

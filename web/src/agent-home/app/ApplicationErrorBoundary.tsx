@@ -29,12 +29,19 @@ export class ApplicationErrorBoundary extends Component<BoundaryProps, { error: 
     if (error === null) return this.props.children;
     const message = error instanceof Error ? error.message : String(error);
     return (
-      <main className="box-border flex h-full flex-col items-center justify-center gap-3 p-6 text-center" data-testid="error-boundary">
+      <main
+        className="box-border flex h-full flex-col items-center justify-center gap-3 p-6 text-center"
+        data-testid="error-boundary"
+      >
         <h1 className={WORDMARK_CLASS}>Lumaro</h1>
         <p className="m-0 max-w-[480px] text-[14px] wrap-anywhere" role="alert">
           {message}
         </p>
-        <button type="button" className={BUTTON_CLASS} onClick={() => (this.props.reload ?? (() => window.location.reload()))()}>
+        <button
+          type="button"
+          className={BUTTON_CLASS}
+          onClick={() => (this.props.reload ?? (() => window.location.reload()))()}
+        >
           {t("desktop.boundary.reload")}
         </button>
       </main>

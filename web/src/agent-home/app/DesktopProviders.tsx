@@ -84,7 +84,9 @@ export function DesktopProviders({
   storage = localStorageOfWindow,
   children,
 }: DesktopProvidersProps) {
-  const [queryClient] = useState(() => new QueryClient({ defaultOptions: { queries: { staleTime: QUERY_STALE_TIME_MS } } }));
+  const [queryClient] = useState(
+    () => new QueryClient({ defaultOptions: { queries: { staleTime: QUERY_STALE_TIME_MS } } }),
+  );
   useEffect(() => () => queryClient.clear(), [queryClient]);
 
   const request = useMemo(
@@ -137,7 +139,11 @@ export function DesktopProviders({
       navigation,
       dashboardUrl,
       account,
-      appearance: { theme: appearance.preference, resolvedTheme: appearance.appearance, setTheme: appearance.setPreference },
+      appearance: {
+        theme: appearance.preference,
+        resolvedTheme: appearance.appearance,
+        setTheme: appearance.setPreference,
+      },
       openExternal: ports.openExternal,
       navigateExternal: ports.openExternal,
       mountInteractiveTool: ports.mountInteractiveTool,

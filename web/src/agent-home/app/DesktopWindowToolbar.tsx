@@ -6,7 +6,13 @@ import { useSidebar } from "../../../dashboard/src/application/sidebar-state";
 import { useRouter } from "../../../dashboard/src/application/use-navigation";
 import { DRAG_REGION_ATTRIBUTE } from "../desktop/window-gesture";
 
-function ToolbarButton(props: { label: string; testId: string; enabled: boolean; onClick: () => void; children: ReactNode }) {
+function ToolbarButton(props: {
+  label: string;
+  testId: string;
+  enabled: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
   return (
     <button
       type="button"
@@ -42,7 +48,12 @@ export function DesktopWindowToolbar() {
           onClick={() => sidebar.setOpen(false)}
         />
       )}
-      <header className="pointer-events-auto absolute inset-x-0 top-0 z-30 box-border flex h-[var(--header-height,3rem)] items-center gap-0.5 pl-[84px]" aria-label={t("desktop.chrome.toolbar")} data-testid="window-toolbar" {...{ [DRAG_REGION_ATTRIBUTE]: "" }}>
+      <header
+        className="pointer-events-auto absolute inset-x-0 top-0 z-30 box-border flex h-[var(--header-height,3rem)] items-center gap-0.5 pl-[84px]"
+        aria-label={t("desktop.chrome.toolbar")}
+        data-testid="window-toolbar"
+        {...{ [DRAG_REGION_ATTRIBUTE]: "" }}
+      >
         <button
           type="button"
           className={ICON_BUTTON_CLASS}
@@ -54,7 +65,12 @@ export function DesktopWindowToolbar() {
         >
           <PanelLeft size={16} aria-hidden="true" />
         </button>
-        <ToolbarButton label={t("desktop.chrome.back")} testId="toolbar-back" enabled={navigation.canGoBack} onClick={navigation.back}>
+        <ToolbarButton
+          label={t("desktop.chrome.back")}
+          testId="toolbar-back"
+          enabled={navigation.canGoBack}
+          onClick={navigation.back}
+        >
           <ArrowLeft size={16} aria-hidden="true" />
         </ToolbarButton>
         <ToolbarButton

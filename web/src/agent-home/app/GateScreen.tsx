@@ -25,14 +25,31 @@ export interface GateScreenProps {
 }
 
 /** A whole-window screen before the workspace: the wordmark and version, and what stands in the way. */
-export function GateScreen({ testId, title, message, alert = false, busy = false, actionLabel, onAction, children }: GateScreenProps) {
+export function GateScreen({
+  testId,
+  title,
+  message,
+  alert = false,
+  busy = false,
+  actionLabel,
+  onAction,
+  children,
+}: GateScreenProps) {
   useLocale();
   const { version, menuError } = useGateFrame();
   return (
-    <main className="box-border flex h-full flex-col items-center justify-center gap-2 bg-background p-6 text-foreground select-none" data-testid={testId} aria-busy={busy || undefined}>
+    <main
+      className="box-border flex h-full flex-col items-center justify-center gap-2 bg-background p-6 text-foreground select-none"
+      data-testid={testId}
+      aria-busy={busy || undefined}
+    >
       <div className={TITLEBAR_CLASS} {...{ [DRAG_REGION_ATTRIBUTE]: "" }} />
       {menuError !== null && (
-        <p className="fixed top-14 left-1/2 m-0 -translate-x-1/2 rounded-lg bg-muted px-3 py-1.5 text-[13px] text-destructive" role="alert" data-testid="menu-unavailable">
+        <p
+          className="fixed top-14 left-1/2 m-0 -translate-x-1/2 rounded-lg bg-muted px-3 py-1.5 text-[13px] text-destructive"
+          role="alert"
+          data-testid="menu-unavailable"
+        >
           {menuError}
         </p>
       )}

@@ -91,7 +91,8 @@ export function fakePlatform() {
     setConfig(next: unknown) {
       config = next;
     },
-    count: (method: string, path: string) => calls.filter((call) => call.method === method && call.path === path).length,
+    count: (method: string, path: string) =>
+      calls.filter((call) => call.method === method && call.path === path).length,
   };
 }
 

@@ -22,7 +22,13 @@ afterEach(cleanup);
 const marker = () => document.querySelector("[data-platform-state]");
 const shown = (testId: string) => screen.findByTestId(testId, {}, { timeout: 3000 });
 
-const STARTING: PlatformSnapshot = { client: null, auth: null, state: null, initializing: true, initializationError: null };
+const STARTING: PlatformSnapshot = {
+  client: null,
+  auth: null,
+  state: null,
+  initializing: true,
+  initializationError: null,
+};
 
 describe("start-up gates", () => {
   it("shows the spinner with the wordmark and version while the platform starts", async () => {
@@ -69,7 +75,9 @@ describe("start-up gates", () => {
     const platform = fakePlatform();
     let failures = 1;
     platform.on("GET /v1/client/configuration", () =>
-      failures-- > 0 ? problem(503, "service.unavailable") : Response.json({ dashboard_url: "https://app.example.com", signups_enabled: true }),
+      failures-- > 0
+        ? problem(503, "service.unavailable")
+        : Response.json({ dashboard_url: "https://app.example.com", signups_enabled: true }),
     );
     renderApp(staticRuntime(readySnapshot(platform, fakeAuth(null))), fakePorts().ports, platform);
     const gate = await shown("gate-connect-failed");
@@ -101,7 +109,10 @@ describe("account gates of a signed-in user", () => {
     ["deleting", { started: true, ownerId: "user-1" }, "gate-deleting"],
   ] as const)("status %s with the saved set-up %j shows %s", async (status, setup, testId) => {
     if (setup !== null) {
-      localStorage.setItem(AGENT_SETUP_KEY, JSON.stringify({ name: "Pip", personality: { kind: "vibe", vibe: "warm" }, ...setup }));
+      localStorage.setItem(
+        AGENT_SETUP_KEY,
+        JSON.stringify({ name: "Pip", personality: { kind: "vibe", vibe: "warm" }, ...setup }),
+      );
     }
     signedIn(status);
     expect(await shown(testId)).toBeTruthy();
@@ -129,7 +140,12 @@ describe("account gates of a signed-in user", () => {
     cleanup();
     localStorage.setItem(
       AGENT_SETUP_KEY,
-      JSON.stringify({ name: "Pip", personality: { kind: "vibe", vibe: "warm" }, ownerId: "someone-else", started: true }),
+      JSON.stringify({
+        name: "Pip",
+        personality: { kind: "vibe", vibe: "warm" },
+        ownerId: "someone-else",
+        started: true,
+      }),
     );
     signedIn("running");
     await shown("workspace");
@@ -137,7 +153,10 @@ describe("account gates of a signed-in user", () => {
   });
 
   it("shows the saved-details failure for an unreadable set-up; trying again clears it", async () => {
-    localStorage.setItem(AGENT_SETUP_KEY, JSON.stringify({ name: "x".repeat(65), personality: { kind: "vibe", vibe: "warm" } }));
+    localStorage.setItem(
+      AGENT_SETUP_KEY,
+      JSON.stringify({ name: "x".repeat(65), personality: { kind: "vibe", vibe: "warm" } }),
+    );
     signedIn("running");
     const gate = await shown("gate-saved-failed");
     expect(gate.textContent).toContain("Your saved details didn't load");
@@ -166,7 +185,11 @@ describe("account gates of a signed-in user", () => {
   it("shows the account failure when the account record never loaded, and tries again", async () => {
     const platform = fakePlatform();
     let failing = true;
-    platform.on("GET /v1/me", () => (failing ? problem(500, "server.error") : Response.json({ customer_id: null, dashboard_url: "https://app.example.com", group: "g", status: "running" })));
+    platform.on("GET /v1/me", () =>
+      failing
+        ? problem(500, "server.error")
+        : Response.json({ customer_id: null, dashboard_url: "https://app.example.com", group: "g", status: "running" }),
+    );
     renderApp(staticRuntime(readySnapshot(platform, fakeAuth({ id: "user-1" }))), fakePorts().ports, platform);
     expect(await screen.findByTestId("gate-account-loading")).toBeTruthy();
     const gate = await screen.findByTestId("gate-account-failed", {}, { timeout: 12_000 });
@@ -189,7 +212,17 @@ describe("account gates of a signed-in user", () => {
     const { platform } = signedIn("none");
     expect(await shown("onboarding-creator")).toBeTruthy();
     platform.on("POST /v1/agents", () =>
-      json({ type: "about:blank", title: "Busy", status: 409, detail: "Try again in a moment.", instance: "", code: "agent.busy" }, 409),
+      json(
+        {
+          type: "about:blank",
+          title: "Busy",
+          status: 409,
+          detail: "Try again in a moment.",
+          instance: "",
+          code: "agent.busy",
+        },
+        409,
+      ),
     );
     fireEvent.click(screen.getByTestId("creator-start"));
     const refusal = await screen.findByRole("alert");
@@ -234,12 +267,20 @@ describe("application menu at the root", () => {
 
   it.each([
     ["a loading version", () => never(), "Loading application information…"],
-    ["the shell's refusal text", () => Promise.reject("The application is not ready."), "The application is not ready."],
+    [
+      "the shell's refusal text",
+      () => Promise.reject("The application is not ready."),
+      "The application is not ready.",
+    ],
     ["an error's message", () => Promise.reject(new Error("No version.")), "No version."],
     ["a failure without text", () => Promise.reject(new Error("")), "Application information is unavailable."],
   ])("About shows %s", async (_name, getVersion, text) => {
     const { ports, menu } = fakePorts();
-    renderApp(staticRuntime(STARTING), { ...ports, getApplicationVersion: getVersion as () => Promise<string> }, fakePlatform());
+    renderApp(
+      staticRuntime(STARTING),
+      { ...ports, getApplicationVersion: getVersion as () => Promise<string> },
+      fakePlatform(),
+    );
     await act(async () => undefined);
     act(() => menu("about"));
     await waitFor(() => expect(screen.getByTestId("about-version").textContent).toBe(text));

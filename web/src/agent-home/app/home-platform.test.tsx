@@ -3,7 +3,13 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { AuthSession } from "@lumaro/auth";
 import { PlatformClient } from "@lumaro/client";
 import { DesktopLocaleProvider } from "@lumaro/localization";
-import { approvedTokenHash, memoryStorage, setFaults, startPlatform, type Platform } from "../../../packages/auth/test/platform";
+import {
+  approvedTokenHash,
+  memoryStorage,
+  setFaults,
+  startPlatform,
+  type Platform,
+} from "../../../packages/auth/test/platform";
 import type { PlatformSnapshot } from "../platform/platform-runtime";
 import { createAgentPlatformApp } from "./AgentPlatformApp";
 import { fakePorts, resetWindow, staticRuntime } from "./fixtures.support";
@@ -75,7 +81,8 @@ function openApp() {
   );
 }
 
-const go = (route: string) => act(() => void window.dispatchEvent(new CustomEvent("lumaro-navigate", { detail: route })));
+const go = (route: string) =>
+  act(() => void window.dispatchEvent(new CustomEvent("lumaro-navigate", { detail: route })));
 
 describe("the home conversation against the development platform", () => {
   it("lands a user whose agent runs in the workspace and shows the greeting once the history is read", async () => {

@@ -48,14 +48,21 @@ describe("the application runtime", () => {
     const { runtime, ports } = renderProviders(auth, "user-1");
     expect(runtime).toMatchObject({ platform: "desktop", dashboardUrl: "https://app.example.com/" });
     expect(runtime.notifications).toBeUndefined();
-    expect(runtime.account).toMatchObject({ userId: "user-1", email: "ana@example.com", security: { usesAppleSignIn: false } });
+    expect(runtime.account).toMatchObject({
+      userId: "user-1",
+      email: "ana@example.com",
+      security: { usesAppleSignIn: false },
+    });
     expect(runtime.appearance).toMatchObject({ theme: "system", resolvedTheme: "light" });
     await runtime.saveFile("notes.md", "text/markdown", new Uint8Array([1, 2]));
     expect(ports.saveFile).toHaveBeenCalledWith("notes.md", new Uint8Array([1, 2]));
     await runtime.navigateExternal("https://example.com/");
     expect(ports.openExternal).toHaveBeenCalledWith("https://example.com/");
     await runtime.account.security.changeEmail("new@example.com");
-    expect(auth.changeEmail).toHaveBeenCalledWith("new@example.com", "https://app.example.com/auth/callback?next=%2Fconfig%2Faccount");
+    expect(auth.changeEmail).toHaveBeenCalledWith(
+      "new@example.com",
+      "https://app.example.com/auth/callback?next=%2Fconfig%2Faccount",
+    );
   });
 
   it("sends an e-mail change back to the dashboard's callback, then the account page", () => {

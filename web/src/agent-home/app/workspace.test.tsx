@@ -43,7 +43,8 @@ async function openWorkspace(route = "/home", platform: FakePlatform = fakePlatf
   return { platform, desktop, auth, view };
 }
 
-const go = (route: string) => act(() => void window.dispatchEvent(new CustomEvent("lumaro-navigate", { detail: route })));
+const go = (route: string) =>
+  act(() => void window.dispatchEvent(new CustomEvent("lumaro-navigate", { detail: route })));
 const toast = (text: string) => screen.findByText(text, {}, { timeout: 3000 });
 
 describe("the workspace frame", () => {
@@ -54,14 +55,11 @@ describe("the workspace frame", () => {
     const card = await screen.findByRole("link", { name: "Nova · Ready" });
     expect(card.getAttribute("href")).toBe("#/home");
     const sidebar = screen.getByTestId("sidebar");
-    expect(within(sidebar).getAllByRole("link").map((link) => link.getAttribute("href"))).toEqual([
-      "#/home",
-      "#/ideas",
-      "#/goals",
-      "#/scheduled",
-      "#/library",
-      "#/apps",
-    ]);
+    expect(
+      within(sidebar)
+        .getAllByRole("link")
+        .map((link) => link.getAttribute("href")),
+    ).toEqual(["#/home", "#/ideas", "#/goals", "#/scheduled", "#/library", "#/apps"]);
     expect((await screen.findByTestId("sidebar-ideas-badge")).textContent).toBe("1");
     expect(await screen.findByTestId("home-conversation")).toBeTruthy();
   });
@@ -82,7 +80,11 @@ describe("the workspace frame", () => {
   it("lists the settings pages under /config, the agent's ones under its name", async () => {
     await openWorkspace("/config/account");
     const nav = within(screen.getByTestId("sidebar")).getByRole("navigation");
-    expect(within(nav).getAllByRole("link").map((link) => link.getAttribute("href"))).toEqual([
+    expect(
+      within(nav)
+        .getAllByRole("link")
+        .map((link) => link.getAttribute("href")),
+    ).toEqual([
       "#/config/account",
       "#/config/notifications",
       "#/config/permissions",
@@ -213,7 +215,9 @@ describe("menu actions in the workspace", () => {
     act(() => desktop.menu("pause"));
     const dialog = await screen.findByTestId("pause-confirm");
     expect(dialog.textContent).toContain("Pause Nova?");
-    expect(dialog.textContent).toContain("Scheduled tasks, app triggers and check-ins stop until you resume. You can still chat.");
+    expect(dialog.textContent).toContain(
+      "Scheduled tasks, app triggers and check-ins stop until you resume. You can still chat.",
+    );
     fireEvent.click(within(dialog).getByRole("button", { name: "Cancel" }));
     await waitFor(() => expect(screen.queryByTestId("pause-confirm")).toBeNull());
     expect(platform.count("PUT", "/v1/agents/config")).toBe(0);
@@ -229,7 +233,17 @@ describe("menu actions in the workspace", () => {
   it("a failed pause shows its message", async () => {
     const platform = fakePlatform();
     platform.on("PUT /v1/agents/config", () =>
-      json({ type: "about:blank", title: "Changed elsewhere", status: 409, detail: "", instance: "", code: "config.version_conflict" }, 409),
+      json(
+        {
+          type: "about:blank",
+          title: "Changed elsewhere",
+          status: 409,
+          detail: "",
+          instance: "",
+          code: "config.version_conflict",
+        },
+        409,
+      ),
     );
     const { desktop } = await openWorkspace("/home", platform);
     await screen.findByRole("link", { name: "Nova · Ready" });
@@ -248,7 +262,11 @@ describe("menu actions in the workspace", () => {
     const platform = fakePlatform();
     platform.setConfig(agentConfig({ paused: true }));
     platform.on("GET /v1/agents/jobs", () =>
-      json({ ...answers.jobPage, items: jobs.map((job, index) => ({ ...answers.job, id: `job-${index}`, ...job })), total: jobs.length }),
+      json({
+        ...answers.jobPage,
+        items: jobs.map((job, index) => ({ ...answers.job, id: `job-${index}`, ...job })),
+        total: jobs.length,
+      }),
     );
     const { desktop } = await openWorkspace("/home", platform);
     await waitFor(() => expect(desktop.paused).toEqual([true]));
@@ -293,7 +311,8 @@ describe("menu actions in the workspace", () => {
 describe("the side panel", () => {
   function measure(width: number) {
     vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(
-      () => ({ x: 0, y: 0, left: 0, top: 0, right: width, bottom: 600, width, height: 600, toJSON: () => ({}) }) as DOMRect,
+      () =>
+        ({ x: 0, y: 0, left: 0, top: 0, right: width, bottom: 600, width, height: 600, toJSON: () => ({}) }) as DOMRect,
     );
   }
 

@@ -52,7 +52,11 @@ export interface DesktopAppearanceProviderProps {
  * effective appearance and shows the gate instead of the application until
  * the appearance is ready.
  */
-export function DesktopAppearanceProvider({ children, ports, paintTargets = defaultTargets }: DesktopAppearanceProviderProps) {
+export function DesktopAppearanceProvider({
+  children,
+  ports,
+  paintTargets = defaultTargets,
+}: DesktopAppearanceProviderProps) {
   const [store, setStore] = useState<DesktopAppearance | null>(null);
   const [fallback] = useState(initialAppearanceSnapshot);
 

@@ -10,7 +10,9 @@ const applyNative = (preference: AppearancePreference) => invoke<unknown>("set_n
  * The appearance's ports over local storage and the shell: storage that
  * cannot be read counts as no saved preference.
  */
-export function nativePorts(storage: () => Pick<Storage, "getItem" | "setItem"> = () => window.localStorage): AppearancePorts {
+export function nativePorts(
+  storage: () => Pick<Storage, "getItem" | "setItem"> = () => window.localStorage,
+): AppearancePorts {
   return {
     read() {
       try {

@@ -2,7 +2,11 @@ import { localization } from "@lumaro/localization";
 import { StrictMode } from "react";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DesktopAppearanceProvider, useDesktopAppearance, type DesktopAppearanceValue } from "./DesktopAppearanceProvider";
+import {
+  DesktopAppearanceProvider,
+  useDesktopAppearance,
+  type DesktopAppearanceValue,
+} from "./DesktopAppearanceProvider";
 import type { AppearancePorts } from "./store";
 
 /** Ports answering every native call with the current system appearance, unless told to fail. */

@@ -256,7 +256,10 @@ describe("appearance changes", () => {
     state.calls[2]!.reject("second");
     const failure = await change.catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(AppearanceError);
-    expect(failure).toMatchObject({ message: "Appearance could not be saved or restored.", failures: ["first", "second"] });
+    expect(failure).toMatchObject({
+      message: "Appearance could not be saved or restored.",
+      failures: ["first", "second"],
+    });
     expect(pick(store.getSnapshot())).toEqual({
       phase: "error",
       preference: "dark",
@@ -314,7 +317,10 @@ describe("native appearance ports", () => {
     remove = () => document.removeEventListener("lumaro-ipc-call", onCall);
 
     const items = new Map([[APPEARANCE_STORAGE_KEY, "dark"]]);
-    const storage = { getItem: (k: string) => items.get(k) ?? null, setItem: (k: string, v: string) => void items.set(k, v) };
+    const storage = {
+      getItem: (k: string) => items.get(k) ?? null,
+      setItem: (k: string, v: string) => void items.set(k, v),
+    };
     const store = new DesktopAppearance(nativePorts(() => storage));
     await store.initialize();
     expect(pick(store.getSnapshot())).toEqual({ phase: "ready", preference: "dark", appearance: "dark" });

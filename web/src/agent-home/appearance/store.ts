@@ -54,7 +54,10 @@ const INVALID_PREFERENCE = () =>
 const UNAVAILABLE = () => new AppearanceError("desktop.appearance.unavailable", "Native appearance is unavailable.");
 const NOT_READY = () => new AppearanceError("desktop.appearance.notReady", "Appearance is not ready.");
 const LOAD_FAILED = { key: "desktop.appearance.loadFailed", text: "Appearance could not be loaded." } as const;
-const SAVE_FAILED = { key: "desktop.appearance.saveFailed", text: "Appearance could not be saved or restored. Try again." } as const;
+const SAVE_FAILED = {
+  key: "desktop.appearance.saveFailed",
+  text: "Appearance could not be saved or restored. Try again.",
+} as const;
 const RESTORE_FAILED = (failures: unknown[]) =>
   new AppearanceError("desktop.appearance.restoreFailed", "Appearance could not be saved or restored.", failures);
 
@@ -94,7 +97,11 @@ function guessNative(): NativeAppearance {
 
 /** The snapshot before anything is known: loading, "system", the page's own guess. */
 export function initialAppearanceSnapshot(): AppearanceSnapshot {
-  return Object.freeze({ phase: "loading", preference: "system", appearance: resolveAppearance("system", guessNative()) });
+  return Object.freeze({
+    phase: "loading",
+    preference: "system",
+    appearance: resolveAppearance("system", guessNative()),
+  });
 }
 
 /**

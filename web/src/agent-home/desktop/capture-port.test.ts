@@ -35,7 +35,9 @@ describe("screen capture and dictation ports", () => {
     expect(file?.type).toBe("image/png");
     expect(await bytesOf(file!)).toEqual([137, 80, 78, 71, 0, 255]);
     expect(file?.name).toMatch(/^Screenshot \d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.\d{3}Z\.png$/);
-    expect(screenshotFile([], new Date("2026-01-05T14:03:07.123Z")).name).toBe("Screenshot 2026-01-05T14-03-07.123Z.png");
+    expect(screenshotFile([], new Date("2026-01-05T14:03:07.123Z")).name).toBe(
+      "Screenshot 2026-01-05T14-03-07.123Z.png",
+    );
   });
 
   it("gives nothing when no picture was taken, and the shell's text when capture failed", async () => {
@@ -43,12 +45,19 @@ describe("screen capture and dictation ports", () => {
     await expect(captureScreenshot()).resolves.toBeUndefined();
     removers.splice(0).forEach((remove) => remove());
     answerWith({ ok: false, error: "Screenshot cancelled or screen recording permission is unavailable." });
-    await expect(captureScreenshot()).rejects.toBe("Screenshot cancelled or screen recording permission is unavailable.");
+    await expect(captureScreenshot()).rejects.toBe(
+      "Screenshot cancelled or screen recording permission is unavailable.",
+    );
   });
 
   it("passes the shell's refusal of dictation on as its plain text", async () => {
-    const commands = answerWith({ ok: false, error: "Dictation is not available on this system. Type your message instead." });
-    await expect(startDictation()).rejects.toBe("Dictation is not available on this system. Type your message instead.");
+    const commands = answerWith({
+      ok: false,
+      error: "Dictation is not available on this system. Type your message instead.",
+    });
+    await expect(startDictation()).rejects.toBe(
+      "Dictation is not available on this system. Type your message instead.",
+    );
     expect(commands).toEqual(["start_dictation"]);
   });
 });

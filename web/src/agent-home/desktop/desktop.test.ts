@@ -1,7 +1,12 @@
 import { act, render } from "@testing-library/react";
 import { createElement } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { APPLICATION_MENU_ACTIONS, isApplicationMenuAction, useApplicationMenu, type MenuSubscribe } from "./application-menu";
+import {
+  APPLICATION_MENU_ACTIONS,
+  isApplicationMenuAction,
+  useApplicationMenu,
+  type MenuSubscribe,
+} from "./application-menu";
 import { externalAddress, openExternal } from "./external-link";
 import { DRAG_REGION_ATTRIBUTE, handleWindowGesture } from "./window-gesture";
 
@@ -64,7 +69,11 @@ describe("application menu", () => {
     expect(isApplicationMenuAction("search")).toBe(true);
   });
 
-  function Probe(props: { subscribe: MenuSubscribe; onAction: (a: string) => void; report: (e: string | null) => void }) {
+  function Probe(props: {
+    subscribe: MenuSubscribe;
+    onAction: (a: string) => void;
+    report: (e: string | null) => void;
+  }) {
     props.report(useApplicationMenu(props.subscribe, props.onAction));
     return null;
   }
@@ -95,7 +104,13 @@ describe("application menu", () => {
       ["plain string", "Desktop menu actions are unavailable."],
     ] as const) {
       const reports: (string | null)[] = [];
-      render(createElement(Probe, { subscribe: () => Promise.reject(failure), onAction: () => undefined, report: (e) => reports.push(e) }));
+      render(
+        createElement(Probe, {
+          subscribe: () => Promise.reject(failure),
+          onAction: () => undefined,
+          report: (e) => reports.push(e),
+        }),
+      );
       await act(async () => undefined);
       expect(reports.at(-1)).toBe(text);
     }

@@ -30,7 +30,10 @@ afterEach(() => {
 
 describe("useDictation", () => {
   it("hands the native refusal text, string or error, to onError and never listens", async () => {
-    for (const refusal of ["Dictation is not available on this system. Type your message instead.", new Error("closed")]) {
+    for (const refusal of [
+      "Dictation is not available on this system. Type your message instead.",
+      new Error("closed"),
+    ]) {
       const onError = vi.fn();
       const { result } = renderHook(() =>
         useDictation({ onPhrase: vi.fn(), onError, startNative: () => Promise.reject(refusal) }),
@@ -60,7 +63,15 @@ describe("useDictation", () => {
     expect(recognizer).toMatchObject({ continuous: true, interimResults: true, lang: navigator.language });
     expect(result.current.listening).toBe(true);
 
-    act(() => recognizer.results(1, [["skipped", true], [" hello there ", true], ["  ", false], ["how", false], ["are", false]]));
+    act(() =>
+      recognizer.results(1, [
+        ["skipped", true],
+        [" hello there ", true],
+        ["  ", false],
+        ["how", false],
+        ["are", false],
+      ]),
+    );
     expect(onPhrase.mock.calls).toEqual([["hello there"]]);
     expect(result.current.interim).toBe("how are");
 
@@ -78,7 +89,15 @@ describe("useDictation", () => {
     const { result } = renderHook(() => useDictation({ onPhrase: vi.fn(), onError }));
     act(() => result.current.start());
     const recognizer = ScriptedRecognizer.made[0]!;
-    for (const code of ["no-speech", "aborted", "not-allowed", "service-not-allowed", "audio-capture", "network", "bad-grammar"]) {
+    for (const code of [
+      "no-speech",
+      "aborted",
+      "not-allowed",
+      "service-not-allowed",
+      "audio-capture",
+      "network",
+      "bad-grammar",
+    ]) {
       act(() => recognizer.onerror?.({ error: code }));
     }
     expect(onError.mock.calls.map(([message]) => message)).toEqual([

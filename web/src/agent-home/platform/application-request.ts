@@ -11,7 +11,16 @@ export interface RequestTokenSource {
 export type ApplicationRequest = (path: string, init?: RequestInit) => Promise<Response>;
 
 const PLACEHOLDER_ORIGIN = "https://application.invalid";
-const ROUTES = [/^agents(\/.*)?$/, /^account$/, /^account\/deletion$/, /^me$/, /^models$/, /^roles$/, /^signups$/, /^onboarding\/catalog$/];
+const ROUTES = [
+  /^agents(\/.*)?$/,
+  /^account$/,
+  /^account\/deletion$/,
+  /^me$/,
+  /^models$/,
+  /^roles$/,
+  /^signups$/,
+  /^onboarding\/catalog$/,
+];
 const PUBLIC_ROUTES = new Set(["onboarding/catalog"]);
 
 export class ApplicationRequestError extends Error {
@@ -24,7 +33,8 @@ function cancelled(): DOMException {
 
 /** The platform address a screen's "/api/" path stands for, and whether it is public. */
 export function applicationTarget(platformUrl: string, path: string): { url: string; isPublic: boolean } {
-  if (!path.startsWith("/api/")) throw new ApplicationRequestError("The application request must target the platform API.");
+  if (!path.startsWith("/api/"))
+    throw new ApplicationRequestError("The application request must target the platform API.");
   const resolved = new URL(path, PLACEHOLDER_ORIGIN);
   if (resolved.origin !== PLACEHOLDER_ORIGIN || resolved.hash !== "" || path.includes("#")) {
     throw new ApplicationRequestError("The application request URL is invalid.");

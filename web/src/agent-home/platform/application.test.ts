@@ -88,7 +88,9 @@ describe("application streams", () => {
   it("passes listed events in order, then reports the end once", async () => {
     const events: string[] = [];
     let errors = 0;
-    const open = createApplicationStream(streamOf(["event: run\ndata: 1\n\nevent: other\ndata: x\n\nevent: ru", "n\ndata: 2\n\n"]));
+    const open = createApplicationStream(
+      streamOf(["event: run\ndata: 1\n\nevent: other\ndata: x\n\nevent: ru", "n\ndata: 2\n\n"]),
+    );
     await new Promise<void>((done) => {
       open("/api/agents/stream", ["run"], {
         onOpen: () => events.push("open"),

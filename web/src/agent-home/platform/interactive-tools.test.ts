@@ -35,7 +35,13 @@ function fakeShell(mount: () => Promise<unknown> = async () => "interactive-tool
 }
 
 const request = { id: "1", operation: "get" };
-const event = (overrides: Record<string, unknown> = {}) => ({ surface: "interactive-tool-1", token: "t-1", channel: "ch-1", request, ...overrides });
+const event = (overrides: Record<string, unknown> = {}) => ({
+  surface: "interactive-tool-1",
+  token: "t-1",
+  channel: "ch-1",
+  request,
+  ...overrides,
+});
 
 describe("interactive tool surfaces", () => {
   it("listens for app data requests before mounting, and stops listening before unmounting", async () => {
@@ -44,7 +50,13 @@ describe("interactive tool surfaces", () => {
     expect(await shell.tools.mount("<p>hi</p>", BOUNDS, handler, "ch-1")).toBe("interactive-tool-1");
     await shell.tools.update("interactive-tool-1", BOUNDS);
     await shell.tools.unmount("interactive-tool-1");
-    expect(shell.log).toEqual(["listen", "mount_interactive_tool", "update_interactive_tool", "unlisten", "unmount_interactive_tool"]);
+    expect(shell.log).toEqual([
+      "listen",
+      "mount_interactive_tool",
+      "update_interactive_tool",
+      "unlisten",
+      "unmount_interactive_tool",
+    ]);
   });
 
   it("mounts without listening when no handler and channel are given", async () => {
@@ -55,9 +67,14 @@ describe("interactive tool surfaces", () => {
 
   it("stops listening when the mount fails, and passes the shell's text on", async () => {
     const shell = fakeShell(() => Promise.reject("The tool surface could not be created."));
-    await expect(shell.tools.mount("<p>hi</p>", BOUNDS, async () => ({ id: "1", ok: false, code: "invalid", message: "" }), "ch-1")).rejects.toBe(
-      "The tool surface could not be created.",
-    );
+    await expect(
+      shell.tools.mount(
+        "<p>hi</p>",
+        BOUNDS,
+        async () => ({ id: "1", ok: false, code: "invalid", message: "" }),
+        "ch-1",
+      ),
+    ).rejects.toBe("The tool surface could not be created.");
     expect(shell.log).toEqual(["listen", "mount_interactive_tool", "unlisten"]);
   });
 
@@ -113,7 +130,11 @@ describe("app data checks", () => {
 
   it("copies plain JSON, a shared object twice included", () => {
     const shared = { a: 1 };
-    expect(appValue({ x: shared, y: shared, z: [null, "s", true] })).toEqual({ x: { a: 1 }, y: { a: 1 }, z: [null, "s", true] });
+    expect(appValue({ x: shared, y: shared, z: [null, "s", true] })).toEqual({
+      x: { a: 1 },
+      y: { a: 1 },
+      z: [null, "s", true],
+    });
   });
 
   it.each([

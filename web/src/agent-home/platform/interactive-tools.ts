@@ -60,7 +60,10 @@ export class InteractiveTools {
   async mount(document: string, bounds: ToolBounds, handler?: ToolStateHandler, channel?: string): Promise<string> {
     let stop: (() => void) | null = null;
     if (handler && channel) {
-      stop = await this.listen("lumaro-tool-state-request", (event) => void this.answer(event.payload, channel, handler));
+      stop = await this.listen(
+        "lumaro-tool-state-request",
+        (event) => void this.answer(event.payload, channel, handler),
+      );
     }
     try {
       const label = (await this.invoke("mount_interactive_tool", { document, bounds, channel })) as string;

@@ -20,9 +20,7 @@ export interface NativeFetchPorts {
 }
 
 type NativeMessage =
-  | { kind: "headers"; status: unknown; headers: unknown }
-  | { kind: "chunk"; bytes: unknown }
-  | { kind: "end" };
+  { kind: "headers"; status: unknown; headers: unknown } | { kind: "chunk"; bytes: unknown } | { kind: "end" };
 
 const TOKEN = /^[!#$%&'*+.^_`|~0-9A-Za-z-]+$/;
 const BAD_VALUE = /[\r\n\0]/;

@@ -1,6 +1,11 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from "vitest";
-import { createPlatformRuntime, type RuntimeDependencies, type RuntimeSession, type SessionState } from "./platform-runtime";
+import {
+  createPlatformRuntime,
+  type RuntimeDependencies,
+  type RuntimeSession,
+  type SessionState,
+} from "./platform-runtime";
 import { SessionStorageError } from "./session-storage";
 
 const CONFIGURATION = {
@@ -64,7 +69,11 @@ describe("platform runtime", () => {
     const { runtime, sessions, identities, analytics } = setup();
     await runtime.retry();
     const snapshot = runtime.getSnapshot();
-    expect(snapshot).toMatchObject({ initializing: false, initializationError: null, platformUrl: CONFIGURATION.platformUrl });
+    expect(snapshot).toMatchObject({
+      initializing: false,
+      initializationError: null,
+      platformUrl: CONFIGURATION.platformUrl,
+    });
     expect(snapshot.client).not.toBeNull();
     expect(snapshot.state?.phase).toBe("signedIn");
     expect(analytics).toEqual([
@@ -77,17 +86,34 @@ describe("platform runtime", () => {
   it.each([
     ["a storage failure while restoring", {}, () => Promise.reject(new SessionStorageError()), "secureStorage"],
     ["another failure while restoring", {}, () => Promise.reject(new Error("offline")), "authentication"],
-    ["an unreadable configuration", { readConfiguration: () => Promise.reject("no shell") }, undefined, "configuration"],
+    [
+      "an unreadable configuration",
+      { readConfiguration: () => Promise.reject("no shell") },
+      undefined,
+      "configuration",
+    ],
     [
       "an analytics host outside the approved origins",
-      { readConfiguration: async () => ({ ...CONFIGURATION, posthogToken: "phc_x", posthogHost: "https://evil.example" }) },
+      {
+        readConfiguration: async () => ({
+          ...CONFIGURATION,
+          posthogToken: "phc_x",
+          posthogHost: "https://evil.example",
+        }),
+      },
       undefined,
       "configuration",
     ],
   ] as const)("publishes the failed stage after %s", async (_name, overrides, restore, stage) => {
     const { runtime, sessions } = setup(overrides as Partial<RuntimeDependencies>, restore);
     await runtime.retry();
-    expect(runtime.getSnapshot()).toMatchObject({ client: null, auth: null, state: null, initializing: false, initializationError: stage });
+    expect(runtime.getSnapshot()).toMatchObject({
+      client: null,
+      auth: null,
+      state: null,
+      initializing: false,
+      initializationError: stage,
+    });
     for (const session of sessions) expect(session.disposed).toBe(true);
   });
 

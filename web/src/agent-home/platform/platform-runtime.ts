@@ -41,7 +41,12 @@ export interface RuntimeDependencies {
   readConfiguration(): Promise<unknown>;
   startAnalytics(options: AnalyticsStart): void;
   identifyAnalytics(identity: AnalyticsIdentity): void;
-  createSession(options: { url: string; publishableKey: string; storage: SessionStorage; fetch: typeof fetch }): RuntimeSession;
+  createSession(options: {
+    url: string;
+    publishableKey: string;
+    storage: SessionStorage;
+    fetch: typeof fetch;
+  }): RuntimeSession;
   storage: SessionStorage;
   fetch: typeof fetch;
   languageTag(): string;

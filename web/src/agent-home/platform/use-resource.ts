@@ -16,7 +16,11 @@ export interface ResourceState<T> {
  */
 export function useResource<T>(load: (signal: AbortSignal) => Promise<T>, key: unknown): ResourceState<T> {
   const [revision, setRevision] = useState(0);
-  const [state, setState] = useState<Omit<ResourceState<T>, "refresh">>({ value: undefined, loading: true, error: undefined });
+  const [state, setState] = useState<Omit<ResourceState<T>, "refresh">>({
+    value: undefined,
+    loading: true,
+    error: undefined,
+  });
   const loading = useRef(false);
   const refreshWanted = useRef(false);
 
@@ -24,24 +28,26 @@ export function useResource<T>(load: (signal: AbortSignal) => Promise<T>, key: u
     const controller = new AbortController();
     loading.current = true;
     setState((previous) => ({ ...previous, loading: true }));
-    load(controller.signal).then(
-      (value) => {
+    load(controller.signal)
+      .then(
+        (value) => {
+          if (controller.signal.aborted) return;
+          setState({ value, loading: false, error: undefined });
+        },
+        (failure: unknown) => {
+          if (controller.signal.aborted) return;
+          const error = failure instanceof Error ? failure.message : RESOURCE_FAILED;
+          setState((previous) => ({ value: previous.value, loading: false, error }));
+        },
+      )
+      .finally(() => {
         if (controller.signal.aborted) return;
-        setState({ value, loading: false, error: undefined });
-      },
-      (failure: unknown) => {
-        if (controller.signal.aborted) return;
-        const error = failure instanceof Error ? failure.message : RESOURCE_FAILED;
-        setState((previous) => ({ value: previous.value, loading: false, error }));
-      },
-    ).finally(() => {
-      if (controller.signal.aborted) return;
-      loading.current = false;
-      if (refreshWanted.current) {
-        refreshWanted.current = false;
-        setRevision((r) => r + 1);
-      }
-    });
+        loading.current = false;
+        if (refreshWanted.current) {
+          refreshWanted.current = false;
+          setRevision((r) => r + 1);
+        }
+      });
     return () => controller.abort();
   }, [load, key, revision]);
 

@@ -52,7 +52,9 @@ function setting() {
 }
 
 const mainButton = () =>
-  screen.getByRole("button", { name: /^(Continue in your browser|Opening your browser…|Waiting for your browser…|Signing in…)$/ });
+  screen.getByRole("button", {
+    name: /^(Continue in your browser|Opening your browser…|Waiting for your browser…|Signing in…)$/,
+  });
 const capture = vi.fn();
 
 beforeEach(() => {
@@ -64,7 +66,10 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-function renderStep(s: ReturnType<typeof setting>, props: { mode?: "signIn" | "signUp"; onBack?: () => void; setup?: AccountStepSetup } = {}) {
+function renderStep(
+  s: ReturnType<typeof setting>,
+  props: { mode?: "signIn" | "signUp"; onBack?: () => void; setup?: AccountStepSetup } = {},
+) {
   return render(
     <DesktopAccountStep
       mode={props.mode ?? "signIn"}
@@ -128,7 +133,10 @@ describe("the account step", () => {
     await waitingStep(s);
     await s.answer({ status: "denied" });
     expect(screen.getByRole("alert").textContent).toBe("Sign-in was declined in your browser.");
-    expect(capture).toHaveBeenCalledWith("account_submission_failed", { auth_action: "sign_in", reason: "browser_error" });
+    expect(capture).toHaveBeenCalledWith("account_submission_failed", {
+      auth_action: "sign_in",
+      reason: "browser_error",
+    });
     expect(mainButton().textContent).toBe("Continue in your browser");
     fireEvent.click(mainButton());
     await waitFor(() => expect(s.polls()).toBe(1));
@@ -141,7 +149,10 @@ describe("the account step", () => {
     await waitingStep(s);
     await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("Unable to open your browser."));
     expect(mainButton().textContent).toBe("Waiting for your browser…");
-    expect(capture).toHaveBeenCalledWith("account_submission_failed", { auth_action: "sign_in", reason: "browser_waiting" });
+    expect(capture).toHaveBeenCalledWith("account_submission_failed", {
+      auth_action: "sign_in",
+      reason: "browser_waiting",
+    });
   });
 
   it("back cancels the attempt, withdraws its registration and leaves; it is disabled while signing in", async () => {

@@ -88,7 +88,8 @@ export default function DesktopAccountStep({
   useEffect(() => captureAccountStepViewed(action), [action]);
   const shownError = useRef<string | null>(null);
   useEffect(() => {
-    if (snapshot.error !== null && snapshot.error !== shownError.current) captureAccountSubmissionFailed(action, snapshot.phase);
+    if (snapshot.error !== null && snapshot.error !== shownError.current)
+      captureAccountSubmissionFailed(action, snapshot.phase);
     shownError.current = snapshot.error;
   }, [snapshot, action]);
 
@@ -100,12 +101,18 @@ export default function DesktopAccountStep({
     <section
       className="mt-5 grid w-[min(380px,calc(100vw-48px))] justify-items-center gap-2.5 text-center select-text"
       data-testid="account-step"
-      aria-labelledby={titleId} data-sign-in-phase={snapshot.phase}>
+      aria-labelledby={titleId}
+      data-sign-in-phase={snapshot.phase}
+    >
       {setup && (
         <div className="grid w-full justify-items-center gap-1.5 rounded-[10px] border border-border bg-card p-3 text-[13px] text-card-foreground">
           {setup.summary}
           {!busy && !setup.started && (
-            <button type="button" className={`cursor-pointer border-0 bg-transparent p-0 text-inherit underline ${FOCUS_CLASS}`} onClick={setup.onEdit}>
+            <button
+              type="button"
+              className={`cursor-pointer border-0 bg-transparent p-0 text-inherit underline ${FOCUS_CLASS}`}
+              onClick={setup.onEdit}
+            >
               {t("onboarding.account.editSetup")}
             </button>
           )}
@@ -134,7 +141,12 @@ export default function DesktopAccountStep({
           aria-busy={busy}
           onClick={() => void signIn?.start()}
         >
-          {busy && <span className="size-3.5 animate-spin rounded-full border-2 border-current border-r-transparent motion-reduce:[animation-duration:2.4s]" aria-hidden="true" />}
+          {busy && (
+            <span
+              className="size-3.5 animate-spin rounded-full border-2 border-current border-r-transparent motion-reduce:[animation-duration:2.4s]"
+              aria-hidden="true"
+            />
+          )}
           {t(busyLabel ?? "onboarding.account.browser")}
         </button>
         {snapshot.phase === "waiting" && (

@@ -26,7 +26,9 @@ function fixture(options: FixtureOptions = {}) {
   let onCallback: ((payload: unknown) => void) | null = null;
   let created: { challenge: string; state: string } | null = null;
 
-  const exchange = vi.fn(async (_id: string, _verifier: string): Promise<DesktopAuthExchange> => ({ status: "pending" }));
+  const exchange = vi.fn(async (_id: string, _verifier: string): Promise<DesktopAuthExchange> => ({
+    status: "pending",
+  }));
   const createRequest = vi.fn(async (challenge: string, state: string) => {
     created = { challenge, state };
     return {
@@ -114,7 +116,9 @@ afterEach(() => {
 describe("a browser sign-in", () => {
   it("binds the request, opens its page, polls with the verifier and completes with the token", async () => {
     const f = fixture();
-    f.exchange.mockResolvedValueOnce({ status: "pending" }).mockResolvedValueOnce({ status: "approved", token_hash: "hash-1" });
+    f.exchange
+      .mockResolvedValueOnce({ status: "pending" })
+      .mockResolvedValueOnce({ status: "approved", token_hash: "hash-1" });
     const { run } = await startWaiting(f);
 
     expect(f.signIn.getSnapshot()).toEqual({ phase: "waiting", error: null, code: CODE });
@@ -130,7 +134,12 @@ describe("a browser sign-in", () => {
     await advance(2_000);
     await run;
     expect(f.verify).toHaveBeenCalledWith("hash-1");
-    expect(f.phases.filter((phase, index) => phase !== f.phases[index - 1])).toEqual(["starting", "waiting", "verifying", "complete"]);
+    expect(f.phases.filter((phase, index) => phase !== f.phases[index - 1])).toEqual([
+      "starting",
+      "waiting",
+      "verifying",
+      "complete",
+    ]);
     expect(f.signIn.getSnapshot()).toEqual({ phase: "complete", error: null, code: null });
     expect(f.log.slice(3)).toEqual(["unlisten", "clear true"]);
   });
@@ -208,7 +217,11 @@ describe("the sign-in address", () => {
     ["another path", `https://dashboard.example/desktop/sign-in/x?request=${REQUEST_ID}`, false],
     ["another request", `https://dashboard.example/desktop/sign-in?request=${"x".repeat(43)}`, false],
     ["a fragment", `${AUTHORIZE_URL}#top`, false],
-    ["the same address spelled differently", `HTTPS://Dashboard.Example:443/desktop/sign-in?request=${REQUEST_ID}`, true],
+    [
+      "the same address spelled differently",
+      `HTTPS://Dashboard.Example:443/desktop/sign-in?request=${REQUEST_ID}`,
+      true,
+    ],
   ])("with %s is %s", async (_name, authorizeUrl, accepted) => {
     const f = fixture({ authorizeUrl });
     const run = f.signIn.start();
@@ -310,9 +323,21 @@ describe("the platform's answers to the exchange", () => {
   });
 
   it.each([
-    ["a 400 ends with the platform's message", () => Promise.reject(new PlatformError(400, { title: "The verifier does not match." })), "The verifier does not match."],
-    ["a malformed answer ends with its message", () => Promise.reject(new WireError("$.status", "a known status")), "Invalid platform payload at $.status: expected a known status"],
-    ["a declined request", () => Promise.resolve({ status: "denied" } as const), "Sign-in was declined in your browser."],
+    [
+      "a 400 ends with the platform's message",
+      () => Promise.reject(new PlatformError(400, { title: "The verifier does not match." })),
+      "The verifier does not match.",
+    ],
+    [
+      "a malformed answer ends with its message",
+      () => Promise.reject(new WireError("$.status", "a known status")),
+      "Invalid platform payload at $.status: expected a known status",
+    ],
+    [
+      "a declined request",
+      () => Promise.resolve({ status: "denied" } as const),
+      "Sign-in was declined in your browser.",
+    ],
     ["an expired request", () => Promise.resolve({ status: "expired" } as const), EXPIRED],
   ])("%s", async (_name, answer, message) => {
     const f = fixture();
@@ -354,7 +379,9 @@ describe("the callback event", () => {
 
   it("arrives through the listened event and wakes the wait", async () => {
     const f = fixture();
-    f.exchange.mockResolvedValueOnce({ status: "pending" }).mockResolvedValueOnce({ status: "approved", token_hash: "h" });
+    f.exchange
+      .mockResolvedValueOnce({ status: "pending" })
+      .mockResolvedValueOnce({ status: "approved", token_hash: "h" });
     const { run } = await startWaiting(f);
     await advance(0);
     f.fire(f.callbackEvent());

@@ -3,7 +3,13 @@
  * system browser, picked up by polling the platform (woken early by the app's callback address),
  * and completed by verifying the one-time token with the authentication service.
  */
-import { PlatformError, WireError, type CallOptions, type DesktopAuthExchange, type DesktopAuthRequest } from "@lumaro/client";
+import {
+  PlatformError,
+  WireError,
+  type CallOptions,
+  type DesktopAuthExchange,
+  type DesktopAuthRequest,
+} from "@lumaro/client";
 import { t } from "@lumaro/localization";
 
 export const SIGN_IN_LIMIT_MS = 300_000;
@@ -135,7 +141,14 @@ export class BrowserSignIn {
   async start(): Promise<void> {
     if (this.disposed || BUSY.has(this.snapshot.phase)) return;
     this.release();
-    const attempt: Attempt = { controller: new AbortController(), pending: null, browserError: null, wake: null, woken: false, unlisten: null };
+    const attempt: Attempt = {
+      controller: new AbortController(),
+      pending: null,
+      browserError: null,
+      wake: null,
+      woken: false,
+      unlisten: null,
+    };
     this.attempt = attempt;
     this.publish("starting");
     const startedAt = Date.now();
@@ -189,7 +202,11 @@ export class BrowserSignIn {
     if (this.snapshot.phase !== "waiting" || Date.now() >= pending.expires) return false;
     if (value === null || typeof value !== "object") return false;
     const event = value as Record<string, unknown>;
-    if (event.route !== CALLBACK_ROUTE || event.request_id !== pending.request.request_id || event.state !== pending.state) {
+    if (
+      event.route !== CALLBACK_ROUTE ||
+      event.request_id !== pending.request.request_id ||
+      event.state !== pending.state
+    ) {
       return false;
     }
     if (attempt.wake) attempt.wake();

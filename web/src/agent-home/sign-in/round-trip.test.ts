@@ -29,7 +29,8 @@ function journey(decision: "approve" | "decline") {
   const ports: BrowserSignInPorts = {
     client: {
       getClientConfiguration: (options) => client.getClientConfiguration(options),
-      createDesktopAuthRequest: (challenge, state, options) => client.createDesktopAuthRequest(challenge, state, options),
+      createDesktopAuthRequest: (challenge, state, options) =>
+        client.createDesktopAuthRequest(challenge, state, options),
       exchangeDesktopAuthRequest: async (requestId, verifier, options) => {
         exchangesAt.push(Date.now());
         try {
@@ -114,7 +115,11 @@ describe("the browser sign-in against the development platform", () => {
     const { auth, signIn, shell } = journey("decline");
     await auth.initialize();
     await signIn.start();
-    expect(signIn.getSnapshot()).toEqual({ phase: "error", error: "Sign-in was declined in your browser.", code: null });
+    expect(signIn.getSnapshot()).toEqual({
+      phase: "error",
+      error: "Sign-in was declined in your browser.",
+      code: null,
+    });
     expect(auth.getSnapshot().phase).toBe("signedOut");
     expect(shell).toEqual(["bind", "clear"]);
     auth.dispose();

@@ -22,8 +22,18 @@ function mount() {
   };
   const queryClient = new QueryClient();
   const invalidated: string[] = [];
-  vi.spyOn(queryClient, "invalidateQueries").mockImplementation(async (filters) => void invalidated.push(String(filters?.queryKey?.[0])));
-  const getActivityRun = vi.fn(async () => ({ ...r1.start(), status: "done", error: null, started_at: "2026-01-01T00:00:00.000Z", ended_at: null, step_count: 0, response_entry_ids: ["e1"] }));
+  vi.spyOn(queryClient, "invalidateQueries").mockImplementation(
+    async (filters) => void invalidated.push(String(filters?.queryKey?.[0])),
+  );
+  const getActivityRun = vi.fn(async () => ({
+    ...r1.start(),
+    status: "done",
+    error: null,
+    started_at: "2026-01-01T00:00:00.000Z",
+    ended_at: null,
+    step_count: 0,
+    response_entry_ids: ["e1"],
+  }));
   const api = { getActivityRun } as unknown as ApplicationApi;
   const wrapper = ({ children }: { children: ReactNode }) => (
     <QueryClientProvider client={queryClient}>
@@ -34,7 +44,11 @@ function mount() {
   );
   const hook = renderHook(() => ({ stream: useChatStream(), connection: useChatConnection() }), { wrapper });
   const send = (...events: object[]) =>
-    act(() => events.forEach((event) => opened.at(-1)!.callbacks.onMessage((event as { type: string }).type, JSON.stringify(event))));
+    act(() =>
+      events.forEach((event) =>
+        opened.at(-1)!.callbacks.onMessage((event as { type: string }).type, JSON.stringify(event)),
+      ),
+    );
   return { hook, opened, invalidated, send, getActivityRun };
 }
 
@@ -58,7 +72,18 @@ describe("the chat stream provider", () => {
     { events: [r1.start(), r1.end()], keys: ["activity", "side-chats", "activity"] },
     { events: [r1.persisted()], keys: ["notifications", "chat-history", "activity", "side-chats"] },
     {
-      events: [{ type: "post", chat_id: "c1", run_id: null, id: "p1", source: "task", label: null, text: "x", attachments: [{ id: "a1", filename: "a.txt", media_type: "text/plain", size: 1, title: null }] }],
+      events: [
+        {
+          type: "post",
+          chat_id: "c1",
+          run_id: null,
+          id: "p1",
+          source: "task",
+          label: null,
+          text: "x",
+          attachments: [{ id: "a1", filename: "a.txt", media_type: "text/plain", size: 1, title: null }],
+        },
+      ],
       keys: ["agent-files", "side-chats", "chat-history", "notifications"],
     },
   ])("keeps the query cache in step: $keys", ({ events, keys }) => {
@@ -76,7 +101,9 @@ describe("the chat stream provider", () => {
     await act(() => new Promise((resolve) => setTimeout(resolve, 1100)));
     act(() => opened[1]!.callbacks.onOpen());
     await act(async () => undefined);
-    expect(invalidated).toEqual(expect.arrayContaining(["approvals", "chat-history", "agent-files", "jobs", "agent-config", "notifications"]));
+    expect(invalidated).toEqual(
+      expect.arrayContaining(["approvals", "chat-history", "agent-files", "jobs", "agent-config", "notifications"]),
+    );
     expect(getActivityRun).toHaveBeenCalledWith("r1");
     expect(hook.result.current.stream.hub.liveRuns()).toEqual([]);
     expect(hook.result.current.stream.hub.receipts().map((receipt) => receipt.entry_ids)).toEqual([["e1"]]);

@@ -35,7 +35,11 @@ function createChatStream(api: Api, createStream: StreamFactory): ChatStream {
     connection.wrap(createStream),
   );
   const send: SendInput = (chatId, input, messageId) =>
-    api.sendChatMessage(chatId, { text: input.text, attachment_ids: input.attachments.map((file) => file.id), client_id: messageId });
+    api.sendChatMessage(chatId, {
+      text: input.text,
+      attachment_ids: input.attachments.map((file) => file.id),
+      client_id: messageId,
+    });
   const actions = new ChatActionSender(
     (chatId, input) => api.sendChatMessage(chatId, input),
     (_chatId, clientId, accepted, text) => hub.acceptInput(clientId, accepted, { text, attachments: [] }),

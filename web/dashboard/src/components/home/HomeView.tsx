@@ -12,7 +12,10 @@ function ConversationSkeleton() {
   return (
     <div className={COLUMN_CLASS} aria-busy="true" data-testid="home-loading">
       {["agent", "user", "agent", "user"].map((side, index) => (
-        <span key={index} className={`h-11 bg-muted ${BUBBLE_CLASS} ${side === "user" ? "w-[40%] self-end" : "w-[60%]"}`} />
+        <span
+          key={index}
+          className={`h-11 bg-muted ${BUBBLE_CLASS} ${side === "user" ? "w-[40%] self-end" : "w-[60%]"}`}
+        />
       ))}
     </div>
   );
@@ -20,15 +23,21 @@ function ConversationSkeleton() {
 
 /** The stored messages of the main conversation, as plain text. */
 function ConversationText({ chatId, messages }: { chatId: string; messages: readonly HistoryMessage[] }) {
-  const shown = messages.filter((message) => (message.role === "user" || message.role === "assistant") && message.content !== "");
+  const shown = messages.filter(
+    (message) => (message.role === "user" || message.role === "assistant") && message.content !== "",
+  );
   return (
     <ol className={COLUMN_CLASS} data-testid="home-conversation" data-chat-id={chatId}>
       {shown.map((message) => (
-        <li key={message.id} className={`max-w-[80%] px-3 py-2 text-[14px] leading-[1.45] whitespace-pre-wrap wrap-anywhere ${BUBBLE_CLASS} ${
+        <li
+          key={message.id}
+          className={`max-w-[80%] px-3 py-2 text-[14px] leading-[1.45] whitespace-pre-wrap wrap-anywhere ${BUBBLE_CLASS} ${
             message.role === "user"
               ? "self-end bg-bubble-user text-bubble-user-foreground"
               : "bg-bubble-agent text-bubble-agent-foreground"
-          }`} data-role={message.role}>
+          }`}
+          data-role={message.role}
+        >
           {message.content}
         </li>
       ))}
@@ -56,6 +65,7 @@ export function HomeView() {
       />
     );
   }
-  if (home.data === undefined || history.data === undefined || !history.isFetchedAfterMount) return <ConversationSkeleton />;
+  if (home.data === undefined || history.data === undefined || !history.isFetchedAfterMount)
+    return <ConversationSkeleton />;
   return <ConversationText key={home.data.chat_id} chatId={home.data.chat_id} messages={history.data.items} />;
 }

@@ -21,7 +21,10 @@ export function SearchDialog() {
     <Dialog.Root open={open} onOpenChange={setOpen}>
       <Dialog.Portal>
         <Dialog.Backdrop className={BACKDROP_CLASS} />
-        <Dialog.Popup className={dialogClass("w-[min(560px,calc(100vw-32px))]", "top-[18%]")} data-testid="search-dialog">
+        <Dialog.Popup
+          className={dialogClass("w-[min(560px,calc(100vw-32px))]", "top-[18%]")}
+          data-testid="search-dialog"
+        >
           <Dialog.Title className={DIALOG_TITLE_CLASS}>{t("search.title")}</Dialog.Title>
           <section aria-labelledby="search-jump-to">
             <h3 id="search-jump-to" className="mx-0 mt-3 mb-2 text-[12px] font-medium text-muted-foreground">

@@ -9,7 +9,9 @@ const SearchContext = createContext<SearchDialogState | null>(null);
 
 /** Ctrl+K (or Cmd+K) toggles the search dialog wherever the focus is. */
 export function isSearchShortcut(event: KeyboardEvent): boolean {
-  return !event.defaultPrevented && (event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "k";
+  return (
+    !event.defaultPrevented && (event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "k"
+  );
 }
 
 /** The open state of the window's one search dialog. */

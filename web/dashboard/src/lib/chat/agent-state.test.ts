@@ -15,7 +15,11 @@ describe("agent activity of a conversation", () => {
     { status: "streaming", messages: [user], activity: "thinking" },
     { status: "streaming", messages: [user, reply("r", [text, { type: "step-start" }])], activity: "writing" },
     { status: "streaming", messages: [reply("r", [toolPart("a", "read", "input-available")])], activity: "working" },
-    { status: "streaming", messages: [reply("r", [toolPart("a", "read", "output-error", { errorText: "x" })])], activity: "thinking" },
+    {
+      status: "streaming",
+      messages: [reply("r", [toolPart("a", "read", "output-error", { errorText: "x" })])],
+      activity: "thinking",
+    },
     {
       status: "streaming",
       messages: [reply("r", [toolPart("a", "bash", "approval-requested", { approval: { id: "p" } }), text])],
@@ -42,7 +46,10 @@ describe("agent activity of a conversation", () => {
     { args: ["idle", null, null, 1], line: { glyph: "🤝", text: "1 helper working" } },
     { args: ["idle", null, " ", 0], line: { glyph: "☕", text: "Ready" } },
     { args: ["working", null, null, 0], line: { glyph: "⚙️", text: "Working on it…" } },
-    { args: ["working", { name: "web_search", input: { query: "x" } }, null, 0], line: { glyph: "🔎", text: "Searching the web for 'x'…" } },
+    {
+      args: ["working", { name: "web_search", input: { query: "x" } }, null, 0],
+      line: { glyph: "🔎", text: "Searching the web for 'x'…" },
+    },
     { args: ["working", { name: "odd_tool", input: null }, null, 0], line: { glyph: "⚙️", text: "Odd tool…" } },
     { args: ["thinking", { name: "read", input: {} }, null, 3], line: { glyph: "💭", text: "Thinking…" } },
     { args: ["paused", null, null, 0], line: { glyph: "😴", text: "Paused" } },

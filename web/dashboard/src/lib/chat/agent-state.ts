@@ -7,8 +7,13 @@ import { toolGlyph, toolLabel } from "./tool-labels";
 export type AgentActivity = "idle" | "thinking" | "writing" | "working" | "needs-you";
 export type AgentState = AgentActivity | "paused";
 
-
-const WEIGHT: Readonly<Record<AgentActivity, number>> = { idle: 0, thinking: 1, writing: 2, working: 3, "needs-you": 4 };
+const WEIGHT: Readonly<Record<AgentActivity, number>> = {
+  idle: 0,
+  thinking: 1,
+  writing: 2,
+  working: 3,
+  "needs-you": 4,
+};
 
 const STATES: Readonly<Record<AgentState, { readonly key: MessageKey; readonly glyph: string }>> = {
   idle: { key: "status.ready", glyph: "☕" },
@@ -28,7 +33,8 @@ export function agentActivity(status: ChatStatus, messages: readonly Conversatio
   if (parts.some((part) => isToolPart(part) && part.state === "approval-requested")) return "needs-you";
   const newest = parts.at(-1);
   if (newest && isToolPart(newest)) {
-    const finished = newest.state === "output-available" || newest.state === "output-error" || newest.state === "output-denied";
+    const finished =
+      newest.state === "output-available" || newest.state === "output-error" || newest.state === "output-denied";
     return finished ? "thinking" : "working";
   }
   return newest?.type === "text" ? "writing" : "thinking";
@@ -62,9 +68,15 @@ export function stateLabel(state: AgentState): string {
   return t(STATES[state].key);
 }
 
-export function statusLine(state: AgentState, tool: RunningTool | null, waitingFor: string | null, helpers: number): StatusLine {
+export function statusLine(
+  state: AgentState,
+  tool: RunningTool | null,
+  waitingFor: string | null,
+  helpers: number,
+): StatusLine {
   if (!isBlank(waitingFor)) return { glyph: "⏳", text: waitingFor! };
-  if (state === "idle" && helpers > 0) return { glyph: "🤝", text: t("chat.status.helpersWorking", { count: helpers }) };
+  if (state === "idle" && helpers > 0)
+    return { glyph: "🤝", text: t("chat.status.helpersWorking", { count: helpers }) };
   if (state === "working") {
     if (!tool || isBlank(tool.name)) return { glyph: "⚙️", text: t("chat.status.workingOnIt") };
     return { glyph: toolGlyph(tool.name), text: `${toolLabel(tool.name, tool.input).title}…` };

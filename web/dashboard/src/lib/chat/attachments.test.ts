@@ -1,6 +1,16 @@
 import { localization } from "@lumaro/localization";
 import { afterEach, describe, expect, it } from "vitest";
-import { attachmentOf, attachmentPart, formatFileSize, inputOf, inputParts, isEmptyInput, isViewableImage, sentFileChunk, sentFiles } from "./attachments";
+import {
+  attachmentOf,
+  attachmentPart,
+  formatFileSize,
+  inputOf,
+  inputParts,
+  isEmptyInput,
+  isViewableImage,
+  sentFileChunk,
+  sentFiles,
+} from "./attachments";
 import type { ConversationMessage } from "./messages";
 import { fold } from "./test-replay";
 
@@ -24,7 +34,15 @@ describe("attachments in messages", () => {
   it.each([
     { name: "a text part", part: { type: "text" as const, text: "x" } },
     { name: "a file without a record", part: { type: "file" as const, mediaType: "image/png", url: "data:," } },
-    { name: "a file with a broken record", part: { type: "file" as const, mediaType: "image/png", url: "x", providerMetadata: { lumaro: { attachmentId: 3 } } } },
+    {
+      name: "a file with a broken record",
+      part: {
+        type: "file" as const,
+        mediaType: "image/png",
+        url: "x",
+        providerMetadata: { lumaro: { attachmentId: 3 } },
+      },
+    },
   ])("has no record for $name", ({ part }) => {
     expect(attachmentOf(part)).toBeNull();
   });
@@ -41,7 +59,11 @@ describe("attachments in messages", () => {
     const message: ConversationMessage = {
       id: "u",
       role: "user",
-      parts: [{ type: "text", text: " one" }, { type: "file", mediaType: "image/png", url: "data:," }, { type: "text", text: "two " }],
+      parts: [
+        { type: "text", text: " one" },
+        { type: "file", mediaType: "image/png", url: "data:," },
+        { type: "text", text: "two " },
+      ],
     };
     expect(inputOf(message)).toEqual({ text: "one\ntwo", attachments: [] });
   });

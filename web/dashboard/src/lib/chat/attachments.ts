@@ -19,7 +19,11 @@ export function attachmentUrl(id: string): string {
 }
 
 function metadataOf(record: Attachment, live: boolean): Record<string, Record<string, string | number | null>> {
-  const metadata: Record<string, string | number | null> = { attachmentId: record.id, size: record.size, title: record.title };
+  const metadata: Record<string, string | number | null> = {
+    attachmentId: record.id,
+    size: record.size,
+    title: record.title,
+  };
   if (live) metadata.filename = record.filename;
   return { [ATTACHMENT_METADATA_KEY]: metadata };
 }
@@ -36,7 +40,12 @@ export function attachmentPart(record: Attachment): FileUIPart {
 
 /** The chunk of a file that arrives live with a tool result; the chunk has no file name of its own. */
 export function sentFileChunk(record: Attachment): ReplyChunk {
-  return { type: "file", url: attachmentUrl(record.id), mediaType: record.media_type, providerMetadata: metadataOf(record, true) };
+  return {
+    type: "file",
+    url: attachmentUrl(record.id),
+    mediaType: record.media_type,
+    providerMetadata: metadataOf(record, true),
+  };
 }
 
 function attachmentMetadata(part: FileUIPart): AttachmentMetadata | null {

@@ -38,23 +38,45 @@ describe("the chat transport", () => {
     const { h, chat, transport, sent, texts } = conversation();
     void chat.sendMessage({ text: "  Hello  " });
     await until(() => sent.length === 1);
-    expect(sent).toEqual([{ chatId: "c1", input: { text: "Hello", attachments: [] }, messageId: chat.messages[0]!.id }]);
+    expect(sent).toEqual([
+      { chatId: "c1", input: { text: "Hello", attachments: [] }, messageId: chat.messages[0]!.id },
+    ]);
     // Events of the run that arrive before the acknowledgement names it are not lost.
-    h.send(requestState("c1", "1-1", "queued"), r1.start(), r1.delta("Hi"), requestState("c1", "1-1", "assigned", "r1", "e0"));
-    h.send(r1.delta(" there"), r1.responseEnd("e1"), runEvents("c1", "r9").delta("other run"), r1.end(), r1.persisted(["e1"]));
+    h.send(
+      requestState("c1", "1-1", "queued"),
+      r1.start(),
+      r1.delta("Hi"),
+      requestState("c1", "1-1", "assigned", "r1", "e0"),
+    );
+    h.send(
+      r1.delta(" there"),
+      r1.responseEnd("e1"),
+      runEvents("c1", "r9").delta("other run"),
+      r1.end(),
+      r1.persisted(["e1"]),
+    );
     await until(() => chat.status === "ready");
     expect(texts()).toEqual(["Hi there"]);
     expect(transport.isStreaming).toBe(false);
   });
 
   it.each([
-    { name: "unanswered", states: [requestState("c1", "1-1", "unanswered")], error: "The agent could not answer this message." },
+    {
+      name: "unanswered",
+      states: [requestState("c1", "1-1", "unanswered")],
+      error: "The agent could not answer this message.",
+    },
     {
       name: "unanswered with the platform's reason",
       states: [{ ...requestState("c1", "1-1", "unanswered"), error: "The platform restarted before answering." }],
       error: "The platform restarted before answering.",
     },
-    { name: "acknowledged by another chat", acknowledge: () => ({ chat_id: "c2", request_id: "1-1" }), states: [], error: "The message acknowledgement belongs to another conversation." },
+    {
+      name: "acknowledged by another chat",
+      acknowledge: () => ({ chat_id: "c2", request_id: "1-1" }),
+      states: [],
+      error: "The message acknowledgement belongs to another conversation.",
+    },
   ])("fails the reply when the message is $name", async ({ states, error, acknowledge }) => {
     const { h, chat } = conversation(acknowledge);
     void chat.sendMessage({ text: "Hello" });
@@ -68,21 +90,51 @@ describe("the chat transport", () => {
     const { h, chat } = conversation();
     void chat.sendMessage({ text: "Hello" });
     await settle();
-    h.hub.receiveRequest({ request_id: "1-1", chat_id: "c1", run_id: null, input_entry_id: null, source: null, label: null, error: null, status: "unknown", reason: "unknown_or_expired" });
+    h.hub.receiveRequest({
+      request_id: "1-1",
+      chat_id: "c1",
+      run_id: null,
+      input_entry_id: null,
+      source: null,
+      label: null,
+      error: null,
+      status: "unknown",
+      reason: "unknown_or_expired",
+    });
     await until(() => chat.status === "error");
-    expect(chat.error?.message).toBe("The message's delivery could not be confirmed. Check your conversation before sending it again.");
+    expect(chat.error?.message).toBe(
+      "The message's delivery could not be confirmed. Check your conversation before sending it again.",
+    );
   });
 
   it("refuses to send an empty message", async () => {
     const { transport } = conversation();
     const message: ConversationMessage = { id: "m1", role: "user", parts: [{ type: "text", text: "   " }] };
-    await expect(transport.sendMessages({ chatId: "c1", messages: [message], abortSignal: undefined })).rejects.toThrow("There is no message to send.");
+    await expect(transport.sendMessages({ chatId: "c1", messages: [message], abortSignal: undefined })).rejects.toThrow(
+      "There is no message to send.",
+    );
   });
 
-  const approval = { type: "approval", id: "a1", chat_id: "c1", delivery_chat_id: null, tool_call_id: "t1", tool_name: "send_email", status: "pending", arguments: {}, action: { name: "gmail:send", app: "gmail", category: "send", scope: {}, can_remember: false }, expires_at: "2026-01-01T00:10:00.000Z" };
+  const approval = {
+    type: "approval",
+    id: "a1",
+    chat_id: "c1",
+    delivery_chat_id: null,
+    tool_call_id: "t1",
+    tool_name: "send_email",
+    status: "pending",
+    arguments: {},
+    action: { name: "gmail:send", app: "gmail", category: "send", scope: {}, can_remember: false },
+    expires_at: "2026-01-01T00:10:00.000Z",
+  };
   it.each([
     { name: "after two deltas", before: [], approve: false, tools: 0 },
-    { name: "with a tool the user approved", before: [r1.toolStart("t1", "send_email"), approval], approve: true, tools: 1 },
+    {
+      name: "with a tool the user approved",
+      before: [r1.toolStart("t1", "send_email"), approval],
+      approve: true,
+      tools: 1,
+    },
   ])("shows a resumed reply once after a reset $name", async ({ before, approve, tools }) => {
     const { h, chat, transport, texts } = conversation();
     void chat.sendMessage({ text: "Hello" });
@@ -90,7 +142,9 @@ describe("the chat transport", () => {
     h.send(requestState("c1", "1-1", "assigned", "r1", "e0"), r1.start(), r1.delta("Hel"), r1.delta("lo"), ...before);
     await until(() => texts()[0] === "Hello");
     if (approve) {
-      await until(() => chat.messages.at(-1)!.parts.some((part) => part.type === "dynamic-tool" && part.state === "approval-requested"));
+      await until(() =>
+        chat.messages.at(-1)!.parts.some((part) => part.type === "dynamic-tool" && part.state === "approval-requested"),
+      );
       await chat.addToolApprovalResponse({ id: "a1", approved: true });
     }
     h.connection().onError();

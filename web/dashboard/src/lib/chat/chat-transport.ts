@@ -23,19 +23,34 @@ export class AgentChatTransport implements ChatTransport<ConversationMessage> {
     return this.open > 0;
   }
 
-  async sendMessages({ chatId, messages, abortSignal }: { chatId: string; messages: ConversationMessage[]; abortSignal: AbortSignal | undefined }) {
+  async sendMessages({
+    chatId,
+    messages,
+    abortSignal,
+  }: {
+    chatId: string;
+    messages: ConversationMessage[];
+    abortSignal: AbortSignal | undefined;
+  }) {
     const message = messages.findLast((candidate) => candidate.role === "user");
     const input = message ? inputOf(message) : { text: "", attachments: [] };
     if (!message || isEmptyInput(input)) throw chatError("web.chat.error.noMessage");
     const metadata = message.metadata;
     const known = metadata?.kind === "user" ? metadata.requestId : undefined;
-    const requestId = known ?? this.hub.submittedInputs().find((submitted) => submitted.messageId === message.id)?.requestId;
+    const requestId =
+      known ?? this.hub.submittedInputs().find((submitted) => submitted.messageId === message.id)?.requestId;
     const followed: Followed =
       requestId !== undefined ? { kind: "request", requestId } : { kind: "submission", messageId: message.id, input };
     return this.stream(chatId, followed, abortSignal);
   }
 
-  async reconnectToStream({ chatId, abortSignal }: { chatId: string; abortSignal?: AbortSignal }): Promise<ReadableStream<ReplyChunk> | null> {
+  async reconnectToStream({
+    chatId,
+    abortSignal,
+  }: {
+    chatId: string;
+    abortSignal?: AbortSignal;
+  }): Promise<ReadableStream<ReplyChunk> | null> {
     const followed = this.resumable(chatId);
     return followed === null ? null : this.stream(chatId, followed, abortSignal);
   }
@@ -57,6 +72,13 @@ export class AgentChatTransport implements ChatTransport<ConversationMessage> {
 
   private stream(chatId: string, followed: Followed, signal: AbortSignal | undefined): ReadableStream<ReplyChunk> {
     this.open += 1;
-    return runStream({ hub: this.hub, chatId, followed, send: this.options.send, signal, onClosed: () => (this.open -= 1) });
+    return runStream({
+      hub: this.hub,
+      chatId,
+      followed,
+      send: this.options.send,
+      signal,
+      onClosed: () => (this.open -= 1),
+    });
   }
 }

@@ -50,7 +50,12 @@ describe("composer drafts", () => {
 });
 
 describe("message ids on retry", () => {
-  const message = (saved: boolean): ConversationMessage => ({ id: "m1", role: "user", metadata: { kind: "user", runId: null, entryIds: [], saved }, parts: [] });
+  const message = (saved: boolean): ConversationMessage => ({
+    id: "m1",
+    role: "user",
+    metadata: { kind: "user", runId: null, entryIds: [], saved },
+    parts: [],
+  });
   it.each([
     { name: "never acknowledged", saved: false, submitted: [], id: "m1" },
     { name: "acknowledged", saved: false, submitted: ["m1"], id: "new" },
@@ -67,10 +72,18 @@ describe("message ids on retry", () => {
 describe("fixed-text sender", () => {
   function sender() {
     const pending: ((accepted: Accepted) => void)[] = [];
-    const sendMessage = vi.fn((_chat: string, _input: { client_id: string }) => new Promise<Accepted>((resolve) => pending.push(resolve)));
+    const sendMessage = vi.fn(
+      (_chat: string, _input: { client_id: string }) => new Promise<Accepted>((resolve) => pending.push(resolve)),
+    );
     const acceptInput = vi.fn();
     const outbox = new Outbox();
-    return { actions: new ChatActionSender(sendMessage, acceptInput, outbox), sendMessage, acceptInput, outbox, pending };
+    return {
+      actions: new ChatActionSender(sendMessage, acceptInput, outbox),
+      sendMessage,
+      acceptInput,
+      outbox,
+      pending,
+    };
   }
 
   it("sends a text once while it is in flight, records the acknowledgement and frees the client id", async () => {
@@ -98,7 +111,10 @@ describe("fixed-text sender", () => {
 
   it("keeps the client id after a failure so that a retry is recognised", async () => {
     const outbox = new Outbox();
-    const sendMessage = vi.fn().mockRejectedValueOnce(new Error("offline")).mockResolvedValue({ chat_id: "c1", request_id: "q1" });
+    const sendMessage = vi
+      .fn()
+      .mockRejectedValueOnce(new Error("offline"))
+      .mockResolvedValue({ chat_id: "c1", request_id: "q1" });
     const actions = new ChatActionSender(sendMessage, vi.fn(), outbox);
     await expect(actions.send("c1", "Yes")).rejects.toThrow("offline");
     await actions.send("c1", "Yes");

@@ -25,7 +25,10 @@ function handoffParts(message: ConversationMessage) {
 function startedIt(message: ConversationMessage, helperId: string | null): boolean {
   if (helperId === null) return false;
   return handoffParts(message).some(
-    (part) => part.state === "output-available" && typeof part.output === "string" && part.output.includes(`(helper id ${helperId})`),
+    (part) =>
+      part.state === "output-available" &&
+      typeof part.output === "string" &&
+      part.output.includes(`(helper id ${helperId})`),
   );
 }
 
@@ -38,16 +41,27 @@ function anchorOf(helper: ThreadHelper, messages: readonly ConversationMessage[]
   const started = messages.findIndex((message) => startedIt(message, helper.helperId));
   if (started !== -1) return started;
   if (!helper.running && !matched) return null;
-  const handoff = helper.handoffRunId === null ? -1 : messages.findIndex((message) => message.metadata?.runId === helper.handoffRunId && message.role === "assistant");
+  const handoff =
+    helper.handoffRunId === null
+      ? -1
+      : messages.findIndex(
+          (message) => message.metadata?.runId === helper.handoffRunId && message.role === "assistant",
+        );
   if (handoff !== -1) return handoff;
   const preparing = messages.findLastIndex(isPreparing);
   if (preparing !== -1) return preparing;
   return messages.findIndex((message) => message.metadata?.kind !== "job-result");
 }
 
-export function placeThreadHelpers(messages: readonly ConversationMessage[], helpers: readonly ThreadHelper[], results: HelperResults): ThreadItem[] {
+export function placeThreadHelpers(
+  messages: readonly ConversationMessage[],
+  helpers: readonly ThreadHelper[],
+  results: HelperResults,
+): ThreadItem[] {
   const matchedRuns = new Set(results.runOf.values());
-  const sorted = [...helpers].sort((a, b) => Date.parse(a.startedAt) - Date.parse(b.startedAt) || a.runId.localeCompare(b.runId));
+  const sorted = [...helpers].sort(
+    (a, b) => Date.parse(a.startedAt) - Date.parse(b.startedAt) || a.runId.localeCompare(b.runId),
+  );
   const after = new Map<number, string[]>();
   const placed = new Set<string>();
   for (const helper of sorted) {
@@ -62,5 +76,11 @@ export function placeThreadHelpers(messages: readonly ConversationMessage[], hel
     const run = results.runOf.get(message.id);
     return !(message.metadata?.kind === "job-result" && run !== undefined && placed.has(run));
   };
-  return [...cards(-1), ...messages.flatMap((message, i) => [...(shown(message) ? [{ kind: "message" as const, message }] : []), ...cards(i)])];
+  return [
+    ...cards(-1),
+    ...messages.flatMap((message, i) => [
+      ...(shown(message) ? [{ kind: "message" as const, message }] : []),
+      ...cards(i),
+    ]),
+  ];
 }

@@ -21,7 +21,11 @@ function textOf(message: ConversationMessage): string {
     .join("\n");
 }
 
-function candidatesFor(message: ConversationMessage, runs: readonly ActivityRun[], claimed: ReadonlySet<string>): ActivityRun[] {
+function candidatesFor(
+  message: ConversationMessage,
+  runs: readonly ActivityRun[],
+  claimed: ReadonlySet<string>,
+): ActivityRun[] {
   const metadata = message.metadata;
   if (metadata?.kind !== "job-result") return [];
   const at = Date.parse(metadata.at);
@@ -36,11 +40,17 @@ function bestOf(message: ConversationMessage, candidates: readonly ActivityRun[]
   const text = textOf(message);
   const byOutput = candidates.find((run) => !isBlank(run.output) && text.includes(run.output!.trim()));
   if (byOutput) return byOutput;
-  return candidates.reduce<ActivityRun | undefined>((latest, run) => (!latest || Date.parse(run.ended_at!) > Date.parse(latest.ended_at!) ? run : latest), undefined);
+  return candidates.reduce<ActivityRun | undefined>(
+    (latest, run) => (!latest || Date.parse(run.ended_at!) > Date.parse(latest.ended_at!) ? run : latest),
+    undefined,
+  );
 }
 
 /** `runs`: the most recent finished helper runs of the activity list. */
-export function resolveHelperResults(messages: readonly ConversationMessage[], runs: readonly ActivityRun[]): HelperResults {
+export function resolveHelperResults(
+  messages: readonly ConversationMessage[],
+  runs: readonly ActivityRun[],
+): HelperResults {
   const finished = runs.filter((run) => run.source === "job" && run.ended_at !== null);
   const claimed = new Set<string>();
   const runOf = new Map<string, string>();

@@ -96,7 +96,11 @@ function nonBlank(...values: (string | null | undefined)[]): string | null {
   return values.find((value) => !isBlank(value)) ?? null;
 }
 
-export function helperRun(runId: string, log: RunLog | undefined, detail: ActivityDetail | undefined): HelperRun | null {
+export function helperRun(
+  runId: string,
+  log: RunLog | undefined,
+  detail: ActivityDetail | undefined,
+): HelperRun | null {
   if (!log && !detail) return null;
   const status = statusOf(log, detail);
   const task = nonBlank(log?.task, detail?.task);
@@ -182,5 +186,7 @@ export function stepDuration(step: Pick<HelperStep, "startedAt" | "endedAt">): s
   if (seconds < 60) return t("web.chat.duration.seconds", { seconds });
   const minutes = Math.floor(seconds / 60);
   const rest = seconds % 60;
-  return rest === 0 ? t("web.chat.duration.minutes", { minutes }) : t("web.chat.duration.minutesSeconds", { minutes, seconds: rest });
+  return rest === 0
+    ? t("web.chat.duration.minutes", { minutes })
+    : t("web.chat.duration.minutesSeconds", { minutes, seconds: rest });
 }

@@ -12,7 +12,8 @@ export async function stopHelper(stop: (helperId: string) => Promise<unknown>, h
     await stop(helperId);
     return { stopped: true, message: t("helper.stopping") };
   } catch (error) {
-    if (error instanceof ProblemError && error.code === "helper.finished") return { stopped: false, message: t("helper.alreadyFinished") };
+    if (error instanceof ProblemError && error.code === "helper.finished")
+      return { stopped: false, message: t("helper.alreadyFinished") };
     return { stopped: false, message: t("helper.stopFailed") };
   }
 }

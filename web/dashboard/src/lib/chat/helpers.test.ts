@@ -2,7 +2,15 @@ import { throwIfProblem, type ActivityDetail, type ActivityRun } from "@lumaro/c
 import { describe, expect, it } from "vitest";
 import { placeThreadHelpers, type ThreadHelper } from "./helper-placement";
 import { resolveHelperResults } from "./helper-results";
-import { helperOutcome, helperRun, helperStatusLine, helperTitle, stepDuration, type HelperRun, type RunLog } from "./helper-runs";
+import {
+  helperOutcome,
+  helperRun,
+  helperStatusLine,
+  helperTitle,
+  stepDuration,
+  type HelperRun,
+  type RunLog,
+} from "./helper-runs";
 import { stopHelper } from "./helper-stop";
 import type { ConversationMessage } from "./messages";
 import { jobResultMessage } from "./posts";
@@ -40,8 +48,24 @@ const record = (fields: Partial<ActivityDetail> = {}): ActivityDetail => ({
   ...fields,
 });
 
-const logStep = (id: string, isError: boolean | null, name = "web_search") => ({ id, name, input: { query: id }, isError, preview: null, startedAt: at(0), endedAt: null });
-const recordStep = (id: string, isError: boolean | null) => ({ tool_call_id: id, name: "read", arguments: {}, is_error: isError, preview: "p", started_at: at(0), ended_at: at(2) });
+const logStep = (id: string, isError: boolean | null, name = "web_search") => ({
+  id,
+  name,
+  input: { query: id },
+  isError,
+  preview: null,
+  startedAt: at(0),
+  endedAt: null,
+});
+const recordStep = (id: string, isError: boolean | null) => ({
+  tool_call_id: id,
+  name: "read",
+  arguments: {},
+  is_error: isError,
+  preview: "p",
+  started_at: at(0),
+  ended_at: at(2),
+});
 
 describe("helper runs", () => {
   it("is nothing without a log or a record", () => {
@@ -51,11 +75,41 @@ describe("helper runs", () => {
   it.each([
     { name: "a running log", log: log(), record: undefined, status: "running", error: undefined },
     { name: "an ended log", log: log({ ended: true }), record: record(), status: "done", error: undefined },
-    { name: "an interrupted log", log: log({ ended: true, error: "interrupted" }), record: undefined, status: "stopped", error: undefined },
-    { name: "a failed log", log: log({ ended: true, error: "Out of time" }), record: record(), status: "failed", error: "Out of time" },
-    { name: "a record that failed", log: undefined, record: record({ status: "failed", error: "Crashed" }), status: "failed", error: "Crashed" },
-    { name: "a record that failed without a reason", log: undefined, record: record({ status: "failed", error: " " }), status: "failed", error: undefined },
-    { name: "a running log over a finished record", log: log(), record: record({ status: "done" }), status: "done", error: undefined },
+    {
+      name: "an interrupted log",
+      log: log({ ended: true, error: "interrupted" }),
+      record: undefined,
+      status: "stopped",
+      error: undefined,
+    },
+    {
+      name: "a failed log",
+      log: log({ ended: true, error: "Out of time" }),
+      record: record(),
+      status: "failed",
+      error: "Out of time",
+    },
+    {
+      name: "a record that failed",
+      log: undefined,
+      record: record({ status: "failed", error: "Crashed" }),
+      status: "failed",
+      error: "Crashed",
+    },
+    {
+      name: "a record that failed without a reason",
+      log: undefined,
+      record: record({ status: "failed", error: " " }),
+      status: "failed",
+      error: undefined,
+    },
+    {
+      name: "a running log over a finished record",
+      log: log(),
+      record: record({ status: "done" }),
+      status: "done",
+      error: undefined,
+    },
   ])("status of $name", ({ log: runLog, record: detail, status, error }) => {
     const run = helperRun("h1", runLog, detail)!;
     expect(run.status).toBe(status);
@@ -81,12 +135,20 @@ describe("helper runs", () => {
     { status: "failed", phases: ["stopped", "failed", "done"] },
   ])("settles its steps when it has $status", ({ status, phases }) => {
     const error = status === "stopped" ? "interrupted" : "boom";
-    const run = helperRun("h1", log({ ended: true, error, steps: [logStep("a", null), logStep("b", true), logStep("c", false)] }), undefined)!;
+    const run = helperRun(
+      "h1",
+      log({ ended: true, error, steps: [logStep("a", null), logStep("b", true), logStep("c", false)] }),
+      undefined,
+    )!;
     expect(run.steps.map((step) => step.phase)).toEqual(phases);
   });
 
   it.each([
-    { label: null, task: "Find the cheapest flight to Lisbon next week. Then book it.", title: "Find the cheapest flight to Lisbon…" },
+    {
+      label: null,
+      task: "Find the cheapest flight to Lisbon next week. Then book it.",
+      title: "Find the cheapest flight to Lisbon…",
+    },
     { label: "Helper", task: "**Check** the `weather`!", title: "Check the weather" },
     { label: " ", task: "summarise my inbox:\nthen reply", title: "Summarise my inbox" },
     { label: "Travel agent", task: "Anything", title: "Travel agent" },
@@ -97,8 +159,28 @@ describe("helper runs", () => {
     expect(helperTitle(label, task)).toBe(title);
   });
 
-  const run = (fields: Partial<HelperRun>): HelperRun => ({ runId: "h1", name: "R", task: null, helperId: null, status: "running", steps: [], output: null, startedAt: T0, endedAt: null, ...fields });
-  const step = (id: string, phase: "running" | "done") => ({ id, name: "read", input: {}, phase, activity: `Reading ${id}`, preview: null, startedAt: T0, endedAt: null });
+  const run = (fields: Partial<HelperRun>): HelperRun => ({
+    runId: "h1",
+    name: "R",
+    task: null,
+    helperId: null,
+    status: "running",
+    steps: [],
+    output: null,
+    startedAt: T0,
+    endedAt: null,
+    ...fields,
+  });
+  const step = (id: string, phase: "running" | "done") => ({
+    id,
+    name: "read",
+    input: {},
+    phase,
+    activity: `Reading ${id}`,
+    preview: null,
+    startedAt: T0,
+    endedAt: null,
+  });
 
   it.each([
     { run: run({}), line: "Working on it…" },
@@ -113,7 +195,13 @@ describe("helper runs", () => {
   });
 
   it.each([
-    { run: run({ status: "done", output: "```js\nx()\n```\n---\n## **Found** [three](https://x.example) facts\n- more" }), outcome: "Found three facts" },
+    {
+      run: run({
+        status: "done",
+        output: "```js\nx()\n```\n---\n## **Found** [three](https://x.example) facts\n- more",
+      }),
+      outcome: "Found three facts",
+    },
     { run: run({ status: "done", output: "> 1. _Quoted_ list" }), outcome: "Quoted list" },
     { run: run({ status: "done", output: "  \n", task: "The task" }), outcome: "The task" },
     { run: run({ status: "done" }), outcome: "Done" },
@@ -145,7 +233,12 @@ const storedResult = (id: string, helper: string, seconds: number, text = "Resul
   metadata: { kind: "job-result", helper, at: at(seconds), runId: null, entryIds: [id], saved: true },
   parts: [{ type: "text", text }],
 });
-const finishedRun = (run_id: string, label: string, endedSeconds: number, output: string | null = null): ActivityRun => ({
+const finishedRun = (
+  run_id: string,
+  label: string,
+  endedSeconds: number,
+  output: string | null = null,
+): ActivityRun => ({
   run_id,
   chat_id: "c1",
   source: "job",
@@ -161,7 +254,10 @@ const finishedRun = (run_id: string, label: string, endedSeconds: number, output
 
 describe("helper results", () => {
   it("gives the later-ended run to the first of two undecided results", () => {
-    const results = resolveHelperResults([storedResult("m1", "R", 100), storedResult("m2", "R", 110)], [finishedRun("early", "R", 50), finishedRun("late", "R", 60)]);
+    const results = resolveHelperResults(
+      [storedResult("m1", "R", 100), storedResult("m2", "R", 110)],
+      [finishedRun("early", "R", 50), finishedRun("late", "R", 60)],
+    );
     expect([...results.runOf]).toEqual([
       ["m1", "late"],
       ["m2", "early"],
@@ -169,12 +265,27 @@ describe("helper results", () => {
   });
 
   it.each([
-    { name: "the run whose output the result quotes", runs: [finishedRun("a", "R", 50, "Blue sky"), finishedRun("b", "R", 60, "Wet water")], text: "It said: Blue sky", run: "a" },
+    {
+      name: "the run whose output the result quotes",
+      runs: [finishedRun("a", "R", 50, "Blue sky"), finishedRun("b", "R", 60, "Wet water")],
+      text: "It said: Blue sky",
+      run: "a",
+    },
     { name: "a run of the same label only", runs: [finishedRun("a", "Other", 50)], text: "x", run: undefined },
     { name: "a run ended up to a minute after", runs: [finishedRun("a", "R", 160)], text: "x", run: "a" },
     { name: "not one ended later", runs: [finishedRun("a", "R", 161)], text: "x", run: undefined },
-    { name: "not one ended over ten minutes before", runs: [finishedRun("a", "R", 100 - 601)], text: "x", run: undefined },
-    { name: "not a main run", runs: [{ ...finishedRun("a", "R", 50), source: "chat" as const }], text: "x", run: undefined },
+    {
+      name: "not one ended over ten minutes before",
+      runs: [finishedRun("a", "R", 100 - 601)],
+      text: "x",
+      run: undefined,
+    },
+    {
+      name: "not a main run",
+      runs: [{ ...finishedRun("a", "R", 50), source: "chat" as const }],
+      text: "x",
+      run: undefined,
+    },
   ])("matches $name", ({ runs, text, run }) => {
     expect(resolveHelperResults([storedResult("m", "R", 100, text)], runs).runOf.get("m")).toBe(run);
   });
@@ -188,29 +299,72 @@ describe("helper results", () => {
 });
 
 describe("helper placement in the thread", () => {
-  const helper = (runId: string, fields: Partial<ThreadHelper> = {}): ThreadHelper => ({ runId, helperId: `hlp_${runId}`, startedAt: T0, running: true, handoffRunId: null, ...fields });
+  const helper = (runId: string, fields: Partial<ThreadHelper> = {}): ThreadHelper => ({
+    runId,
+    helperId: `hlp_${runId}`,
+    startedAt: T0,
+    running: true,
+    handoffRunId: null,
+    ...fields,
+  });
   const started = (id: string, helperId: string) =>
-    reply(id, [toolPart(`t-${id}`, "delegate", "output-available", { output: `Started Research (helper id ${helperId})` })]);
-  const user: ConversationMessage = { id: "u", role: "user", metadata: { kind: "user", runId: null, entryIds: [], saved: true }, parts: [] };
+    reply(id, [
+      toolPart(`t-${id}`, "delegate", "output-available", { output: `Started Research (helper id ${helperId})` }),
+    ]);
+  const user: ConversationMessage = {
+    id: "u",
+    role: "user",
+    metadata: { kind: "user", runId: null, entryIds: [], saved: true },
+    parts: [],
+  };
   const none = { runOf: new Map<string, string>(), hidden: new Set<string>() };
-  const outline = (items: ReturnType<typeof placeThreadHelpers>) => items.map((item) => (item.kind === "helper" ? `helper ${item.runId}` : item.message.id));
+  const outline = (items: ReturnType<typeof placeThreadHelpers>) =>
+    items.map((item) => (item.kind === "helper" ? `helper ${item.runId}` : item.message.id));
 
   it.each([
-    { name: "after the message that started it", messages: [user, started("A", "hlp_h1"), reply("B", [])], helpers: [helper("h1")], items: ["u", "A", "helper h1", "B"] },
-    { name: "after its main run's message", messages: [user, reply("A", []), reply("B", [])], helpers: [helper("h1", { handoffRunId: "A" })], items: ["u", "A", "helper h1", "B"] },
+    {
+      name: "after the message that started it",
+      messages: [user, started("A", "hlp_h1"), reply("B", [])],
+      helpers: [helper("h1")],
+      items: ["u", "A", "helper h1", "B"],
+    },
+    {
+      name: "after its main run's message",
+      messages: [user, reply("A", []), reply("B", [])],
+      helpers: [helper("h1", { handoffRunId: "A" })],
+      items: ["u", "A", "helper h1", "B"],
+    },
     {
       name: "after a call still being prepared",
-      messages: [reply("A", [toolPart("t", "run_job", "input-available")]), reply("B", [toolPart("t2", "run_job", "input-streaming")]), reply("C", [])],
+      messages: [
+        reply("A", [toolPart("t", "run_job", "input-available")]),
+        reply("B", [toolPart("t2", "run_job", "input-streaming")]),
+        reply("C", []),
+      ],
       helpers: [helper("h1")],
       items: ["A", "B", "helper h1", "C"],
     },
-    { name: "after the first message otherwise", messages: [jobResultMessage("x", null), user, reply("A", [])], helpers: [helper("h1")], items: ["job-result:x", "u", "helper h1", "A"] },
+    {
+      name: "after the first message otherwise",
+      messages: [jobResultMessage("x", null), user, reply("A", [])],
+      helpers: [helper("h1")],
+      items: ["job-result:x", "u", "helper h1", "A"],
+    },
     { name: "at the top of an empty thread", messages: [], helpers: [helper("h1")], items: ["helper h1"] },
-    { name: "nowhere when finished, unmatched and not started here", messages: [user, reply("A", [])], helpers: [helper("h1", { running: false, handoffRunId: "A" })], items: ["u", "A"] },
+    {
+      name: "nowhere when finished, unmatched and not started here",
+      messages: [user, reply("A", [])],
+      helpers: [helper("h1", { running: false, handoffRunId: "A" })],
+      items: ["u", "A"],
+    },
     {
       name: "in start order, then by run id",
       messages: [user],
-      helpers: [helper("b", { startedAt: at(5) }), helper("c", { startedAt: at(1) }), helper("a", { startedAt: at(5) })],
+      helpers: [
+        helper("b", { startedAt: at(5) }),
+        helper("c", { startedAt: at(1) }),
+        helper("a", { startedAt: at(5) }),
+      ],
       items: ["u", "helper c", "helper a", "helper b"],
     },
   ])("places a helper $name", ({ messages, helpers, items }) => {
@@ -218,26 +372,69 @@ describe("helper placement in the thread", () => {
   });
 
   it("shows a placed helper's results only in its card", () => {
-    const messages = [user, started("A", "hlp_h1"), storedResult("m", "R", 100), jobResultMessage("h1", "R"), jobResultMessage("h2", "R")];
-    const results = { runOf: new Map([["m", "h1"], ["job-result:h2", "h2"]]), hidden: new Set(["job-result:h1"]) };
+    const messages = [
+      user,
+      started("A", "hlp_h1"),
+      storedResult("m", "R", 100),
+      jobResultMessage("h1", "R"),
+      jobResultMessage("h2", "R"),
+    ];
+    const results = {
+      runOf: new Map([
+        ["m", "h1"],
+        ["job-result:h2", "h2"],
+      ]),
+      hidden: new Set(["job-result:h1"]),
+    };
     const finished = helper("h1", { running: false });
-    expect(outline(placeThreadHelpers(messages, [finished], results))).toEqual(["u", "A", "helper h1", "job-result:h2"]);
+    expect(outline(placeThreadHelpers(messages, [finished], results))).toEqual([
+      "u",
+      "A",
+      "helper h1",
+      "job-result:h2",
+    ]);
   });
 
   it("places a finished helper with a matched result after its main run", () => {
     const results = { runOf: new Map([["m", "h1"]]), hidden: new Set<string>() };
-    const items = placeThreadHelpers([user, reply("A", []), storedResult("m", "R", 1)], [helper("h1", { running: false, handoffRunId: "A" })], results);
+    const items = placeThreadHelpers(
+      [user, reply("A", []), storedResult("m", "R", 1)],
+      [helper("h1", { running: false, handoffRunId: "A" })],
+      results,
+    );
     expect(outline(items)).toEqual(["u", "A", "helper h1"]);
   });
 });
 
 describe("stopping a helper", () => {
-  const problem = (status: number, code: string) => () => throwIfProblem(new Response(JSON.stringify({ code, title: "x" }), { status, headers: { "Content-Type": "application/problem+json" } }));
+  const problem = (status: number, code: string) => () =>
+    throwIfProblem(
+      new Response(JSON.stringify({ code, title: "x" }), {
+        status,
+        headers: { "Content-Type": "application/problem+json" },
+      }),
+    );
   it.each([
-    { name: "stops it", stop: async () => ({ helper_id: "h", request_id: "q" }), outcome: { stopped: true, message: "Stopping the helper…" } },
-    { name: "finds it already finished", stop: problem(409, "helper.finished"), outcome: { stopped: false, message: "That helper had already finished." } },
-    { name: "fails otherwise", stop: problem(500, "internal"), outcome: { stopped: false, message: "That didn't stop it. Try again in a moment." } },
-    { name: "fails offline", stop: () => Promise.reject(new TypeError("Failed to fetch")), outcome: { stopped: false, message: "That didn't stop it. Try again in a moment." } },
+    {
+      name: "stops it",
+      stop: async () => ({ helper_id: "h", request_id: "q" }),
+      outcome: { stopped: true, message: "Stopping the helper…" },
+    },
+    {
+      name: "finds it already finished",
+      stop: problem(409, "helper.finished"),
+      outcome: { stopped: false, message: "That helper had already finished." },
+    },
+    {
+      name: "fails otherwise",
+      stop: problem(500, "internal"),
+      outcome: { stopped: false, message: "That didn't stop it. Try again in a moment." },
+    },
+    {
+      name: "fails offline",
+      stop: () => Promise.reject(new TypeError("Failed to fetch")),
+      outcome: { stopped: false, message: "That didn't stop it. Try again in a moment." },
+    },
   ])("$name", async ({ stop, outcome }) => {
     expect(await stopHelper(stop, "hlp_1")).toEqual(outcome);
   });

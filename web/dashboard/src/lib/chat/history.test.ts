@@ -12,7 +12,13 @@ function outline(messages: ConversationMessage[]) {
     kind: message.metadata?.kind,
     entryIds: message.metadata?.entryIds,
     parts: message.parts.map((part) =>
-      part.type === "text" ? part.text : part.type === "file" ? `file ${part.filename}` : part.type === "dynamic-tool" ? `${part.toolName} ${part.state}` : part.type,
+      part.type === "text"
+        ? part.text
+        : part.type === "file"
+          ? `file ${part.filename}`
+          : part.type === "dynamic-tool"
+            ? `${part.toolName} ${part.state}`
+            : part.type,
     ),
   }));
 }
@@ -22,7 +28,12 @@ describe("history to messages", () => {
     const rows = [
       row({ id: "u1", role: "user", content: "Find flights", run_id: "A", request_id: "q1" }),
       row({ id: "a1", role: "assistant", content: "Looking.", run_id: "A" }),
-      row({ id: "a2", role: "assistant", run_id: "A", tool_calls: [toolCall("t1", "web_search", '{"query":"flights"}')] }),
+      row({
+        id: "a2",
+        role: "assistant",
+        run_id: "A",
+        tool_calls: [toolCall("t1", "web_search", '{"query":"flights"}')],
+      }),
       row({ id: "r1", role: "toolResult", run_id: "A", tool_call_id: "t1", content: "3 results", is_error: false }),
       row({ id: "b1", role: "assistant", content: "Done.", run_id: "B" }),
     ];
@@ -46,14 +57,38 @@ describe("history to messages", () => {
     { source: "job", shown: false },
     { source: null, shown: false },
   ] as const)("a stored post of source $source", ({ source, shown }) => {
-    const messages = historyToMessages([row({ id: "p1", role: "custom", custom_type: "post", source, label: "Water plants", content: "Time to water the plants" })]);
+    const messages = historyToMessages([
+      row({
+        id: "p1",
+        role: "custom",
+        custom_type: "post",
+        source,
+        label: "Water plants",
+        content: "Time to water the plants",
+      }),
+    ]);
     expect(messages.map((message) => message.metadata)).toEqual(
-      shown ? [{ kind: "post", origin: { source, label: "Water plants" }, at: "2026-01-01T00:00:00.000Z", runId: null, entryIds: ["p1"], saved: true }] : [],
+      shown
+        ? [
+            {
+              kind: "post",
+              origin: { source, label: "Water plants" },
+              at: "2026-01-01T00:00:00.000Z",
+              runId: null,
+              entryIds: ["p1"],
+              saved: true,
+            },
+          ]
+        : [],
     );
   });
 
   it.each([
-    { name: "a blank post", rows: [row({ role: "custom", custom_type: "post", source: "task", content: " " })], outline: [] },
+    {
+      name: "a blank post",
+      rows: [row({ role: "custom", custom_type: "post", source: "task", content: " " })],
+      outline: [],
+    },
     {
       name: "a post with only a file",
       rows: [row({ id: "p", role: "custom", custom_type: "post", source: "task", attachments: [attachment] })],
@@ -70,10 +105,17 @@ describe("history to messages", () => {
       rows: [row({ id: "j", role: "custom", custom_type: "job-result", label: " ", run_id: "H" })],
       outline: [{ id: "j", kind: "job-result", entryIds: ["j"], parts: [] }],
     },
-    { name: "another custom row", rows: [row({ role: "custom", custom_type: "compaction", content: "x" })], outline: [] },
+    {
+      name: "another custom row",
+      rows: [row({ role: "custom", custom_type: "compaction", content: "x" })],
+      outline: [],
+    },
     {
       name: "a tool result without its call",
-      rows: [row({ id: "a", role: "assistant", run_id: "A", content: "Hi" }), row({ role: "toolResult", run_id: "A", tool_call_id: "zz", content: "x" })],
+      rows: [
+        row({ id: "a", role: "assistant", run_id: "A", content: "Hi" }),
+        row({ role: "toolResult", run_id: "A", tool_call_id: "zz", content: "x" }),
+      ],
       outline: [{ id: "a", kind: "reply", entryIds: ["a"], parts: ["Hi"] }],
     },
     {
@@ -108,9 +150,23 @@ describe("history to messages", () => {
 
   it("keeps arguments that are not JSON as text, and records failures with their app", () => {
     const messages = historyToMessages([
-      row({ id: "a", role: "assistant", run_id: "A", tool_calls: [toolCall("t1", "bash", "ls -la {"), toolCall("t2", "composio_execute", "{}")] }),
+      row({
+        id: "a",
+        role: "assistant",
+        run_id: "A",
+        tool_calls: [toolCall("t1", "bash", "ls -la {"), toolCall("t2", "composio_execute", "{}")],
+      }),
       row({ role: "toolResult", run_id: "A", tool_call_id: "t1", content: "[error] nope", is_error: true }),
-      row({ role: "toolResult", run_id: "A", tool_call_id: "t2", content: "Reconnect", is_error: true, error_code: "app_connection_inactive", app: "gmail", attachments: [attachment] }),
+      row({
+        role: "toolResult",
+        run_id: "A",
+        tool_call_id: "t2",
+        content: "Reconnect",
+        is_error: true,
+        error_code: "app_connection_inactive",
+        app: "gmail",
+        attachments: [attachment],
+      }),
     ]);
     const [reply] = messages;
     expect(reply!.parts).toMatchObject([

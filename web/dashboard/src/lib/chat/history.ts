@@ -1,7 +1,14 @@
 /** Stored history rows → the conversation's messages. */
 import type { HistoryMessage, RunSource } from "@lumaro/client";
 import { attachmentPart, inputParts, isEmptyInput } from "./attachments";
-import { isBlank, isToolPart, type ConversationMessage, type MessagePart, type ReplyMetadata, type ToolPart } from "./messages";
+import {
+  isBlank,
+  isToolPart,
+  type ConversationMessage,
+  type MessagePart,
+  type ReplyMetadata,
+  type ToolPart,
+} from "./messages";
 
 /** Sources whose stored posts are shown. */
 const POST_SOURCES: ReadonlySet<RunSource> = new Set(["chat", "task", "trigger", "check_in", "reminder"]);
@@ -103,13 +110,24 @@ function addAssistantRow(reply: ConversationMessage, row: HistoryMessage): void 
   if (!isBlank(row.content)) reply.parts.push(textPart(row.content));
   for (const call of (row.tool_calls ?? []).map(toolCallOf)) {
     if (!call) continue;
-    reply.parts.push({ type: "dynamic-tool", toolCallId: call.id, toolName: call.name, state: "input-available", input: call.arguments });
+    reply.parts.push({
+      type: "dynamic-tool",
+      toolCallId: call.id,
+      toolName: call.name,
+      state: "input-available",
+      input: call.arguments,
+    });
   }
   reply.parts.push(...fileParts(row));
 }
 
 function toolResultPart(part: ToolPart, row: HistoryMessage): ToolPart {
-  const head = { type: "dynamic-tool", toolCallId: part.toolCallId, toolName: part.toolName, input: part.input } as const;
+  const head = {
+    type: "dynamic-tool",
+    toolCallId: part.toolCallId,
+    toolName: part.toolName,
+    input: part.input,
+  } as const;
   if (row.is_error !== true) return { ...head, state: "output-available", output: row.content };
   const toolMetadata = row.error_code ? { toolMetadata: { errorCode: row.error_code, app: row.app ?? "" } } : {};
   return { ...head, state: "output-error", errorText: row.content, ...toolMetadata };

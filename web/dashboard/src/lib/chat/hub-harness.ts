@@ -44,8 +44,7 @@ export function harness(resolveSource?: ResolveSource): Harness {
     return { close: () => undefined };
   };
   const lookup: ResolveSource =
-    resolveSource ??
-    ((runId) => new Promise((resolve, reject) => lookups.set(runId, { resolve, reject })));
+    resolveSource ?? ((runId) => new Promise((resolve, reject) => lookups.set(runId, { resolve, reject })));
   const hub = new ChatStreamHub("/api/agents/stream", lookup, factory, { timers, now: () => 0 });
   const connection = () => connections.at(-1)!;
   return {
@@ -67,11 +66,30 @@ export function runEvents(chatId: string, runId: string) {
     start: (source = "chat", extra: object = {}) => ({ type: "run_start", ...base, source, label: null, ...extra }),
     delta: (delta: string, segment = "seg-1") => ({ type: "text_delta", ...base, segment_id: segment, delta }),
     toolStart: (id: string, name: string) => ({ type: "tool_start", ...base, tool_call_id: id, name, arguments: {} }),
-    toolEnd: (id: string, isError = false) => ({ type: "tool_end", ...base, tool_call_id: id, is_error: isError, preview: "ok", attachments: [] }),
+    toolEnd: (id: string, isError = false) => ({
+      type: "tool_end",
+      ...base,
+      tool_call_id: id,
+      is_error: isError,
+      preview: "ok",
+      attachments: [],
+    }),
     status: (text: string) => ({ type: "run_status", ...base, text }),
-    responseEnd: (entryId: string, segment = "seg-1") => ({ type: "response_end", ...base, segment_id: segment, entry_id: entryId }),
+    responseEnd: (entryId: string, segment = "seg-1") => ({
+      type: "response_end",
+      ...base,
+      segment_id: segment,
+      entry_id: entryId,
+    }),
     end: (error = "") => ({ type: "run_end", ...base, error }),
-    persisted: (entryIds: string[] = [], source = "chat") => ({ type: "run_persisted", ...base, entry_ids: entryIds, source, label: null, error: "" }),
+    persisted: (entryIds: string[] = [], source = "chat") => ({
+      type: "run_persisted",
+      ...base,
+      entry_ids: entryIds,
+      source,
+      label: null,
+      error: "",
+    }),
   };
 }
 
@@ -79,8 +97,24 @@ export function post(chatId: string, id: string, source = "task") {
   return { type: "post", chat_id: chatId, run_id: null, id, source, label: null, text: "Posted", attachments: [] };
 }
 
-export function requestState(chatId: string, requestId: string, status: string, runId: string | null = null, inputEntryId: string | null = null) {
-  return { type: "request_state", request_id: requestId, chat_id: chatId, run_id: runId, input_entry_id: inputEntryId, source: "chat", label: null, error: "", status };
+export function requestState(
+  chatId: string,
+  requestId: string,
+  status: string,
+  runId: string | null = null,
+  inputEntryId: string | null = null,
+) {
+  return {
+    type: "request_state",
+    request_id: requestId,
+    chat_id: chatId,
+    run_id: runId,
+    input_entry_id: inputEntryId,
+    source: "chat",
+    label: null,
+    error: "",
+    status,
+  };
 }
 
 /** Lets pending promise callbacks run. */

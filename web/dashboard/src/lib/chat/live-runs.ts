@@ -77,7 +77,15 @@ export class LiveRuns {
     if (event.type === "run_end" || event.type === "run_persisted") return this.remove(event.run_id);
     let run = this.runs.get(event.run_id);
     if (!run) {
-      run = { chatId: event.chat_id, source: learned, label: null, tools: new Map(), phase: "thinking", waitingFor: null, startedAt: this.now() };
+      run = {
+        chatId: event.chat_id,
+        source: learned,
+        label: null,
+        tools: new Map(),
+        phase: "thinking",
+        waitingFor: null,
+        startedAt: this.now(),
+      };
       this.runs.set(event.run_id, run);
     }
     const before = [run.phase, run.waitingFor, newestTool(run)].join("\u0000");

@@ -26,14 +26,19 @@ export function planSteps(input: unknown): PlanStep[] | null {
   return plan.length === 0 ? null : plan;
 }
 
-export function planProgress(steps: readonly PlanStep[]): { readonly done: number; readonly total: number; readonly text: string } {
+export function planProgress(steps: readonly PlanStep[]): {
+  readonly done: number;
+  readonly total: number;
+  readonly text: string;
+} {
   const done = steps.filter((step) => step.status === "done").length;
   return { done, total: steps.length, text: t("tool.plan.progress", { done, total: steps.length }) };
 }
 
 /** What a screen reader announces before a step's title. */
 export function planStepStatus(status: PlanStatus): string {
-  const word = status === "done" ? t("run.finished") : status === "in_progress" ? t("run.inProgress") : t("tool.plan.notStarted");
+  const word =
+    status === "done" ? t("run.finished") : status === "in_progress" ? t("run.inProgress") : t("tool.plan.notStarted");
   return t("tool.plan.stepStatus", { status: word });
 }
 

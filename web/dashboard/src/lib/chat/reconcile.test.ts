@@ -8,14 +8,27 @@ import { row } from "./test-fixtures";
 
 const text = (value: string) => [{ type: "text" as const, text: value, state: "done" as const }];
 
-function live(id: string, metadata: Partial<MessageMetadata> & Pick<MessageMetadata, "kind">, role: "user" | "assistant" = "assistant"): ConversationMessage {
-  return { id, role, metadata: { runId: null, entryIds: [], saved: false, ...metadata } as MessageMetadata, parts: text(id) };
+function live(
+  id: string,
+  metadata: Partial<MessageMetadata> & Pick<MessageMetadata, "kind">,
+  role: "user" | "assistant" = "assistant",
+): ConversationMessage {
+  return {
+    id,
+    role,
+    metadata: { runId: null, entryIds: [], saved: false, ...metadata } as MessageMetadata,
+    parts: text(id),
+  };
 }
 
 const liveReply = (runId: string) => live(runId, { kind: "reply", runId });
-const liveUser = (id: string, requestId?: string) => live(id, { kind: "user", ...(requestId ? { requestId } : {}) }, "user");
+const liveUser = (id: string, requestId?: string) =>
+  live(id, { kind: "user", ...(requestId ? { requestId } : {}) }, "user");
 const receipt = (run_id: string, ...entry_ids: string[]): [string, Receipt] => [run_id, { run_id, entry_ids }];
-const request = (id: string, input_entry_id: string | null, run_id: string | null = null): [string, RequestState] => [id, { input_entry_id, run_id }];
+const request = (id: string, input_entry_id: string | null, run_id: string | null = null): [string, RequestState] => [
+  id,
+  { input_entry_id, run_id },
+];
 
 const u1 = row({ id: "u1", role: "user", run_id: "A", request_id: "q1", content: "Hi" });
 const a1 = row({ id: "a1", role: "assistant", run_id: "A", content: "Hello" });
@@ -54,10 +67,19 @@ const cases: Case[] = [
     receipts: [receipt("B", "a1")],
     result: "unchanged",
   },
-  { name: "a message without metadata blocks", current: [{ id: "x", role: "assistant", parts: [] }], rows: [u1, a1], result: "unchanged" },
+  {
+    name: "a message without metadata blocks",
+    current: [{ id: "x", role: "assistant", parts: [] }],
+    rows: [u1, a1],
+    result: "unchanged",
+  },
   {
     name: "a user message typed meanwhile keeps its place",
-    current: [...savedExchange, liveUser("c2", "q2"), live("p1", { kind: "post", entryIds: ["p1"], origin: { source: "task", label: null }, at: "now" })],
+    current: [
+      ...savedExchange,
+      liveUser("c2", "q2"),
+      live("p1", { kind: "post", entryIds: ["p1"], origin: { source: "task", label: null }, at: "now" }),
+    ],
     rows: [u1, a1, row({ id: "p1", role: "custom", custom_type: "post", source: "task", content: "Reminder" })],
     requests: [request("q2", null)],
     result: ["u1", "a1", "c2", "p1"],
@@ -91,14 +113,21 @@ const cases: Case[] = [
   },
   {
     name: "an older message out of the window is kept before it",
-    current: [...historyToMessages([row({ id: "o1", role: "assistant", run_id: "O", content: "Old" })]), liveUser("c1", "q1"), liveReply("A")],
+    current: [
+      ...historyToMessages([row({ id: "o1", role: "assistant", run_id: "O", content: "Old" })]),
+      liveUser("c1", "q1"),
+      liveReply("A"),
+    ],
     rows: [u1, a1],
     receipts: [receipt("A", "a1")],
     result: ["o1", "u1", "a1"],
   },
   {
     name: "a saved message absent after a present one blocks",
-    current: [...savedExchange, ...historyToMessages([row({ id: "o1", role: "assistant", run_id: "O", content: "Gone" })])],
+    current: [
+      ...savedExchange,
+      ...historyToMessages([row({ id: "o1", role: "assistant", run_id: "O", content: "Gone" })]),
+    ],
     rows: [u1, a1],
     result: "unchanged",
   },
@@ -109,7 +138,12 @@ const cases: Case[] = [
     receipts: [receipt("A", "a1")],
     result: ["u1", "a1", "job-result:H"],
   },
-  { name: "the same messages leave the list as it was", current: historyToMessages([u1, a1]), rows: [u1, a1], result: "unchanged" },
+  {
+    name: "the same messages leave the list as it was",
+    current: historyToMessages([u1, a1]),
+    rows: [u1, a1],
+    result: "unchanged",
+  },
 ];
 
 function reconciled({ current, rows, receipts = [], requests = [] }: Case) {
@@ -124,11 +158,33 @@ describe("reconciliation with stored history", () => {
   });
 
   it("replaces a live reminder post by its stored form instead of dropping it", () => {
-    const post = postMessage({ type: "post", chat_id: "c", run_id: null, id: "p1", source: "reminder", label: "Water plants", text: "Water the plants", attachments: [] });
-    const rows = [row({ id: "p1", role: "custom", custom_type: "post", source: "reminder", label: "Water plants", content: "Water the plants" })];
+    const post = postMessage({
+      type: "post",
+      chat_id: "c",
+      run_id: null,
+      id: "p1",
+      source: "reminder",
+      label: "Water plants",
+      text: "Water the plants",
+      attachments: [],
+    });
+    const rows = [
+      row({
+        id: "p1",
+        role: "custom",
+        custom_type: "post",
+        source: "reminder",
+        label: "Water plants",
+        content: "Water the plants",
+      }),
+    ];
     const result = reconcileHistory([post], historyToMessages(rows), rows, new Map(), new Map());
     expect(result).toHaveLength(1);
-    expect(result[0]).toMatchObject({ id: "p1", metadata: { kind: "post", saved: true, origin: { source: "reminder" } }, parts: text("Water the plants") });
+    expect(result[0]).toMatchObject({
+      id: "p1",
+      metadata: { kind: "post", saved: true, origin: { source: "reminder" } },
+      parts: text("Water the plants"),
+    });
   });
 
   it("counts a long reply cut by the window's edge as older than the window, and shows it once", () => {
@@ -141,7 +197,13 @@ describe("reconciliation with stored history", () => {
     ];
     const window = [oldRows[3]!, u1, a1];
     const current = [...historyToMessages(oldRows), liveUser("c1", "q1"), liveReply("A")];
-    const result = reconcileHistory(current, historyToMessages(window), window, new Map([receipt("A", "a1")]), new Map());
+    const result = reconcileHistory(
+      current,
+      historyToMessages(window),
+      window,
+      new Map([receipt("A", "a1")]),
+      new Map(),
+    );
     expect(result.map((message) => message.id)).toEqual(["o1", "x1", "u1", "a1"]);
     expect(result[1]!.parts).toEqual([...text("Monday: gym."), ...text("Tuesday: rest."), ...text("Wednesday: swim.")]);
   });
@@ -154,18 +216,37 @@ describe("reconciliation with stored history", () => {
     { name: "missing last rows", window: [x[0]!, u1, a1] },
   ])("still blocks on a saved message with $name", ({ window }) => {
     const current = [...historyToMessages(x), liveUser("c1", "q1"), liveReply("A")];
-    expect(reconcileHistory(current, historyToMessages(window), window, new Map([receipt("A", "a1")]), new Map())).toBe(current);
+    expect(reconcileHistory(current, historyToMessages(window), window, new Map([receipt("A", "a1")]), new Map())).toBe(
+      current,
+    );
   });
 });
 
 describe("stored user messages not yet shown", () => {
-  const canonical = historyToMessages([u1, a1, row({ id: "u2", role: "user", run_id: "B", request_id: "q2", content: "More" }), row({ id: "b1", role: "assistant", run_id: "B", content: "Sure" })]);
+  const canonical = historyToMessages([
+    u1,
+    a1,
+    row({ id: "u2", role: "user", run_id: "B", request_id: "q2", content: "More" }),
+    row({ id: "b1", role: "assistant", run_id: "B", content: "Sure" }),
+  ]);
 
   it.each([
-    { name: "each goes before the reply of its run", current: [liveReply("A"), liveReply("B")], ids: ["u1", "A", "u2", "B"] },
-    { name: "one already shown by its request is not added", current: [liveUser("c1", "q1"), liveReply("A")], ids: ["c1", "A", "u2"] },
+    {
+      name: "each goes before the reply of its run",
+      current: [liveReply("A"), liveReply("B")],
+      ids: ["u1", "A", "u2", "B"],
+    },
+    {
+      name: "one already shown by its request is not added",
+      current: [liveUser("c1", "q1"), liveReply("A")],
+      ids: ["c1", "A", "u2"],
+    },
     { name: "one with nothing after it goes last", current: [], ids: ["u1", "u2"] },
-    { name: "one goes before a stored message that follows it", current: historyToMessages([a1]), ids: ["u1", "a1", "u2"] },
+    {
+      name: "one goes before a stored message that follows it",
+      current: historyToMessages([a1]),
+      ids: ["u1", "a1", "u2"],
+    },
   ])("$name", ({ current, ids }) => {
     expect(includeHistoryInputs(current, canonical, new Map()).map((message) => message.id)).toEqual(ids);
   });

@@ -123,7 +123,12 @@ function slotOf(current: Messages, at: number, next: Messages, requests: Request
   return next.length;
 }
 
-function slotted(current: Messages, retained: readonly number[], next: Messages, requests: RequestStates): ConversationMessage[] {
+function slotted(
+  current: Messages,
+  retained: readonly number[],
+  next: Messages,
+  requests: RequestStates,
+): ConversationMessage[] {
   const bySlot = new Map<number, ConversationMessage[]>();
   for (const at of retained) {
     const slot = slotOf(current, at, next, requests);
@@ -168,7 +173,9 @@ export function reconcileHistory(
 
   const retained = current.flatMap((message, i) => (isRetainedUser(message, stored, requests) ? [i] : []));
   const result = slotted(current, retained, next, requests);
-  return result.length === current.length && result.every((message, i) => isDeepEqualData(message, current[i])) ? current : result;
+  return result.length === current.length && result.every((message, i) => isDeepEqualData(message, current[i]))
+    ? current
+    : result;
 }
 
 /** Whether a stored user message is already on screen. */
@@ -198,7 +205,10 @@ export function includeHistoryInputs(current: Messages, canonical: Messages, req
     const before = list.findIndex(
       (shown) =>
         (shown.role === "assistant" && runs.has(shown.metadata?.runId ?? "")) ||
-        later.some((following) => following.id === shown.id || entryIdsOf(following).some((id) => entryIdsOf(shown).includes(id))),
+        later.some(
+          (following) =>
+            following.id === shown.id || entryIdsOf(following).some((id) => entryIdsOf(shown).includes(id)),
+        ),
     );
     const index = before === -1 ? list.length : before;
     visible = [...list.slice(0, index), message, ...list.slice(index)];

@@ -25,7 +25,9 @@ describe("a recorded exchange streamed through the hub", () => {
     const h = harness(async () => null);
     h.hub.start();
     h.connection().onOpen();
-    const requests = events.filter((event) => event.type === "request_state" && event.status === "queued").map((event) => event.request_id!);
+    const requests = events
+      .filter((event) => event.type === "request_state" && event.status === "queued")
+      .map((event) => event.request_id!);
     const texts = new Map(rows.filter((row) => row.role === "user").map((row) => [row.request_id!, row.content]));
     let sent = 0;
     const transport = new AgentChatTransport(h.hub, {
@@ -36,7 +38,10 @@ describe("a recorded exchange streamed through the hub", () => {
     for (const event of events) {
       if (event.type === "request_state" && event.status === "queued") {
         const before = sent;
-        void chat.sendMessage({ text: texts.get(event.request_id!)!, metadata: { kind: "user", runId: null, entryIds: [], saved: false } });
+        void chat.sendMessage({
+          text: texts.get(event.request_id!)!,
+          metadata: { kind: "user", runId: null, entryIds: [], saved: false },
+        });
         await until(() => sent === before + 1 && h.hub.submittedInputs().length === sent);
       }
       h.send(event);
@@ -53,6 +58,9 @@ describe("a recorded exchange streamed through the hub", () => {
     expect(current.map((message) => message.role)).toEqual(["user", "assistant", "user", "assistant"]);
     expect(reconcileHistory(current, canonical, rows, receipts, states)).toEqual(canonical);
     expect(h.hub.liveRuns()).toEqual([]);
-    expect(h.hub.runLog(recording.finished_runs.find((run) => run.source === "job")!.run_id)).toMatchObject({ ended: true, steps: [{}, {}] });
+    expect(h.hub.runLog(recording.finished_runs.find((run) => run.source === "job")!.run_id)).toMatchObject({
+      ended: true,
+      steps: [{}, {}],
+    });
   });
 });

@@ -25,7 +25,9 @@ function seen(message: ConversationMessage) {
     kind: message.metadata?.kind,
     parts: message.parts
       .filter((part) => part.type !== "step-start")
-      .map((part) => (part.type === "dynamic-tool" ? { tool: part.toolName, id: part.toolCallId, state: part.state } : part)),
+      .map((part) =>
+        part.type === "dynamic-tool" ? { tool: part.toolName, id: part.toolCallId, state: part.state } : part,
+      ),
   };
 }
 
@@ -45,14 +47,18 @@ describe("a recorded exchange with the local platform", () => {
     const { messages } = await replay(recorded, sent);
     const stored = historyToMessages(rows).filter((message) => message.metadata?.kind !== "job-result");
     const shown = messages.filter((message) => message.metadata?.kind !== "job-result");
-    expect(shown.map(seen).map(({ kind, ...rest }) => ({ ...rest, kind: kind === "user" ? "user" : "reply" }))).toEqual(stored.map(seen));
+    expect(shown.map(seen).map(({ kind, ...rest }) => ({ ...rest, kind: kind === "user" ? "user" : "reply" }))).toEqual(
+      stored.map(seen),
+    );
   });
 
   it("gives the same steps live as stored", async () => {
     const { messages, receipts } = await replay(recorded, sent);
     const stored = historyToMessages(rows);
     const texts = (list: readonly ConversationMessage[], settled: boolean) =>
-      list.filter((message) => message.metadata?.kind === "reply").flatMap((message) => stepsOf(message, { runSettled: settled }).map((step) => [step.tool, step.phase]));
+      list
+        .filter((message) => message.metadata?.kind === "reply")
+        .flatMap((message) => stepsOf(message, { runSettled: settled }).map((step) => [step.tool, step.phase]));
     expect(texts(messages, receipts.size > 0)).toEqual(texts(stored, true));
     expect(texts(stored, true)).toEqual([
       ["composio_execute", "done"],
@@ -69,8 +75,14 @@ describe("a recorded exchange with the local platform", () => {
     const start = recorded.find((event) => event.type === "run_start" && event.run_id === helper.run_id);
     const helperId = start?.type === "run_start" ? (start.helper_id ?? null) : null;
     expect([...results.hidden]).toEqual([`job-result:${helper.run_id}`]);
-    const items = placeThreadHelpers(reconciled, [{ runId: helper.run_id, helperId, startedAt: helper.started_at, running: false, handoffRunId: null }], results);
-    const outline = items.map((item) => (item.kind === "helper" ? "helper" : `${item.message.role} ${item.message.metadata?.kind}`));
+    const items = placeThreadHelpers(
+      reconciled,
+      [{ runId: helper.run_id, helperId, startedAt: helper.started_at, running: false, handoffRunId: null }],
+      results,
+    );
+    const outline = items.map((item) =>
+      item.kind === "helper" ? "helper" : `${item.message.role} ${item.message.metadata?.kind}`,
+    );
     expect(outline).toEqual(["user user", "assistant reply", "user user", "assistant reply", "helper"]);
   });
 });

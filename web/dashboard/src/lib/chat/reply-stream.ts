@@ -31,7 +31,14 @@ export interface ReplyStreamOptions {
   readonly onClosed: () => void;
 }
 
-export function runStream({ hub, chatId, followed, send, signal, onClosed }: ReplyStreamOptions): ReadableStream<ReplyChunk> {
+export function runStream({
+  hub,
+  chatId,
+  followed,
+  send,
+  signal,
+  onClosed,
+}: ReplyStreamOptions): ReadableStream<ReplyChunk> {
   const mapper = new RunChunkMapper();
   let runId = followed.kind === "run" ? followed.runId : null;
   let requestId = followed.kind === "request" ? followed.requestId : null;
@@ -71,7 +78,8 @@ export function runStream({ hub, chatId, followed, send, signal, onClosed }: Rep
         if (state === null || state.status === "queued") return;
         if (state.chat_id !== chatId) return end(chatError("web.chat.error.acknowledgementElsewhere"));
         if (state.status === "unknown") return end(chatError("web.chat.error.deliveryUnconfirmed"));
-        if (state.status === "unanswered") return end(state.error ? new Error(state.error) : chatError("web.chat.error.noAnswer"));
+        if (state.status === "unanswered")
+          return end(state.error ? new Error(state.error) : chatError("web.chat.error.noAnswer"));
         if (!state.run_id || !state.input_entry_id) return end(chatError("web.chat.error.missingSavedIdentity"));
         runId = state.run_id;
         for (const event of hub.replayRun(chatId, runId)) accept(event);

@@ -25,7 +25,8 @@ function present(value: string | null | undefined): boolean {
 
 /** Throws when a request state's identity does not fit its status. */
 export function assertRequestIdentity(request: ChatRequestState): void {
-  if (!REQUEST_ID.test(request.request_id) || !present(request.chat_id)) throw chatError("web.chat.error.invalidIdentity");
+  if (!REQUEST_ID.test(request.request_id) || !present(request.chat_id))
+    throw chatError("web.chat.error.invalidIdentity");
   const run = present(request.run_id);
   const input = present(request.input_entry_id);
   switch (request.status) {

@@ -7,5 +7,8 @@ import { replyMetadata } from "./metadata";
  * run's id, so that the replay fills exactly that message, once.
  */
 export function prepareResume(messages: readonly ConversationMessage[], runId: string): ConversationMessage[] {
-  return [...messages.filter((message) => message.id !== runId), { id: runId, role: "assistant", metadata: replyMetadata(runId), parts: [] }];
+  return [
+    ...messages.filter((message) => message.id !== runId),
+    { id: runId, role: "assistant", metadata: replyMetadata(runId), parts: [] },
+  ];
 }

@@ -45,13 +45,26 @@ function apply(log: RunLog, event: RunEvent, now: number): RunLog {
       if (log.steps.some((step) => step.id === event.tool_call_id)) return log;
       return {
         ...log,
-        steps: [...log.steps, { id: event.tool_call_id, name: event.name, input: event.arguments, isError: null, preview: null, startedAt: now, endedAt: null }],
+        steps: [
+          ...log.steps,
+          {
+            id: event.tool_call_id,
+            name: event.name,
+            input: event.arguments,
+            isError: null,
+            preview: null,
+            startedAt: now,
+            endedAt: null,
+          },
+        ],
       };
     case "tool_end":
       return {
         ...log,
         steps: log.steps.map((step) =>
-          step.id === event.tool_call_id ? { ...step, isError: event.is_error, preview: event.preview ?? null, endedAt: now } : step,
+          step.id === event.tool_call_id
+            ? { ...step, isError: event.is_error, preview: event.preview ?? null, endedAt: now }
+            : step,
         ),
       };
     case "run_end":

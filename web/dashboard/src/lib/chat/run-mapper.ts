@@ -86,7 +86,8 @@ export class RunChunkMapper {
 
   private textDelta(event: PlatformEventOf<"text_delta">): ReplyChunk[] {
     const chunks: ReplyChunk[] = [];
-    if (this.textId !== null && event.segment_id !== this.segmentId && !this.continuing) chunks.push(...this.closeText());
+    if (this.textId !== null && event.segment_id !== this.segmentId && !this.continuing)
+      chunks.push(...this.closeText());
     if (this.textId === null) {
       this.textId = event.segment_id;
       chunks.push({ type: "start-step" }, { type: "text-start", id: event.segment_id });
@@ -103,7 +104,13 @@ export class RunChunkMapper {
     const chunks: ReplyChunk[] = [
       ...this.closeText(),
       { type: "start-step" },
-      { type: "tool-input-available", toolCallId: event.tool_call_id, toolName: event.name, input: event.arguments, dynamic: true },
+      {
+        type: "tool-input-available",
+        toolCallId: event.tool_call_id,
+        toolName: event.name,
+        input: event.arguments,
+        dynamic: true,
+      },
     ];
     const held = this.heldApprovals.get(event.tool_call_id);
     if (held !== undefined) {
@@ -118,7 +125,15 @@ export class RunChunkMapper {
     const preview = event.preview ?? "";
     if (event.is_error) {
       const toolMetadata = event.error_code ? { errorCode: event.error_code, app: event.app ?? "" } : undefined;
-      return [{ type: "tool-output-error", toolCallId: event.tool_call_id, errorText: preview, dynamic: true, ...(toolMetadata ? { toolMetadata } : {}) }];
+      return [
+        {
+          type: "tool-output-error",
+          toolCallId: event.tool_call_id,
+          errorText: preview,
+          dynamic: true,
+          ...(toolMetadata ? { toolMetadata } : {}),
+        },
+      ];
     }
     return [
       { type: "tool-output-available", toolCallId: event.tool_call_id, output: preview, dynamic: true },

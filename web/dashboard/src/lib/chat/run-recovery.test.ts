@@ -54,11 +54,31 @@ async function recover(answers: Answer[]) {
 
 describe("recovering runs that were live when the connection broke", () => {
   it.each([
-    { name: "saved with its entries: closed at once", answers: [record("done", ["e1", "e2"])], receipts: [["e1", "e2"]], rounds: 1 },
+    {
+      name: "saved with its entries: closed at once",
+      answers: [record("done", ["e1", "e2"])],
+      receipts: [["e1", "e2"]],
+      rounds: 1,
+    },
     { name: "ended without entries: closed with none", answers: [record("stopped", null)], receipts: [[]], rounds: 1 },
-    { name: "still running, then saved: closed in the next round", answers: [record("running", null), record("done", ["e1"])], receipts: [["e1"]], rounds: 2 },
-    { name: "never found: given up after a bounded number of lookups", answers: ["fails" as const], receipts: [], rounds: RECOVERY_MAX_FAILURES },
-    { name: "found after a failed lookup", answers: ["fails" as const, record("failed", ["e1"])], receipts: [["e1"]], rounds: 2 },
+    {
+      name: "still running, then saved: closed in the next round",
+      answers: [record("running", null), record("done", ["e1"])],
+      receipts: [["e1"]],
+      rounds: 2,
+    },
+    {
+      name: "never found: given up after a bounded number of lookups",
+      answers: ["fails" as const],
+      receipts: [],
+      rounds: RECOVERY_MAX_FAILURES,
+    },
+    {
+      name: "found after a failed lookup",
+      answers: ["fails" as const, record("failed", ["e1"])],
+      receipts: [["e1"]],
+      rounds: 2,
+    },
   ])("$name", async ({ answers, receipts, rounds }) => {
     const result = await recover(answers);
     expect(result.receipts).toEqual(receipts);

@@ -66,6 +66,12 @@ export function groupLine(steps: readonly Step[]): GroupLine {
     return { text, needsYou: false, animated: false, expandable };
   }
   if (active?.phase === "waiting") return { text: active.label.title, needsYou: true, animated: false, expandable };
-  if (active) return { text: t("tool.group.inProgress", { step: active.label.title }), needsYou: false, animated: true, expandable };
+  if (active)
+    return {
+      text: t("tool.group.inProgress", { step: active.label.title }),
+      needsYou: false,
+      animated: true,
+      expandable,
+    };
   return { text: settledText(steps), needsYou: false, animated: false, expandable };
 }

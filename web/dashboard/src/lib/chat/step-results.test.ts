@@ -10,7 +10,11 @@ describe("step results", () => {
     { name: "write", text: "Wrote 20 bytes", result: undefined },
     { name: "update_plan", text: "ok", result: undefined },
     { name: "list_jobs", text: "No scheduled tasks.", result: undefined },
-    { name: "list_jobs", text: "Tasks:\n- Standup\n- Review\n  at 9:00\n- Backup\nTotal: 3\n- Not counted", result: "3 scheduled tasks" },
+    {
+      name: "list_jobs",
+      text: "Tasks:\n- Standup\n- Review\n  at 9:00\n- Backup\nTotal: 3\n- Not counted",
+      result: "3 scheduled tasks",
+    },
     { name: "list_ideas", text: "- one idea", result: "1 idea" },
     { name: "list_helpers", text: "-no space\n-\tHelper A\n", result: "1 helper" },
     { name: "list_goals", text: "- Run\n- Read", result: "2 goals" },
@@ -49,7 +53,9 @@ describe("preview lines", () => {
   });
 
   it("counts identical error lines, most frequent first", () => {
-    expect(problemsOf(["Not found. Details", "Timed out", "[error] Not found. Other", null, "Timed out", "Not found."])).toEqual([
+    expect(
+      problemsOf(["Not found. Details", "Timed out", "[error] Not found. Other", null, "Timed out", "Not found."]),
+    ).toEqual([
       { text: "Not found.", count: 3 },
       { text: "Timed out", count: 2 },
     ]);
@@ -58,8 +64,21 @@ describe("preview lines", () => {
 
 describe("inline code in labels", () => {
   it.each([
-    { label: "Ran `ls -la` twice", segments: [{ text: "Ran ", code: false }, { text: "ls -la", code: true }, { text: " twice", code: false }] },
-    { label: "`a``b`", segments: [{ text: "a", code: true }, { text: "b", code: true }] },
+    {
+      label: "Ran `ls -la` twice",
+      segments: [
+        { text: "Ran ", code: false },
+        { text: "ls -la", code: true },
+        { text: " twice", code: false },
+      ],
+    },
+    {
+      label: "`a``b`",
+      segments: [
+        { text: "a", code: true },
+        { text: "b", code: true },
+      ],
+    },
     { label: "Ran `echo", segments: [{ text: "Ran `echo", code: false }] },
     { label: "", segments: [] },
   ])("$label", ({ label, segments }) => {

@@ -74,7 +74,11 @@ function resultOf(part: ToolPart, phase: StepPhase): string | undefined {
   return typeof part.output === "string" ? stepResult(part.toolName, part.output) : undefined;
 }
 
-export function stepOf(part: ToolPart, outcomes: Readonly<Record<string, boolean | null>> | undefined, context: StepContext): Step {
+export function stepOf(
+  part: ToolPart,
+  outcomes: Readonly<Record<string, boolean | null>> | undefined,
+  context: StepContext,
+): Step {
   const approvalId = pendingApprovalOf(part, context);
   const outcome = outcomes && Object.hasOwn(outcomes, part.toolCallId) ? outcomes[part.toolCallId] : undefined;
   const phase = settledPhase(phaseOf(part, outcome, approvalId), context);
@@ -107,7 +111,11 @@ export interface Folded<T> {
 }
 
 /** Runs of retries folded together: an attempt that failed and the next one of the same family. */
-export function foldAttempts<T>(items: readonly T[], family: (item: T) => string, failed: (item: T) => boolean): Folded<T>[] {
+export function foldAttempts<T>(
+  items: readonly T[],
+  family: (item: T) => string,
+  failed: (item: T) => boolean,
+): Folded<T>[] {
   const folded: Folded<T>[] = [];
   for (const item of items) {
     const previous = folded.at(-1);
@@ -131,14 +139,18 @@ export function foldSteps(steps: readonly Step[]): Step[] {
   return foldAttempts(steps, (step) => toolFamily(step.tool), failed).map(({ last, earlier }) => {
     if (earlier.length === 0) return last;
     const attempts = failed(last) ? [...earlier, last] : earlier;
-    const note = [triesNote(earlier.length + 1, failed(last)), last.note].filter((part) => part !== undefined).join(" · ");
+    const note = [triesNote(earlier.length + 1, failed(last)), last.note]
+      .filter((part) => part !== undefined)
+      .join(" · ");
     return { ...last, note, problems: problemsOf(attempts.map((attempt) => attempt.result)) };
   });
 }
 
 /** "Couldn't read notes.md", or "Ran `ls` didn't work" for wording without an intent. */
 export function failedText(label: ToolLabel): string {
-  return label.intent !== undefined ? t("web.tools.failed", { step: label.intent }) : t("web.tools.failedDone", { step: label.done });
+  return label.intent !== undefined
+    ? t("web.tools.failed", { step: label.intent })
+    : t("web.tools.failedDone", { step: label.done });
 }
 
 export function stepText(step: Step): string {

@@ -115,7 +115,15 @@ describe("admitting and dispatching events", () => {
     h.hub.start();
     const home = listen(h, "c1");
     const side = listen(h, "c2");
-    const approval = { type: "approval", id: "a1", chat_id: "c2", tool_call_id: "t1", tool_name: "x", status: "approved", delivery_chat_id: "c1" };
+    const approval = {
+      type: "approval",
+      id: "a1",
+      chat_id: "c2",
+      tool_call_id: "t1",
+      tool_name: "x",
+      status: "approved",
+      delivery_chat_id: "c1",
+    };
     h.send(r1.start(), approval);
     expect([home.seen, side.seen]).toEqual([["run_start", "approval"], ["approval"]]);
     expect(h.hub.activeRun("c1")?.events.map((event) => event.type)).toEqual(["run_start", "approval"]);
@@ -126,11 +134,31 @@ describe("live runs", () => {
   it.each([
     { frames: [r1.start()], phase: "thinking", tool: null, waitingFor: null },
     { frames: [r1.start(), r1.delta("a")], phase: "writing", tool: null, waitingFor: null },
-    { frames: [r1.start(), r1.toolStart("t1", "a"), r1.toolStart("t2", "b")], phase: "working", tool: "b", waitingFor: null },
-    { frames: [r1.start(), r1.toolStart("t1", "a"), r1.toolStart("t2", "b"), r1.toolEnd("t2")], phase: "working", tool: "a", waitingFor: null },
-    { frames: [r1.start(), r1.toolStart("t1", "a"), r1.toolEnd("t1")], phase: "thinking", tool: null, waitingFor: null },
+    {
+      frames: [r1.start(), r1.toolStart("t1", "a"), r1.toolStart("t2", "b")],
+      phase: "working",
+      tool: "b",
+      waitingFor: null,
+    },
+    {
+      frames: [r1.start(), r1.toolStart("t1", "a"), r1.toolStart("t2", "b"), r1.toolEnd("t2")],
+      phase: "working",
+      tool: "a",
+      waitingFor: null,
+    },
+    {
+      frames: [r1.start(), r1.toolStart("t1", "a"), r1.toolEnd("t1")],
+      phase: "thinking",
+      tool: null,
+      waitingFor: null,
+    },
     { frames: [r1.start(), r1.toolStart("t1", "a"), r1.delta("x")], phase: "working", tool: "a", waitingFor: null },
-    { frames: [r1.start(), r1.delta("a"), r1.status("Waiting for your approval")], phase: "writing", tool: null, waitingFor: "Waiting for your approval" },
+    {
+      frames: [r1.start(), r1.delta("a"), r1.status("Waiting for your approval")],
+      phase: "writing",
+      tool: null,
+      waitingFor: "Waiting for your approval",
+    },
     { frames: [r1.start(), r1.status("Waiting"), r1.delta("a")], phase: "writing", tool: null, waitingFor: null },
   ])("after $frames.length events: $phase, tool $tool", ({ frames, phase, tool, waitingFor }) => {
     const h = harness();
@@ -210,14 +238,48 @@ describe("connection", () => {
 });
 
 describe("request states", () => {
-  const assigned = { request_id: "1-1", chat_id: "c1", run_id: "r1", input_entry_id: "e1", source: "chat", label: null, error: null, status: "assigned", reason: null } as const;
+  const assigned = {
+    request_id: "1-1",
+    chat_id: "c1",
+    run_id: "r1",
+    input_entry_id: "e1",
+    source: "chat",
+    label: null,
+    error: null,
+    status: "assigned",
+    reason: null,
+  } as const;
   it.each([
-    { name: "a later queued leaves it assigned", next: { ...assigned, status: "queued", run_id: null, input_entry_id: null }, status: "assigned" },
-    { name: "a later unknown leaves it assigned", next: { ...assigned, status: "unknown", run_id: null, input_entry_id: null, reason: "unknown_or_expired" }, status: "assigned" },
-    { name: "a later unanswered conflicts", next: { ...assigned, status: "unanswered", run_id: null }, error: "The request has conflicting outcomes." },
-    { name: "another chat", next: { ...assigned, chat_id: "c2" }, error: "The request belongs to another conversation." },
-    { name: "another run", next: { ...assigned, run_id: "r2" }, error: "The request has conflicting reply identities." },
-    { name: "another input entry", next: { ...assigned, input_entry_id: "e2" }, error: "The request has conflicting message identities." },
+    {
+      name: "a later queued leaves it assigned",
+      next: { ...assigned, status: "queued", run_id: null, input_entry_id: null },
+      status: "assigned",
+    },
+    {
+      name: "a later unknown leaves it assigned",
+      next: { ...assigned, status: "unknown", run_id: null, input_entry_id: null, reason: "unknown_or_expired" },
+      status: "assigned",
+    },
+    {
+      name: "a later unanswered conflicts",
+      next: { ...assigned, status: "unanswered", run_id: null },
+      error: "The request has conflicting outcomes.",
+    },
+    {
+      name: "another chat",
+      next: { ...assigned, chat_id: "c2" },
+      error: "The request belongs to another conversation.",
+    },
+    {
+      name: "another run",
+      next: { ...assigned, run_id: "r2" },
+      error: "The request has conflicting reply identities.",
+    },
+    {
+      name: "another input entry",
+      next: { ...assigned, input_entry_id: "e2" },
+      error: "The request has conflicting message identities.",
+    },
   ] as const)("stored assigned, $name", ({ next, status, error }) => {
     const h = harness();
     h.hub.receiveRequest(assigned);
@@ -227,21 +289,60 @@ describe("request states", () => {
   });
 
   it.each([
-    { name: "assigned without its entry", state: { ...assigned, input_entry_id: null }, error: "The message acknowledgement is missing its saved identity." },
-    { name: "queued with a run", state: { ...assigned, status: "queued", input_entry_id: null }, error: "The queued message has an invalid assignment." },
-    { name: "unanswered with a run", state: { ...assigned, status: "unanswered" }, error: "The unanswered message has an invalid assignment." },
-    { name: "unknown with a run", state: { ...assigned, status: "unknown", reason: "unknown_or_expired" }, error: "The message lookup has an invalid outcome." },
-    { name: "unknown without its reason", state: { ...assigned, status: "unknown", run_id: null, input_entry_id: null }, error: "The message acknowledgement has an invalid reason." },
-    { name: "assigned with a reason", state: { ...assigned, reason: "unknown_or_expired" }, error: "The message acknowledgement has an invalid reason." },
-    { name: "another status", state: { ...assigned, status: "lost" }, error: "The message acknowledgement has an invalid state." },
-    { name: "a malformed request id", state: { ...assigned, request_id: "abc" }, error: "The message acknowledgement has an invalid identity." },
+    {
+      name: "assigned without its entry",
+      state: { ...assigned, input_entry_id: null },
+      error: "The message acknowledgement is missing its saved identity.",
+    },
+    {
+      name: "queued with a run",
+      state: { ...assigned, status: "queued", input_entry_id: null },
+      error: "The queued message has an invalid assignment.",
+    },
+    {
+      name: "unanswered with a run",
+      state: { ...assigned, status: "unanswered" },
+      error: "The unanswered message has an invalid assignment.",
+    },
+    {
+      name: "unknown with a run",
+      state: { ...assigned, status: "unknown", reason: "unknown_or_expired" },
+      error: "The message lookup has an invalid outcome.",
+    },
+    {
+      name: "unknown without its reason",
+      state: { ...assigned, status: "unknown", run_id: null, input_entry_id: null },
+      error: "The message acknowledgement has an invalid reason.",
+    },
+    {
+      name: "assigned with a reason",
+      state: { ...assigned, reason: "unknown_or_expired" },
+      error: "The message acknowledgement has an invalid reason.",
+    },
+    {
+      name: "another status",
+      state: { ...assigned, status: "lost" },
+      error: "The message acknowledgement has an invalid state.",
+    },
+    {
+      name: "a malformed request id",
+      state: { ...assigned, request_id: "abc" },
+      error: "The message acknowledgement has an invalid identity.",
+    },
   ])("rejects $name", ({ state, error }) => {
     expect(() => harness().hub.receiveRequest(state as never)).toThrow(error);
   });
 
   it("asks again about an unknown request only", () => {
     const h = harness();
-    h.hub.receiveRequest({ ...assigned, request_id: "2-2", status: "unknown", run_id: null, input_entry_id: null, reason: "unknown_or_expired" });
+    h.hub.receiveRequest({
+      ...assigned,
+      request_id: "2-2",
+      status: "unknown",
+      run_id: null,
+      input_entry_id: null,
+      reason: "unknown_or_expired",
+    });
     h.hub.receiveRequest(assigned);
     h.hub.recheckRequest("2-2");
     h.hub.recheckRequest("1-1");
@@ -253,8 +354,14 @@ describe("submitted inputs", () => {
   const input = { text: "hi", attachments: [] };
   it.each([
     { accepted: { chat_id: "c1", request_id: "" }, error: "The message was not acknowledged." },
-    { accepted: { chat_id: "c2", request_id: "1-1" }, error: "The submitted message has conflicting acknowledgements." },
-    { accepted: { chat_id: "c1", request_id: "1-2" }, error: "The submitted message has conflicting acknowledgements." },
+    {
+      accepted: { chat_id: "c2", request_id: "1-1" },
+      error: "The submitted message has conflicting acknowledgements.",
+    },
+    {
+      accepted: { chat_id: "c1", request_id: "1-2" },
+      error: "The submitted message has conflicting acknowledgements.",
+    },
   ])("rejects an acknowledgement $accepted.chat_id/$accepted.request_id", ({ accepted, error }) => {
     const h = harness();
     h.hub.acceptInput("m1", { chat_id: "c1", request_id: "1-1" }, input);

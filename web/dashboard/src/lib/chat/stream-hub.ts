@@ -48,7 +48,9 @@ interface RunInProgress {
 }
 
 function isRunEvent(event: PlatformEvent): event is RunEvent {
-  return event.type !== "post" && event.type !== "approval" && event.type !== "request_state" && event.type !== "memory_edit";
+  return (
+    event.type !== "post" && event.type !== "approval" && event.type !== "request_state" && event.type !== "memory_edit"
+  );
 }
 
 /** The conversations an event is shown in. */
@@ -61,7 +63,17 @@ function routedChats(event: PlatformEvent): string[] {
 
 function streamedRequest(event: PlatformEventOf<"request_state">): ChatRequestState {
   const { request_id, chat_id, run_id, input_entry_id, source, label, error, status } = event;
-  return { request_id, chat_id, run_id, input_entry_id, source, label, error: error === "" ? null : error, status, reason: null };
+  return {
+    request_id,
+    chat_id,
+    run_id,
+    input_entry_id,
+    source,
+    label,
+    error: error === "" ? null : error,
+    status,
+    reason: null,
+  };
 }
 
 class Signal {
@@ -166,7 +178,9 @@ export class ChatStreamHub {
 
   /** The latest thread run of the chat that is still live, with a copy of its events. */
   activeRun(chatId: string): ActiveRun | null {
-    const runs = [...this.inProgress].filter(([runId, run]) => run.chatId === chatId && this.live.has(runId) && this.isThreadRun(runId));
+    const runs = [...this.inProgress].filter(
+      ([runId, run]) => run.chatId === chatId && this.live.has(runId) && this.isThreadRun(runId),
+    );
     const latest = runs.at(-1);
     return latest ? { runId: latest[0], events: [...latest[1].events] } : null;
   }
@@ -181,7 +195,10 @@ export class ChatStreamHub {
   }
 
   hasEndedRun(runId: string): boolean {
-    return this.receiptMap.has(runId) || (this.inProgress.get(runId)?.events.some((event) => event.type === "run_end") ?? false);
+    return (
+      this.receiptMap.has(runId) ||
+      (this.inProgress.get(runId)?.events.some((event) => event.type === "run_end") ?? false)
+    );
   }
 
   runSource(runId: string): RunSource | null {

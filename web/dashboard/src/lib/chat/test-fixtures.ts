@@ -8,7 +8,11 @@ export function toolPart(toolCallId: string, toolName: string, state: ToolPart["
   return { type: "dynamic-tool", toolCallId, toolName, state, input: {}, ...extra } as ToolPart;
 }
 
-export function reply(id: string, parts: ConversationMessage["parts"], metadata: Partial<MessageMetadata> = {}): ConversationMessage {
+export function reply(
+  id: string,
+  parts: ConversationMessage["parts"],
+  metadata: Partial<MessageMetadata> = {},
+): ConversationMessage {
   return {
     id,
     role: "assistant",

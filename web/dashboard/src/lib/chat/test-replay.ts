@@ -7,7 +7,10 @@ import type { Receipt, RequestState } from "./reconcile";
 import { RunChunkMapper } from "./run-mapper";
 
 /** The message the chat library builds from a reply's chunks (errors in the stream are collected). */
-export async function fold(chunks: readonly ReplyChunk[], errors: string[] = []): Promise<ConversationMessage | undefined> {
+export async function fold(
+  chunks: readonly ReplyChunk[],
+  errors: string[] = [],
+): Promise<ConversationMessage | undefined> {
   const stream = new ReadableStream<ReplyChunk>({
     start(controller) {
       for (const chunk of chunks) controller.enqueue(chunk);
@@ -15,7 +18,10 @@ export async function fold(chunks: readonly ReplyChunk[], errors: string[] = [])
     },
   });
   let last: ConversationMessage | undefined;
-  for await (const message of readUIMessageStream<ConversationMessage>({ stream, onError: (error) => errors.push(String(error)) })) {
+  for await (const message of readUIMessageStream<ConversationMessage>({
+    stream,
+    onError: (error) => errors.push(String(error)),
+  })) {
     last = message;
   }
   return last && JSON.parse(JSON.stringify(last));
@@ -44,7 +50,8 @@ export async function replay(recorded: readonly PlatformEvent[], sent: ReadonlyM
   const chunks = new Map<string, ReplyChunk[]>();
   const mappers = new Map<string, RunChunkMapper>();
   const callRuns = new Map<string, string>();
-  const mapperOf = (runId: string) => mappers.get(runId) ?? mappers.set(runId, new RunChunkMapper(() => "now")).get(runId)!;
+  const mapperOf = (runId: string) =>
+    mappers.get(runId) ?? mappers.set(runId, new RunChunkMapper(() => "now")).get(runId)!;
   const feed = (runId: string, event: PlatformEvent) => {
     const produced = mapperOf(runId).map(event);
     chunks.set(runId, [...(chunks.get(runId) ?? []), ...produced]);
@@ -58,19 +65,34 @@ export async function replay(recorded: readonly PlatformEvent[], sent: ReadonlyM
       case "request_state":
         requests.set(event.request_id, event);
         if (event.status === "queued" && sent.has(event.request_id)) {
-          const metadata: MessageMetadata = { kind: "user", runId: null, entryIds: [], saved: false, requestId: event.request_id };
-          messages = place(messages, { id: `client-${event.request_id}`, role: "user", metadata, parts: [{ type: "text", text: sent.get(event.request_id)! }] });
+          const metadata: MessageMetadata = {
+            kind: "user",
+            runId: null,
+            entryIds: [],
+            saved: false,
+            requestId: event.request_id,
+          };
+          messages = place(messages, {
+            id: `client-${event.request_id}`,
+            role: "user",
+            metadata,
+            parts: [{ type: "text", text: sent.get(event.request_id)! }],
+          });
         }
         break;
       case "post":
-        messages = place(messages, postMessage(event, () => "now"));
+        messages = place(
+          messages,
+          postMessage(event, () => "now"),
+        );
         break;
       case "run_start":
         if (event.source === "job") helpers.set(event.run_id, event.label);
         else feed(event.run_id, event);
         break;
       case "approval": {
-        const runId = callRuns.get(event.tool_call_id) ?? [...mappers].findLast(([, mapper]) => !mapper.isFinished)?.[0];
+        const runId =
+          callRuns.get(event.tool_call_id) ?? [...mappers].findLast(([, mapper]) => !mapper.isFinished)?.[0];
         if (runId) feed(runId, event);
         break;
       }
@@ -78,7 +100,11 @@ export async function replay(recorded: readonly PlatformEvent[], sent: ReadonlyM
         break;
       default:
         if (helpers.has(event.run_id)) {
-          if (event.type === "run_end") messages = place(messages, jobResultMessage(event.run_id, helpers.get(event.run_id)!, () => "now"));
+          if (event.type === "run_end")
+            messages = place(
+              messages,
+              jobResultMessage(event.run_id, helpers.get(event.run_id)!, () => "now"),
+            );
           if (event.type === "run_persisted") receipts.set(event.run_id, event);
           break;
         }
@@ -87,7 +113,9 @@ export async function replay(recorded: readonly PlatformEvent[], sent: ReadonlyM
         feed(event.run_id, event);
     }
   }
-  const replies = await Promise.all([...chunks].map(async ([runId, runChunks]) => [runId, await fold(runChunks)] as const));
+  const replies = await Promise.all(
+    [...chunks].map(async ([runId, runChunks]) => [runId, await fold(runChunks)] as const),
+  );
   for (const [runId, message] of replies) {
     if (message) messages = messages.map((existing) => (existing.id === runId ? message : existing));
   }

@@ -47,7 +47,18 @@ describe("time texts", () => {
 
 describe("plan", () => {
   it.each([
-    { input: { steps: [{ title: "A", status: "done" }, { title: "B" }, { status: "done" }, { title: "C", status: "in_progress" }, { title: "D", status: "later" }] }, steps: ["A", "C"] },
+    {
+      input: {
+        steps: [
+          { title: "A", status: "done" },
+          { title: "B" },
+          { status: "done" },
+          { title: "C", status: "in_progress" },
+          { title: "D", status: "later" },
+        ],
+      },
+      steps: ["A", "C"],
+    },
     { input: { steps: [{ title: "B" }] }, steps: null },
     { input: { steps: "A, B" }, steps: null },
     { input: "not an object", steps: null },
@@ -56,7 +67,13 @@ describe("plan", () => {
   });
 
   it("shows its progress", () => {
-    const steps = planSteps({ steps: [{ title: "A", status: "done" }, { title: "B", status: "pending" }, { title: "C", status: "in_progress" }] })!;
+    const steps = planSteps({
+      steps: [
+        { title: "A", status: "done" },
+        { title: "B", status: "pending" },
+        { title: "C", status: "in_progress" },
+      ],
+    })!;
     expect(planProgress(steps)).toEqual({ done: 1, total: 3, text: "1 of 3 done" });
     expect(planSummary(steps)).toBe("Plan · 1 of 3 done");
     expect(steps.map((step) => planStepStatus(step.status))).toEqual(["Done: ", "Not started: ", "In progress: "]);

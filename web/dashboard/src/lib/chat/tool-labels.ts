@@ -70,7 +70,11 @@ const ENTRIES: Readonly<Record<string, Entry>> = {
   list_jobs: { family: "listJobs", icon: "calendar" },
   cancel_job: { family: "cancelJob", icon: "calendar-x" },
   delegate: { family: "delegate", icon: "users", subject: { field: "task", name: "task", shorten: quoted } },
-  create_side_chat: { family: "sideChat", icon: "messages-square", subject: { field: "title", name: "title", shorten: quoted } },
+  create_side_chat: {
+    family: "sideChat",
+    icon: "messages-square",
+    subject: { field: "title", name: "title", shorten: quoted },
+  },
   list_chats: { family: "listChats", icon: "messages-square" },
   read_chat: { family: "readChat", icon: "message-square" },
   send_chat_message: { family: "sendChatMessage", icon: "send", noIntent: true },
@@ -130,7 +134,8 @@ function subjectOf(subject: Subject | undefined, input: unknown): MessageValues 
 }
 
 function tableLabel(name: string, entry: Entry, input: unknown): ToolLabel {
-  if (name === "set_goal" && inputValue(input, "id") !== undefined) return tableLabel("update_goal", ENTRIES.update_goal!, input);
+  if (name === "set_goal" && inputValue(input, "id") !== undefined)
+    return tableLabel("update_goal", ENTRIES.update_goal!, input);
   const label = familyLabel(entry.family, entry.icon, subjectOf(entry.subject, input), entry.noIntent);
   if (name !== "suggest_ideas") return label;
   const ideas = inputValue(input, "ideas");
@@ -167,7 +172,8 @@ function memoryLabel(input: unknown): ToolLabel {
   const content = inputText(input, "content");
   if (content === null) return familyLabel("remember", "brain", null);
   const turned = localization.locale === "en" ? secondPerson(content) : null;
-  if (inputValue(input, "action") === "remove") return familyLabel("forget", "brain", { fact: turned ?? quoted(content) });
+  if (inputValue(input, "action") === "remove")
+    return familyLabel("forget", "brain", { fact: turned ?? quoted(content) });
   if (inputValue(input, "target") === "notes") return familyLabel("note", "notebook-pen", { text: quoted(content) });
   if (turned === null) return familyLabel("remember", "brain", { text: quoted(content) });
   const that = (form: string) => text("remember", form, { fact: turned });

@@ -1,11 +1,5 @@
 /** The union of live platform events carried by the agent's event stream. */
-import {
-  attachment,
-  checkRequestAssignment,
-  permissionAction,
-  runSource,
-  streamRequestStatus,
-} from "./schemas";
+import { attachment, checkRequestAssignment, permissionAction, runSource, streamRequestStatus } from "./schemas";
 import {
   WireError,
   array,

@@ -32,10 +32,7 @@ export interface PlatformCard {
 }
 
 export function isPlatformCardAttachment(filename: string, mediaType: string): boolean {
-  return (
-    filename.toLowerCase().endsWith(PLATFORM_CARD_SUFFIX) &&
-    mediaType.toLowerCase() === PLATFORM_CARD_MEDIA_TYPE
-  );
+  return filename.toLowerCase().endsWith(PLATFORM_CARD_SUFFIX) && mediaType.toLowerCase() === PLATFORM_CARD_MEDIA_TYPE;
 }
 
 const SETTINGS_SECTIONS: readonly string[] = ["account", "permissions", "notifications", "appearance"];

@@ -73,8 +73,7 @@ export const desktopAuthRequest = object({
 });
 
 export type DesktopAuthExchange =
-  | { readonly status: "pending" | "denied" | "expired" }
-  | { readonly status: "approved"; readonly token_hash: string };
+  { readonly status: "pending" | "denied" | "expired" } | { readonly status: "approved"; readonly token_hash: string };
 
 const exchangeStatus = object({ status: enumeration("pending", "denied", "expired", "approved") });
 const approvedExchange = object({ status: enumeration("approved"), token_hash: identifier });
@@ -259,10 +258,7 @@ export function checkRequestAssignment<T extends RequestIdentity>(request: T, pa
     throw new WireError(memberPath(path, "input_entry_id"), "placed input identity for an assigned request");
   }
   if ((request.status === "queued" || request.status === "unknown") && request.input_entry_id !== null) {
-    throw new WireError(
-      memberPath(path, "input_entry_id"),
-      "no placed input identity for a queued or unknown request",
-    );
+    throw new WireError(memberPath(path, "input_entry_id"), "no placed input identity for a queued or unknown request");
   }
   return request;
 }
@@ -449,9 +445,7 @@ export const idea = object({
   category: nullable(goalCategory),
   title: text,
   detail: text,
-  sources: array(
-    object({ kind: enumeration("goal", "chat", "app", "memory"), label: text, ref: nullable(text) }),
-  ),
+  sources: array(object({ kind: enumeration("goal", "chat", "app", "memory"), label: text, ref: nullable(text) })),
   status: enumeration("new", "started", "done", "snoozed"),
   created_at: nullable(timestamp),
   seen_at: nullable(timestamp),
@@ -524,9 +518,7 @@ export const appDetail = object(
   extend(appFields, {
     tools: array(appTool),
     scopes: array(text),
-    accounts: array(
-      object({ id: identifier, toolkit: identifier, label: text, status: text, is_default: boolean }),
-    ),
+    accounts: array(object({ id: identifier, toolkit: identifier, label: text, status: text, is_default: boolean })),
   }),
 );
 export const appPage = object({ items: array(app), next_cursor: nullable(text), total: count });
@@ -550,7 +542,9 @@ const installedSkillFields = {
   description: nullable(text),
 };
 export const installedSkill = object(installedSkillFields);
-export const skillDetail = object(extend(installedSkillFields, { installed: boolean, markdown: text, commit_sha: text }));
+export const skillDetail = object(
+  extend(installedSkillFields, { installed: boolean, markdown: text, commit_sha: text }),
+);
 
 const skillBase = object(
   extend(installedSkillFields, {

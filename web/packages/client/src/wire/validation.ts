@@ -49,10 +49,7 @@ export function isPlainObject(value: unknown): value is Record<string, unknown> 
   if (value === null || typeof value !== "object" || Array.isArray(value)) return false;
   const prototype: unknown = Object.getPrototypeOf(value);
   if (prototype === null) return true;
-  return (
-    Object.getPrototypeOf(prototype) === null &&
-    Object.prototype.toString.call(value) === "[object Object]"
-  );
+  return Object.getPrototypeOf(prototype) === null && Object.prototype.toString.call(value) === "[object Object]";
 }
 
 function requirePlainObject(value: unknown, path: string): Record<string, unknown> {
@@ -109,7 +106,9 @@ export function array<T>(schema: Schema<T>): Schema<T[]> {
   };
 }
 
-export function enumeration<const T extends readonly string[]>(...options: T): Schema<T[number]> & { readonly options: T } {
+export function enumeration<const T extends readonly string[]>(
+  ...options: T
+): Schema<T[number]> & { readonly options: T } {
   const expectation = options.join(" | ");
   const check = (value: unknown, path = ROOT_PATH) => {
     if (typeof value !== "string" || !options.includes(value)) throw new WireError(path, expectation);
@@ -123,7 +122,10 @@ export function refine<T, R = T>(schema: Schema<T>, check: (value: T, path: stri
   return (value, path = ROOT_PATH) => check(schema(value, path), path);
 }
 
-export function literal<const T extends string | number | boolean>(expected: T, expectation = JSON.stringify(expected)): Schema<T> {
+export function literal<const T extends string | number | boolean>(
+  expected: T,
+  expectation = JSON.stringify(expected),
+): Schema<T> {
   return (value, path = ROOT_PATH) => {
     if (value !== expected) throw new WireError(path, expectation);
     return expected;
@@ -255,12 +257,7 @@ const PROOF_CHARACTERS = /^[A-Za-z0-9_-]*$/;
 /** A URL-safe authentication proof (PKCE verifier, challenge or state) of min..max characters. */
 export function authProof(min = 43, max = 128): Schema<string> {
   return (value, path = ROOT_PATH) => {
-    if (
-      typeof value !== "string" ||
-      value.length < min ||
-      value.length > max ||
-      !PROOF_CHARACTERS.test(value)
-    ) {
+    if (typeof value !== "string" || value.length < min || value.length > max || !PROOF_CHARACTERS.test(value)) {
       throw new WireError(path, "URL-safe authentication proof");
     }
     return value;

@@ -343,7 +343,8 @@ export default {
   "web.tools.listIdeas.title": "Checking ideas",
   "web.tools.listIdeas.done": "Checked ideas",
   "web.tools.listIdeas.intent": "check ideas",
-  "web.chat.error.deliveryUnconfirmed": "The message's delivery could not be confirmed. Check your conversation before sending it again.",
+  "web.chat.error.deliveryUnconfirmed":
+    "The message's delivery could not be confirmed. Check your conversation before sending it again.",
   "web.chat.error.noAnswer": "The agent could not answer this message.",
   "web.chat.error.noMessage": "There is no message to send.",
   "web.chat.error.replyElsewhere": "The reply belongs to another conversation.",

@@ -18,7 +18,8 @@ export default {
   "web.creator.signInRequired": "Sign in to continue.",
   "web.creator.claimFailed": "Your agent's details couldn't be saved.",
   "web.creator.start": "Start your agent",
-  "web.creator.startHint": "Your agent gets a computer of its own in the cloud. You can name it and choose how it talks later.",
+  "web.creator.startHint":
+    "Your agent gets a computer of its own in the cloud. You can name it and choose how it talks later.",
 
   "web.pageTitle.agent": "Your agent",
   "web.pageTitle.about": "About {name}",

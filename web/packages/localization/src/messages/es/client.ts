@@ -21,8 +21,7 @@ export default {
   "client.platformCard.account.description": "Tu inicio de sesión, tu idioma y los ajustes de tu cuenta.",
   "client.platformCard.account.action": "Abrir ajustes de la cuenta",
   "client.platformCard.permissions.title": "Permisos",
-  "client.platformCard.permissions.description":
-    "Elige qué puede hacer tu agente por su cuenta y qué necesita tu OK.",
+  "client.platformCard.permissions.description": "Elige qué puede hacer tu agente por su cuenta y qué necesita tu OK.",
   "client.platformCard.permissions.action": "Abrir permisos",
   "client.platformCard.notifications.title": "Notificaciones",
   "client.platformCard.notifications.description": "Elige cuándo te avisa tu agente de su trabajo.",

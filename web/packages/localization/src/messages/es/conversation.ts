@@ -344,7 +344,8 @@ export default {
   "web.tools.listIdeas.title": "Consultando ideas",
   "web.tools.listIdeas.done": "Consultó ideas",
   "web.tools.listIdeas.intent": "consultar ideas",
-  "web.chat.error.deliveryUnconfirmed": "No se pudo confirmar la entrega del mensaje. Revisa la conversación antes de volver a enviarlo.",
+  "web.chat.error.deliveryUnconfirmed":
+    "No se pudo confirmar la entrega del mensaje. Revisa la conversación antes de volver a enviarlo.",
   "web.chat.error.noAnswer": "El agente no pudo responder a este mensaje.",
   "web.chat.error.noMessage": "No hay ningún mensaje que enviar.",
   "web.chat.error.replyElsewhere": "La respuesta pertenece a otra conversación.",

@@ -20,7 +20,8 @@ export default {
   "web.creator.signInRequired": "Inicia sesión para continuar.",
   "web.creator.claimFailed": "No se pudieron guardar los datos de tu agente.",
   "web.creator.start": "Iniciar tu agente",
-  "web.creator.startHint": "Tu agente tiene su propio ordenador en la nube. Más adelante podrás ponerle nombre y elegir cómo habla.",
+  "web.creator.startHint":
+    "Tu agente tiene su propio ordenador en la nube. Más adelante podrás ponerle nombre y elegir cómo habla.",
 
   "web.pageTitle.agent": "Tu agente",
   "web.pageTitle.about": "Acerca de {name}",
