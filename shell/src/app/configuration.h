@@ -13,6 +13,8 @@
 
 namespace lumaro {
 
+inline constexpr const char* kProductName = "Lumaro";
+inline constexpr const char* kVersion = "1.16.34";
 inline constexpr const char* kBundleIdentifier = "app.lumaro.desktop";
 inline constexpr const char* kAppScheme = "lumaro";
 inline constexpr const char* kAppOrigin = "lumaro://localhost";
