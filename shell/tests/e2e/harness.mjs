@@ -189,10 +189,85 @@ export async function startDesktop({ keyring = false } = {}) {
   };
 }
 
-/** The app started by WebKitWebDriver with the automation switch. */
+const APP_ID = "app.lumaro.desktop";
+
+/** Whether a name has an owner on the desktop's session bus. */
+export function nameOwned(env, name) {
+  return execFileSync(
+    "/usr/bin/gdbus",
+    ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+      "--method", "org.freedesktop.DBus.NameHasOwner", name],
+    { env, encoding: "utf8" },
+  ).includes("true");
+}
+
+/** The process that holds the app's name on the desktop's bus, or null. */
+export function appProcess(env) {
+  try {
+    const reply = execFileSync(
+      "/usr/bin/gdbus",
+      ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+        "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", APP_ID],
+      { env, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] },
+    );
+    return Number(reply.match(/uint32 (\d+)/)[1]);
+  } catch {
+    return null;
+  }
+}
+
+/** Whether a process has ended (a zombie that nobody reaped yet included). */
+export function processEnded(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
+  } catch {
+    return true;
+  }
+}
+
+/**
+ * The fake desktop portal of screenshot_portal.py on the desktop's bus:
+ * `answer` queues the answer to the next request; `requests` and `closed`
+ * collect what the app asked.
+ */
+export async function startScreenshotPortal(env) {
+  const child = spawn("/usr/bin/python3", [join(import.meta.dirname, "screenshot_portal.py")], {
+    env,
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  const portal = { requests: [], closed: [], queued: 0, ready: false };
+  let buffer = "";
+  child.stdout.on("data", (chunk) => {
+    buffer += chunk;
+    for (let at = buffer.indexOf("\n"); at >= 0; at = buffer.indexOf("\n")) {
+      const line = JSON.parse(buffer.slice(0, at));
+      buffer = buffer.slice(at + 1);
+      if (line.ready) portal.ready = true;
+      else if (line.queued) portal.queued += 1;
+      else if (line.closed) portal.closed.push(line.closed);
+      else portal.requests.push(line);
+    }
+  });
+  await waitFor(() => portal.ready, "the screenshot portal");
+  portal.answer = async (answer) => {
+    const before = portal.queued;
+    child.stdin.write(`${JSON.stringify(answer)}\n`);
+    await waitFor(() => portal.queued > before, "the portal to take the answer");
+  };
+  portal.stop = () => child.kill();
+  return portal;
+}
+
+/**
+ * The app started by WebKitWebDriver with the automation switch. The app is
+ * single-instance, so a launch while an earlier one still holds its name
+ * would only hand that one its arguments: this waits for the name first.
+ */
 export async function startApp(desktop = null, { automation = true, sessionTimeoutMs = 60_000 } = {}) {
   const own = desktop === null;
   desktop ??= await startDesktop();
+  await waitFor(() => !nameOwned(desktop.env, APP_ID), "an earlier app to leave the bus", 30_000);
   const port = await freePort();
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], { env: desktop.env, stdio: ["ignore", "pipe", "pipe"] });
   let log = "";
@@ -213,13 +288,22 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
     await driver.start({ "webkitgtk:browserOptions": { binary: EXECUTABLE, args } }, sessionTimeoutMs);
   } catch (error) {
     driverProcess.kill();
+    // A program the driver started but never reached must not hold the
+    // app's name for the next launch on this desktop.
+    const stray = appProcess(desktop.env);
+    if (stray !== null) {
+      process.kill(stray, "SIGTERM");
+      await waitFor(() => processEnded(stray), "the unreached app to end", 30_000);
+    }
     if (own) desktop.stop();
     throw error;
   }
   await driver.setTimeouts({ script: 15_000 });
+  const pid = appProcess(desktop.env);
   return {
     driver,
     desktop,
+    pid,
     log: () => log,
     async screenshotOnFailure(name) {
       try {
@@ -229,9 +313,11 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
         // a failed screenshot must not hide the failure itself
       }
     },
+    /** Ends the session and waits until the app's process has ended. */
     async stop() {
       await driver.stop();
       driverProcess.kill();
+      if (pid !== null) await waitFor(() => processEnded(pid), "the app to end", 30_000);
       if (own) desktop.stop();
     },
   };
