@@ -191,6 +191,31 @@ export async function startDesktop({ keyring = false } = {}) {
 
 const APP_ID = "app.lumaro.desktop";
 
+/**
+ * Waits until a process has ended; one still running after `graceMs` is
+ * ended with SIGTERM (then SIGKILL), said on standard error, so that it can
+ * never hold the app's name for the next test.
+ */
+async function endProcess(pid, what, graceMs = 15_000) {
+  const ended = async (ms) => {
+    for (const deadline = Date.now() + ms; Date.now() < deadline; await delay(100)) {
+      if (processEnded(pid)) return true;
+    }
+    return processEnded(pid);
+  };
+  if (await ended(graceMs)) return;
+  console.error(`ending ${what} (process ${pid}), which had not ended by itself`);
+  for (const signal of ["SIGTERM", "SIGKILL"]) {
+    try {
+      process.kill(pid, signal);
+    } catch {
+      return;
+    }
+    if (await ended(5_000)) return;
+  }
+  throw new Error(`${what} (process ${pid}) did not end`);
+}
+
 /** Whether a name has an owner on the desktop's session bus. */
 export function nameOwned(env, name) {
   return execFileSync(
@@ -291,10 +316,7 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
     // A program the driver started but never reached must not hold the
     // app's name for the next launch on this desktop.
     const stray = appProcess(desktop.env);
-    if (stray !== null) {
-      process.kill(stray, "SIGTERM");
-      await waitFor(() => processEnded(stray), "the unreached app to end", 30_000);
-    }
+    if (stray !== null) await endProcess(stray, "an app the driver never reached", 0);
     if (own) desktop.stop();
     throw error;
   }
@@ -313,11 +335,14 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
         // a failed screenshot must not hide the failure itself
       }
     },
-    /** Ends the session and waits until the app's process has ended. */
+    /**
+     * Ends the session and waits until the app's process has ended, so that
+     * the next launch on this desktop starts a new app.
+     */
     async stop() {
       await driver.stop();
       driverProcess.kill();
-      if (pid !== null) await waitFor(() => processEnded(pid), "the app to end", 30_000);
+      if (pid !== null) await endProcess(pid, "the app after its session ended");
       if (own) desktop.stop();
     },
   };
