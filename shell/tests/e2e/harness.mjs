@@ -337,12 +337,14 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
     },
     /**
      * Ends the session and waits until the app's process has ended, so that
-     * the next launch on this desktop starts a new app.
+     * the next launch on this desktop starts a new app. The driver ends the
+     * browser it started some time after the session's end; a driver killed
+     * before that would leave the app running with the app's name.
      */
     async stop() {
       await driver.stop();
-      driverProcess.kill();
       if (pid !== null) await endProcess(pid, "the app after its session ended");
+      driverProcess.kill();
       if (own) desktop.stop();
     },
   };
