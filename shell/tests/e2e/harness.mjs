@@ -12,6 +12,14 @@ export const ROOT = resolve(import.meta.dirname, "../../..");
 export const EXECUTABLE = process.env.LUMARO_EXECUTABLE ?? join(ROOT, "build/lumaro");
 export const ARTIFACTS = join(ROOT, "artifacts/e2e");
 
+function portFree(port) {
+  return new Promise((done) => {
+    const server = createServer();
+    server.once("error", () => done(false));
+    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
+  });
+}
+
 function freePort() {
   return new Promise((done, fail) => {
     const server = createServer();
@@ -356,6 +364,10 @@ export const PLATFORM = `http://127.0.0.1:${PLATFORM_PORT}`;
 
 /** The local development platform with its test controls, on a fresh data file. */
 export async function startPlatform() {
+  // The development build knows one platform address: on a machine shared
+  // with other test runs, wait for that port rather than talk to another
+  // run's platform.
+  await waitFor(() => portFree(PLATFORM_PORT), `port ${PLATFORM_PORT} to be free`, 180_000);
   const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
   const child = spawn(
     process.execPath,
@@ -371,6 +383,7 @@ export async function startPlatform() {
       await delay(100);
     }
   }
+  if (child.exitCode !== null) throw new Error(`another process took port ${PLATFORM_PORT} first`);
   return {
     stop() {
       child.kill();
