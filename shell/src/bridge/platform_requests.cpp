@@ -27,7 +27,6 @@ void RequestRegistry::cancel(const std::string& id) {
 
 void RequestRegistry::remove(const std::string& id) { active_.erase(id); }
 
-PlatformRequests::PlatformRequests(BrokerOptions options)
-    : options_(std::move(options)), engine_(options_.timeouts) {}
+PlatformRequests::PlatformRequests(BrokerOptions options) : options_(std::move(options)), engine_(options_.timeouts) {}
 
 }  // namespace lumaro

@@ -32,9 +32,9 @@ struct WindowConfig {
 };
 
 struct MenuItem {
-  std::string id;            // action identifier; empty for a submenu or separator
-  std::string label;         // empty for a separator
-  std::string accelerator;   // GTK accelerator syntax, e.g. "<Control>comma"
+  std::string id;           // action identifier; empty for a submenu or separator
+  std::string label;        // empty for a separator
+  std::string accelerator;  // GTK accelerator syntax, e.g. "<Control>comma"
   bool enabled = true;
   std::vector<MenuItem> children;
 };

@@ -1,15 +1,16 @@
+#include "app/configuration.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "app/configuration.h"
 #include "framework/builtin_commands.h"
 
 namespace {
 
 TEST(ContentPolicy, DirectivesInOrderWithNoRemoteScriptsAndNoPlatformConnections) {
-  std::string policy = lumaro::content_policy(
-      {"models.dev", "logos.composio.dev", "stripe.com", "eu.i.posthog.com", "us.i.posthog.com", "https://www.browserbase.com"});
+  std::string policy = lumaro::content_policy({"models.dev", "logos.composio.dev", "stripe.com", "eu.i.posthog.com",
+                                               "us.i.posthog.com", "https://www.browserbase.com"});
   EXPECT_EQ(policy,
             "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
             "img-src 'self' data: blob: https://models.dev https://logos.composio.dev https://*.stripe.com; "

@@ -35,8 +35,8 @@ struct Shown {
 };
 
 std::ostream& operator<<(std::ostream& out, const Shown& shown) {
-  return out << "{" << shown.title << " | " << shown.text << " | " << (shown.level == fw::MessageLevel::Error)
-             << " | " << shown.accept << " | " << shown.decline << "}";
+  return out << "{" << shown.title << " | " << shown.text << " | " << (shown.level == fw::MessageLevel::Error) << " | "
+             << shown.accept << " | " << shown.decline << "}";
 }
 
 // The menu item and the dialogs, as the user would see them.
@@ -110,7 +110,9 @@ class UpdateFlowTest : public ::testing::Test {
 
   bool busy() { return app.state().get<lumaro::UpdateStatus>().busy; }
 
-  Shown latest() const { return {"Lumaro update", "You have the latest version of Lumaro.", fw::MessageLevel::Info, "", ""}; }
+  Shown latest() const {
+    return {"Lumaro update", "You have the latest version of Lumaro.", fw::MessageLevel::Info, "", ""};
+  }
   Shown offer(const std::string& version) const {
     return {"Lumaro update", "Lumaro " + version + " is available. Install it and restart the app?",
             fw::MessageLevel::Info, "Install and restart", "Later"};
@@ -135,8 +137,10 @@ const std::set<std::string> kOldTree = {"lumaro", "VERSION=1.16.34", ".install-m
 
 TEST_F(UpdateFlowTest, WithoutANewerReleaseTheUserHearsTheyHaveTheLatest) {
   for (bool no_content : {false, true}) {
-    if (no_content) feed.publish(204, "");
-    else publish("1.16.34", kSigned + "1.16.34");
+    if (no_content)
+      feed.publish(204, "");
+    else
+      publish("1.16.34", kSigned + "1.16.34");
     desktop.shown.clear();
     desktop.menu.clear();
     app.state().get<lumaro::UpdateStatus>().busy = true;
@@ -163,7 +167,8 @@ TEST_F(UpdateFlowTest, AnAcceptedUpdateIsDownloadedInstalledAndRestarted) {
   app.state().get<lumaro::UpdateStatus>().busy = true;
   lumaro::updates::run(app);
   EXPECT_EQ(desktop.shown, std::vector<Shown>{offer("1.16.35")});
-  EXPECT_EQ(desktop.menu, (std::vector<std::string>{"Downloading Update… (disabled)", "Installing Update… (disabled)"}));
+  EXPECT_EQ(desktop.menu,
+            (std::vector<std::string>{"Downloading Update… (disabled)", "Installing Update… (disabled)"}));
   EXPECT_EQ(read_file(installed.path() / "VERSION"), "1.16.35");
   EXPECT_EQ(restarted, (std::vector<std::string>{(installed.path() / "lumaro").string(), "--flag", "two words"}));
   // The process has become the new version: nothing of this one is reset.
@@ -191,8 +196,8 @@ TEST_F(UpdateFlowTest, AFailureAfterConsentShowsTheServiceTextAndLeavesTheInstal
     desktop.menu.clear();
     lumaro::updates::run(app);
     EXPECT_EQ(desktop.shown, (std::vector<Shown>{offer("1.16.35"), failure(c.error)})) << c.name;
-    EXPECT_EQ(desktop.menu, (std::vector<std::string>{"Downloading Update… (disabled)", "Installing Update… (disabled)",
-                                                      kIdle}))
+    EXPECT_EQ(desktop.menu,
+              (std::vector<std::string>{"Downloading Update… (disabled)", "Installing Update… (disabled)", kIdle}))
         << c.name;
     EXPECT_EQ(installed.tree(), kOldTree) << c.name;
     EXPECT_TRUE(restarted.empty()) << c.name;
@@ -233,9 +238,9 @@ TEST_F(SharedFolderTest, ANewerReleaseIsAnnouncedWithoutAnOfferAndEveryFileStays
   lumaro::updates::run(app);
   EXPECT_EQ(desktop.shown,
             (std::vector<Shown>{{"Lumaro update",
-                                "Lumaro 1.16.35 is available. This copy of Lumaro was not installed by its installer, "
-                                "so it cannot update itself.",
-                                fw::MessageLevel::Info, "", ""}}));
+                                 "Lumaro 1.16.35 is available. This copy of Lumaro was not installed by its installer, "
+                                 "so it cannot update itself.",
+                                 fw::MessageLevel::Info, "", ""}}));
   EXPECT_EQ(desktop.menu, std::vector<std::string>{kIdle});
   EXPECT_EQ(feed.archive_requests(), 0u);
   EXPECT_TRUE(restarted.empty());
@@ -258,7 +263,8 @@ TEST_F(UnreachableHostTest, ShowsTheFailureAndEnablesTheItemAgain) {
   lumaro::updates::run(app);
   ASSERT_EQ(desktop.shown.size(), 1u);
   EXPECT_EQ(desktop.shown[0].level, fw::MessageLevel::Error);
-  EXPECT_EQ(desktop.shown[0].text.rfind("The update could not be completed. The update feed could not be fetched", 0), 0u)
+  EXPECT_EQ(desktop.shown[0].text.rfind("The update could not be completed. The update feed could not be fetched", 0),
+            0u)
       << desktop.shown[0].text;
   EXPECT_EQ(desktop.menu, std::vector<std::string>{kIdle});
 }

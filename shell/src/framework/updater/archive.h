@@ -13,7 +13,7 @@ namespace fw::updater {
 // `into`: absolute names, "..", links that lead out of the application folder,
 // writing through a link, and entries other than files, folders and links.
 // Set-user-ID and similar bits are dropped. Throws UpdateError.
-std::filesystem::path unpack(std::string_view archive, const std::filesystem::path& into,
-                             const std::string& executable, const std::string& identifier);
+std::filesystem::path unpack(std::string_view archive, const std::filesystem::path& into, const std::string& executable,
+                             const std::string& identifier);
 
 }  // namespace fw::updater

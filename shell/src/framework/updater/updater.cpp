@@ -53,8 +53,8 @@ fs::path unpack_into(std::string_view archive, const fs::path& staging, const Op
 
 }  // namespace
 
-Options Options::for_running_program(const std::string& name, const std::string& identifier,
-                                     const std::string& version, std::vector<std::string> arguments) {
+Options Options::for_running_program(const std::string& name, const std::string& identifier, const std::string& version,
+                                     std::vector<std::string> arguments) {
   Options options;
   options.name = name;
   options.identifier = identifier;
@@ -87,8 +87,8 @@ std::optional<Release> Updater::check() const {
   std::optional<UpdateError> last;
   for (const auto& endpoint : settings_.endpoints) {
     try {
-      HttpAnswer answer = http_get({endpoint, "application/json", options_.user_agent, options_.proxy_for, kFeedLimit,
-                                    "update feed"});
+      HttpAnswer answer =
+          http_get({endpoint, "application/json", options_.user_agent, options_.proxy_for, kFeedLimit, "update feed"});
       if (answer.status == 204) return std::nullopt;
       if (!success(answer.status)) {
         throw UpdateError("Update feed request failed with status: " + std::to_string(answer.status));
@@ -109,8 +109,8 @@ std::optional<std::string> Updater::cannot_install() const {
 }
 
 std::string Updater::download(const Release& release) const {
-  HttpAnswer answer = http_get({release.url, "application/octet-stream", options_.user_agent, options_.proxy_for,
-                                kArchiveLimit, "update"});
+  HttpAnswer answer = http_get(
+      {release.url, "application/octet-stream", options_.user_agent, options_.proxy_for, kArchiveLimit, "update"});
   if (!success(answer.status)) {
     throw UpdateError("Download request failed with status: " + std::to_string(answer.status));
   }
@@ -126,8 +126,8 @@ void Updater::verify(const Release& release, std::string_view archive) const {
 void Updater::install(std::string_view archive, const Release& release) const {
   const fs::path& installed = options_.install_folder;
   if (auto why = cannot_install()) throw UpdateError(*why);
-  bool privileged = options_.privileged.value_or(::access(installed.parent_path().c_str(), W_OK | X_OK) != 0 &&
-                                                 errno == EACCES);
+  bool privileged =
+      options_.privileged.value_or(::access(installed.parent_path().c_str(), W_OK | X_OK) != 0 && errno == EACCES);
   if (!privileged) {
     fs::path staging = make_staging_folder(installed);
     fs::path incoming = unpack_into(archive, staging, options_);

@@ -50,8 +50,8 @@ struct Options {
   // The running program: its folder and file name, its product name,
   // identifier and version (for the user agent "<name>-Updater/<version>")
   // and the arguments it was started with (without the program name).
-  static Options for_running_program(const std::string& name, const std::string& identifier,
-                                     const std::string& version, std::vector<std::string> arguments);
+  static Options for_running_program(const std::string& name, const std::string& identifier, const std::string& version,
+                                     std::vector<std::string> arguments);
 };
 
 inline constexpr std::size_t kFeedLimit = 1024 * 1024;
@@ -77,8 +77,8 @@ class Updater {
   // the version named in its trusted comment.
   void verify(const Release& release, std::string_view archive) const;
   // Unpacks the archive and puts it in the place of the install folder,
-  // only when that is an install folder of its own (`cannot_install`). Where that needs administrator rights, the privileged step is handed the
-  // archive with the release's signature and version and verifies them again.
+  // only when that is an install folder of its own (`cannot_install`). Where that needs administrator rights, the
+  // privileged step is handed the archive with the release's signature and version and verifies them again.
   void install(std::string_view archive, const Release& release) const;
   // Starts the installed program in place of this process; the failure text.
   std::optional<std::string> restart() const;

@@ -116,20 +116,19 @@ std::optional<CaptureRun> ask_portal(GDBusConnection* bus, GMainContext* context
   }
   const std::string request = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
   PortalAnswers answers;
-  const guint subscription =
-      g_dbus_connection_signal_subscribe(bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request",
-                                         "Response", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_portal_response,
-                                         &answers, nullptr);
+  const guint subscription = g_dbus_connection_signal_subscribe(
+      bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request", "Response", nullptr, nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE, on_portal_response, &answers, nullptr);
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(TRUE));
   g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
-      "Screenshot", g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancel,
-      &error);
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.portal.Desktop",
+                                                "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
+                                                "Screenshot", g_variant_new("(sa{sv})", "", &options),
+                                                G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancel, &error);
   std::optional<CaptureRun> outcome;
   if (reply == nullptr) {
     g_clear_error(&error);
