@@ -34,7 +34,7 @@ fw::Capability main_capability(const std::vector<fw::CommandSpec>& commands) {
 
 Configuration build_configuration(std::span<const std::uint8_t> assets) {
   Configuration c;
-  c.identity = {"Lumaro", "1.16.34", kBundleIdentifier};
+  c.identity = {kProductName, kVersion, kBundleIdentifier};
   c.description = "Lumaro desktop application";
   c.window.label = kMainLabel;
   c.window.webview_label = kMainLabel;

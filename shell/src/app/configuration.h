@@ -14,6 +14,9 @@
 
 namespace lumaro {
 
+inline constexpr const char* kProductName = "Lumaro";
+inline constexpr const char* kVersion = "1.16.34";
+
 using UpdaterSettings = fw::updater::Settings;
 
 struct PolicyHosts {

@@ -21,6 +21,7 @@
 #include "bridge/auth_session_reads.h"
 #include "bridge/platform_requests.h"
 #include "common/build_settings.h"
+#include "files/file_commands.h"
 #include "framework/updater/updater.h"
 #include "platform/file_services.h"
 #include "platform/linux/gtk_shell.h"
@@ -75,7 +76,8 @@ std::shared_ptr<lumaro::PlatformRequests> platform_requests;
 // carries an updater; a new version starts with the same arguments.
 void register_update_service(fw::App& app, const lumaro::UpdaterSettings& settings,
                              std::vector<std::string> arguments) {
-  auto options = fw::updater::Options::for_running_program(app.info().name, app.info().version, std::move(arguments));
+  auto options = fw::updater::Options::for_running_program(app.info().name, app.info().identifier, app.info().version,
+                                                           std::move(arguments));
   options.proxy_for = [resolver = lumaro::platform::desktop_proxy_resolver()](const std::string& url) {
     return resolver->proxy_for(url);
   };
@@ -105,6 +107,7 @@ fw::ShellConfig assemble(lumaro::Configuration& c, std::vector<std::string> argu
   shell.setup = [updater = c.updater, arguments = std::move(arguments)](fw::App& app) {
     if (updater) register_update_service(app, *updater, arguments);
     register_state(app);
+    app.blocking_pool().post([&app] { lumaro::clear_stale_previews(app); });
   };
   shell.schemes[lumaro::kToolScheme] = lumaro::handle_protocol;
   shell.hooks.menu_builder = [updater = c.updater.has_value()](fw::App& app) {
@@ -122,12 +125,12 @@ fw::ShellConfig assemble(lumaro::Configuration& c, std::vector<std::string> argu
 
 int main(int argc, char** argv) {
   // The privileged step of an update (run through pkexec): verify with the
-  // build's own key, swap and exit.
+  // build's own key, swap the folder this program is installed in and exit.
   if (argc == 6 && std::strcmp(argv[1], fw::updater::kInstallSwitch) == 0) {
     std::error_code error;
-    std::string self = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
-    return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, lumaro::build::kUpdatePublicKey,
-                                            self);
+    fw::updater::InstalledProgram self{std::filesystem::read_symlink("/proc/self/exe", error), lumaro::kProductName,
+                                       lumaro::kBundleIdentifier, lumaro::kVersion, lumaro::build::kUpdatePublicKey};
+    return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, self);
   }
   // Decided before anything starts the toolkit; a check of a few system calls.
   lumaro::linux_shell::apply_rendering(lumaro::linux_shell::choose_rendering(lumaro::linux_shell::rendering_facts()));

@@ -14,8 +14,10 @@ const std::vector<std::string> kItem = {"application", "updates"};
 
 }  // namespace
 
+std::string available_text(const std::string& version) { return "Lumaro " + version + " is available. "; }
+
 std::string offer_text(const std::string& version) {
-  return "Lumaro " + version + " is available. Install it and restart the app?";
+  return available_text(version) + "Install it and restart the app?";
 }
 
 void check(fw::App& app) {
@@ -33,6 +35,10 @@ void run(fw::App& app) {
     std::optional<fw::updater::Release> release = updater.check();
     if (!release) {
       fw::dialogs::show(app, {kDialogTitle, kLatest, fw::MessageLevel::Info});
+    } else if (auto why = updater.cannot_install()) {
+      // A copy outside an install folder of its own gets no offer: replacing
+      // its folder could take files that are not the app's with it.
+      fw::dialogs::show(app, {kDialogTitle, available_text(release->version) + *why, fw::MessageLevel::Info});
     } else if (fw::dialogs::ask(app, {kDialogTitle, offer_text(release->version), fw::MessageLevel::Info}, kInstall,
                                 kLater)) {
       menu_status(app, kDownloading, false);

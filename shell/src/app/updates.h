@@ -17,6 +17,8 @@ inline constexpr const char* kInstall = "Install and restart";
 inline constexpr const char* kLater = "Later";
 inline constexpr const char* kFailed = "The update could not be completed. ";
 
+// "Lumaro <version> is available. ", the start of the offer's message.
+std::string available_text(const std::string& version);
 // The offer's message for an announced version.
 std::string offer_text(const std::string& version);
 

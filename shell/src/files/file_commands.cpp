@@ -3,10 +3,12 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "files/capture.h"
 #include "files/downloads.h"
+#include "files/previews.h"
 #include "framework/app.h"
 #include "platform/file_services.h"
 
@@ -16,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNoCacheFolder = "The application's cache folder could not be found.";
+constexpr const char* kPreviews = "previews";
 
 [[noreturn]] void fail(const std::string& text) { throw fw::CommandError(text); }
 
@@ -29,11 +32,18 @@ std::string received_name(const fw::CommandContext& ctx) {
   return *name;
 }
 
+// The application's own sub-folder of the user's cache, not created.
+std::optional<fs::path> cache_path(fw::App& app, const char* name) {
+  auto cache = services(app).cache_folder();
+  if (!cache) return std::nullopt;
+  return *cache / app.info().identifier / name;
+}
+
 // The application's own sub-folder of the user's cache, created with its parents.
 fs::path cache_subfolder(fw::App& app, const char* name) {
-  auto cache = services(app).cache_folder();
-  if (!cache) fail(kNoCacheFolder);
-  fs::path folder = *cache / app.info().identifier / name;
+  auto path = cache_path(app, name);
+  if (!path) fail(kNoCacheFolder);
+  fs::path folder = *path;
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) fail(error.message());
@@ -54,15 +64,12 @@ fw::json save_download(fw::CommandContext& ctx) {
 fw::json preview_download(fw::CommandContext& ctx) {
   const std::string name = received_name(ctx);
   if (!files::previewable(name)) fail(files::kNotPreviewable);
-  const fs::path previews = cache_subfolder(ctx.app, "previews");
+  const fs::path previews = cache_subfolder(ctx.app, kPreviews);
+  files::clear_stale_previews(previews);
   auto copy = files::write_new(previews, name, ctx.invocation.raw.body);
   if (!copy) fail(copy.error());
-  // The copy goes once the viewer's process has ended; failures to delete are ignored.
-  auto error = services(ctx.app).open_viewer(copy.value(), [path = copy.value()] {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-  });
-  if (error) fail(*error);
+  // The copy stays for the viewer, however it was started, until it is stale.
+  if (auto error = services(ctx.app).open_viewer(copy.value())) fail(*error);
   return nullptr;
 }
 
@@ -98,6 +105,10 @@ void capture_screenshot(fw::CommandContext& ctx) {
 fw::json start_dictation(fw::CommandContext&) { fail(files::kDictationUnavailable); }
 
 }  // namespace
+
+void clear_stale_previews(fw::App& app) {
+  if (auto previews = cache_path(app, kPreviews)) files::clear_stale_previews(*previews);
+}
 
 std::vector<fw::CommandSpec> file_commands() {
   return {

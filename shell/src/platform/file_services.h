@@ -34,10 +34,9 @@ class FileServices {
   // Shows the file selected in the file manager, or else opens its folder.
   // Returns at once; failures are not reported. Main thread.
   virtual void reveal(const std::filesystem::path& file) = 0;
-  // Opens the file in the desktop's default viewer for its type and calls
-  // `ended` on a thread of its own once that viewer's process has exited.
-  // The failure is the text of why no viewer started. Main thread.
-  virtual std::optional<std::string> open_viewer(const std::filesystem::path& file, std::function<void()> ended) = 0;
+  // Opens the file in the desktop's default viewer for its type and returns
+  // at once, with the text of why no viewer started. Main thread.
+  virtual std::optional<std::string> open_viewer(const std::filesystem::path& file) = 0;
   // Runs an interactive capture and waits for the user. Blocks; never on the
   // main thread. A capture program writes to `output`.
   virtual CaptureRun capture_screen(const std::filesystem::path& output) = 0;

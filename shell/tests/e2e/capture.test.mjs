@@ -1,11 +1,10 @@
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CALL } from "./bridge-call.mjs";
-import { startApp, startDesktop, waitFor } from "./harness.mjs";
+import { nameOwned, startApp, startDesktop, startScreenshotPortal, waitFor } from "./harness.mjs";
 
 const REFUSED = "Screenshot cancelled or screen recording permission is unavailable.";
 const NO_PROGRAM =
@@ -26,30 +25,12 @@ describe("taking a screenshot through the running app", () => {
   let portal;
   let bin;
   let screenshots;
-  const requests = [];
-  let queued = 0;
 
   const capture = async () => {
     const { id, ...reply } = await app.driver.executeAsync(CALL, "capture_screenshot", {});
     assert.equal(typeof id, "number");
     return reply;
   };
-  const nameOwned = () =>
-    execFileSync(
-      "/usr/bin/gdbus",
-      [
-        "call",
-        "--session",
-        "--dest",
-        "org.freedesktop.DBus",
-        "--object-path",
-        "/org/freedesktop/DBus",
-        "--method",
-        "org.freedesktop.DBus.NameHasOwner",
-        "org.freedesktop.portal.Desktop",
-      ],
-      { env: desktop.env, encoding: "utf8" },
-    ).includes("true");
 
   before(async () => {
     desktop = await startDesktop();
@@ -61,29 +42,13 @@ describe("taking a screenshot through the running app", () => {
     desktop.env.PATH = bin;
     screenshots = join(desktop.env.XDG_CACHE_HOME, "app.lumaro.desktop", "screenshots");
 
-    portal = spawn("/usr/bin/python3", [join(import.meta.dirname, "screenshot_portal.py")], {
-      env: desktop.env,
-      stdio: ["pipe", "pipe", "inherit"],
-    });
-    let buffer = "";
-    let ready = false;
-    portal.stdout.on("data", (chunk) => {
-      buffer += chunk;
-      for (let at = buffer.indexOf("\n"); at >= 0; at = buffer.indexOf("\n")) {
-        const line = JSON.parse(buffer.slice(0, at));
-        buffer = buffer.slice(at + 1);
-        if (line.ready) ready = true;
-        else if (line.queued) queued += 1;
-        else requests.push(line);
-      }
-    });
-    await waitFor(() => ready, "the screenshot portal");
+    portal = await startScreenshotPortal(desktop.env);
     app = await startApp(desktop);
     await waitFor(() => app.driver.execute("return document.querySelector('h1') !== null"), "the start screen");
   });
   after(async () => {
     await app?.stop();
-    portal?.kill();
+    portal?.stop();
     desktop?.stop();
   });
   afterEach(async (context) => {
@@ -116,16 +81,14 @@ describe("taking a screenshot through the running app", () => {
         mkdirSync(pictures, { recursive: true });
         const file = join(pictures, `Screenshot from 2026-01-05 14-03-0${index}.png`);
         writeFileSync(file, PORTAL_PICTURE);
-        const before = queued;
-        portal.stdin.write(`${JSON.stringify(answer(file))}\n`);
-        await waitFor(() => queued > before, "the portal to take the answer");
+        await portal.answer(answer(file));
 
         const reply = await capture();
         assert.deepEqual(reply, expected);
         assert.ok(existsSync(file), "the portal's picture is not the app's to delete");
 
-        const request = requests.at(-1);
-        assert.equal(requests.length, index + 1);
+        const request = portal.requests.at(-1);
+        assert.equal(portal.requests.length, index + 1);
         assert.match(request.options.handle_token, /^[A-Za-z0-9_]+$/);
         assert.equal(request.options.interactive, true);
         assert.deepEqual(readdirSync(screenshots), []);
@@ -145,8 +108,8 @@ describe("taking a screenshot through the running app", () => {
     ];
 
     before(async () => {
-      portal.kill();
-      await waitFor(() => !nameOwned(), "the portal to leave the bus");
+      portal.stop();
+      await waitFor(() => !nameOwned(desktop.env, "org.freedesktop.portal.Desktop"), "the portal to leave the bus");
     });
 
     for (const { name, run, expected } of cases) {

@@ -12,6 +12,14 @@ export const ROOT = resolve(import.meta.dirname, "../../..");
 export const EXECUTABLE = process.env.LUMARO_EXECUTABLE ?? join(ROOT, "build/lumaro");
 export const ARTIFACTS = join(ROOT, "artifacts/e2e");
 
+function portFree(port) {
+  return new Promise((done) => {
+    const server = createServer();
+    server.once("error", () => done(false));
+    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
+  });
+}
+
 function freePort() {
   return new Promise((done, fail) => {
     const server = createServer();
@@ -193,10 +201,110 @@ export async function startDesktop({ keyring = false } = {}) {
   };
 }
 
-/** The app started by WebKitWebDriver with the automation switch. */
+const APP_ID = "app.lumaro.desktop";
+
+/**
+ * Waits until a process has ended; one still running after `graceMs` is
+ * ended with SIGTERM (then SIGKILL), said on standard error, so that it can
+ * never hold the app's name for the next test.
+ */
+async function endProcess(pid, what, graceMs = 15_000) {
+  const ended = async (ms) => {
+    for (const deadline = Date.now() + ms; Date.now() < deadline; await delay(100)) {
+      if (processEnded(pid)) return true;
+    }
+    return processEnded(pid);
+  };
+  if (await ended(graceMs)) return;
+  console.error(`ending ${what} (process ${pid}), which had not ended by itself`);
+  for (const signal of ["SIGTERM", "SIGKILL"]) {
+    try {
+      process.kill(pid, signal);
+    } catch {
+      return;
+    }
+    if (await ended(5_000)) return;
+  }
+  throw new Error(`${what} (process ${pid}) did not end`);
+}
+
+/** Whether a name has an owner on the desktop's session bus. */
+export function nameOwned(env, name) {
+  return execFileSync(
+    "/usr/bin/gdbus",
+    ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+      "--method", "org.freedesktop.DBus.NameHasOwner", name],
+    { env, encoding: "utf8" },
+  ).includes("true");
+}
+
+/** The process that holds the app's name on the desktop's bus, or null. */
+export function appProcess(env) {
+  try {
+    const reply = execFileSync(
+      "/usr/bin/gdbus",
+      ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+        "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", APP_ID],
+      { env, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] },
+    );
+    return Number(reply.match(/uint32 (\d+)/)[1]);
+  } catch {
+    return null;
+  }
+}
+
+/** Whether a process has ended (a zombie that nobody reaped yet included). */
+export function processEnded(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
+  } catch {
+    return true;
+  }
+}
+
+/**
+ * The fake desktop portal of screenshot_portal.py on the desktop's bus:
+ * `answer` queues the answer to the next request; `requests` and `closed`
+ * collect what the app asked.
+ */
+export async function startScreenshotPortal(env) {
+  const child = spawn("/usr/bin/python3", [join(import.meta.dirname, "screenshot_portal.py")], {
+    env,
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  const portal = { requests: [], closed: [], queued: 0, ready: false };
+  let buffer = "";
+  child.stdout.on("data", (chunk) => {
+    buffer += chunk;
+    for (let at = buffer.indexOf("\n"); at >= 0; at = buffer.indexOf("\n")) {
+      const line = JSON.parse(buffer.slice(0, at));
+      buffer = buffer.slice(at + 1);
+      if (line.ready) portal.ready = true;
+      else if (line.queued) portal.queued += 1;
+      else if (line.closed) portal.closed.push(line.closed);
+      else portal.requests.push(line);
+    }
+  });
+  await waitFor(() => portal.ready, "the screenshot portal");
+  portal.answer = async (answer) => {
+    const before = portal.queued;
+    child.stdin.write(`${JSON.stringify(answer)}\n`);
+    await waitFor(() => portal.queued > before, "the portal to take the answer");
+  };
+  portal.stop = () => child.kill();
+  return portal;
+}
+
+/**
+ * The app started by WebKitWebDriver with the automation switch. The app is
+ * single-instance, so a launch while an earlier one still holds its name
+ * would only hand that one its arguments: this waits for the name first.
+ */
 export async function startApp(desktop = null, { automation = true, sessionTimeoutMs = 60_000 } = {}) {
   const own = desktop === null;
   desktop ??= await startDesktop();
+  await waitFor(() => !nameOwned(desktop.env, APP_ID), "an earlier app to leave the bus", 30_000);
   const port = await freePort();
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
     env: desktop.env,
@@ -220,13 +328,19 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
     await driver.start({ "webkitgtk:browserOptions": { binary: EXECUTABLE, args } }, sessionTimeoutMs);
   } catch (error) {
     driverProcess.kill();
+    // A program the driver started but never reached must not hold the
+    // app's name for the next launch on this desktop.
+    const stray = appProcess(desktop.env);
+    if (stray !== null) await endProcess(stray, "an app the driver never reached", 0);
     if (own) desktop.stop();
     throw error;
   }
   await driver.setTimeouts({ script: 15_000 });
+  const pid = appProcess(desktop.env);
   return {
     driver,
     desktop,
+    pid,
     log: () => log,
     async screenshotOnFailure(name) {
       try {
@@ -236,8 +350,15 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
         // a failed screenshot must not hide the failure itself
       }
     },
+    /**
+     * Ends the session and waits until the app's process has ended, so that
+     * the next launch on this desktop starts a new app. The driver ends the
+     * browser it started some time after the session's end; a driver killed
+     * before that would leave the app running with the app's name.
+     */
     async stop() {
       await driver.stop();
+      if (pid !== null) await endProcess(pid, "the app after its session ended");
       driverProcess.kill();
       if (own) desktop.stop();
     },
@@ -250,6 +371,10 @@ export const PLATFORM = `http://127.0.0.1:${PLATFORM_PORT}`;
 
 /** The local development platform with its test controls, on a fresh data file. */
 export async function startPlatform() {
+  // The development build knows one platform address: on a machine shared
+  // with other test runs, wait for that port rather than talk to another
+  // run's platform.
+  await waitFor(() => portFree(PLATFORM_PORT), `port ${PLATFORM_PORT} to be free`, 180_000);
   const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
   const child = spawn(
     process.execPath,
@@ -274,6 +399,7 @@ export async function startPlatform() {
       await delay(100);
     }
   }
+  if (child.exitCode !== null) throw new Error(`another process took port ${PLATFORM_PORT} first`);
   return {
     stop() {
       child.kill();

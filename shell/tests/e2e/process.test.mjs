@@ -1,9 +1,18 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { once } from "node:events";
+import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { EXECUTABLE, startApp, startDesktop, waitFor } from "./harness.mjs";
+import { CALL } from "./bridge-call.mjs";
+import {
+  EXECUTABLE,
+  processEnded,
+  startApp,
+  startDesktop,
+  startScreenshotPortal,
+  waitFor,
+} from "./harness.mjs";
 
 function launch(env) {
   const child = spawn(EXECUTABLE, [], { env, stdio: ["ignore", "pipe", "pipe"] });
@@ -16,6 +25,12 @@ function launch(env) {
 function lumaroWindow(env) {
   const tree = execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" });
   return tree.match(/^\s*(0x[0-9a-f]+) "Lumaro":/m)?.[1] ?? null;
+}
+
+// Closes the main window as the window manager's close button does.
+async function closeWindow(env) {
+  const window = await waitFor(() => lumaroWindow(env), "the main window", 30_000);
+  execFileSync("python3", [join(import.meta.dirname, "close_window.py"), window], { env });
 }
 
 describe("the process", () => {
@@ -35,8 +50,7 @@ describe("the process", () => {
 
   it("ends with status 0 when the main window is closed", async () => {
     const app = launch(desktop.env);
-    const window = await waitFor(() => lumaroWindow(desktop.env), "the main window");
-    execFileSync("python3", [join(import.meta.dirname, "close_window.py"), window], { env: desktop.env });
+    await closeWindow(desktop.env);
     const { code } = await app.exited;
     assert.equal(code, 0);
   });
@@ -44,4 +58,66 @@ describe("the process", () => {
   it("accepts no WebDriver session without the automation switch", async () => {
     await assert.rejects(startApp(desktop, { automation: false, sessionTimeoutMs: 15_000 }));
   });
+});
+
+// Work that waits for the user (a screen selection) must not keep a process
+// without a window alive once the window is closed.
+describe("closing the window while a capture waits for the user", () => {
+  let desktop;
+  let portal;
+  before(async () => {
+    desktop = await startDesktop();
+    // The stand-in capture program comes first on the app's PATH.
+    const bin = join(desktop.home, "bin");
+    mkdirSync(bin);
+    desktop.env.PATH = `${bin}:${desktop.env.PATH}`;
+    symlinkSync("/usr/bin/WebKitWebDriver", join(bin, "WebKitWebDriver"));
+  });
+  after(() => {
+    portal?.stop();
+    desktop?.stop();
+  });
+
+  const sleeper = () => join(desktop.home, "capture-sleeper");
+  const cases = [
+    {
+      name: "a capture program that never returns ends with the app, and so does what it started",
+      async arrange() {
+        writeFileSync(
+          join(desktop.home, "bin", "gnome-screenshot"),
+          `#!/bin/sh\nsleep 600 &\necho $! > '${sleeper()}'\nwait\n`,
+          { mode: 0o755 },
+        );
+      },
+      started: () => existsSync(sleeper()),
+      check: () => waitFor(() => processEnded(Number(readFileSync(sleeper(), "utf8"))), "the program's child to end"),
+    },
+    {
+      name: "a portal selection that stays open is closed as the app ends",
+      async arrange() {
+        portal = await startScreenshotPortal(desktop.env);
+        await portal.answer({ silent: true });
+      },
+      started: () => portal.requests.length === 1,
+      check: () => waitFor(() => portal.closed.length === 1, "the portal request to be closed"),
+    },
+  ];
+  for (const { name, arrange, started, check } of cases) {
+    it(name, async () => {
+      await arrange();
+      const app = await startApp(desktop);
+      try {
+        await waitFor(() => app.driver.execute("return document.querySelector('h1') !== null"), "the start screen");
+        const capture = app.driver.executeAsync(CALL, "capture_screenshot", {}).catch(() => null);
+        await waitFor(started, "the capture to wait for the user");
+        await closeWindow(desktop.env);
+        // Promptly; the bound is only there so that a hang fails the test.
+        await waitFor(() => processEnded(app.pid), "the app to end", 10_000);
+        await check();
+        await capture;
+      } finally {
+        await app.stop();
+      }
+    });
+  }
 });

@@ -2,7 +2,9 @@
 org.freedesktop.portal.Screenshot. Each line on stdin is a JSON answer for the
 next request: {"response": 0|1|2, "uri": "file://…" (optional),
 "handle": "/own/request/path" (optional, as portals older than handle_token
-did)}, acknowledged with {"queued": n}. Every request is printed as one JSON
+did), "silent": true (optional: never answers, as a selection the user has
+not finished)}, acknowledged with {"queued": n}. A request closed by its
+caller is printed as {"closed": path}. Every request is printed as one JSON
 line, after a {"ready": true}."""
 import json
 import sys
@@ -24,7 +26,21 @@ INTERFACE = """
 </node>
 """
 
+REQUEST = """
+<node>
+  <interface name="org.freedesktop.portal.Request">
+    <method name="Close"/>
+  </interface>
+</node>
+"""
+
 answers = []
+request_info = Gio.DBusNodeInfo.new_for_xml(REQUEST).interfaces[0]
+
+
+def on_request_call(connection, sender, path, interface, method, parameters, invocation):
+    print(json.dumps({"closed": path}), flush=True)
+    invocation.return_value(None)
 
 
 def request_path(sender, token):
@@ -37,6 +53,10 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
     handle = answer.get("handle") or request_path(sender, options.get("handle_token", "t"))
     print(json.dumps({"sender": sender, "parent_window": parent_window, "options": options, "handle": handle}),
           flush=True)
+    if answer.get("silent"):
+        connection.register_object(handle, request_info, on_request_call, None, None)
+        invocation.return_value(GLib.Variant("(o)", (handle,)))
+        return
     invocation.return_value(GLib.Variant("(o)", (handle,)))
     results = {"uri": GLib.Variant("s", answer["uri"])} if "uri" in answer else {}
     connection.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",

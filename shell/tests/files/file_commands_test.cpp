@@ -4,15 +4,18 @@
 // is read or touched.
 #include "files/file_commands.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -345,23 +348,71 @@ TEST(FileManager, RevealUsesTheFileManager) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-TEST_F(FileCommands, PreviewCopyLivesUntilTheViewerExits) {
+// Whether a process has ended, reaped or not.
+bool ended(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  std::size_t end = line.rfind(')');
+  return end != std::string::npos && line.size() > end + 2 && line[end + 2] == 'Z';
+}
+
+TEST_F(FileCommands, APreviewCopyOutlivesAViewerThatHandsItOn) {
+  // The viewer gives the file to a copy of itself that already runs and ends
+  // at once, as single-instance viewers do; that copy opens it afterwards.
   auto outcome = send("preview_download", "Notes.TXT", "preview me");
   ASSERT_TRUE(outcome.ok) << outcome.error;
   EXPECT_TRUE(outcome.value.is_null());
-  const fs::path opened = g_root / "log" / "viewer";
-  ASSERT_TRUE(eventually([&] { return fs::exists(opened); }));
-  EXPECT_EQ(read_text(opened), (previews() / "Notes.TXT").string() + "\n");
+  const fs::path launcher = g_root / "log" / "launcher";
+  ASSERT_TRUE(eventually([&] { return fs::exists(launcher) && ended(read_text(launcher)); }));
+  EXPECT_EQ(read_text(g_root / "log" / "viewer"), (previews() / "Notes.TXT").string() + "\n");
   EXPECT_EQ(read_text(previews() / "Notes.TXT"), "preview me");
 
-  // A second preview of the same name while the first is open gets a number.
+  // A second preview of the same name gets a number; both copies stay.
   auto second = send("preview_download", "Notes.TXT", "again");
   ASSERT_TRUE(second.ok) << second.error;
   EXPECT_EQ(entries(previews()), (std::set<std::string>{"Notes.TXT", "Notes (1).TXT"}));
-
-  write_text(g_root / "log" / "close-viewer", "");
-  EXPECT_TRUE(eventually([&] { return entries(previews()).empty(); })) << *entries(previews()).begin();
   EXPECT_TRUE(entries(downloads()).empty());
+}
+
+// Copies go once they are a day old, whatever became of their viewers: when
+// the app starts and whenever a new preview is made.
+TEST_F(FileCommands, PreviewCopiesADayOldAreClearedAtStartAndOnEachPreview) {
+  const auto now = fs::file_time_type::clock::now();
+  const fs::path outside = g_root / "outside.txt";
+  struct Trigger {
+    const char* name;
+    std::function<void()> run;
+    std::set<std::string> kept;
+  };
+  const Trigger triggers[] = {
+      {"start-up", [&] { lumaro::clear_stale_previews(app); }, {"recent.txt", "folder"}},
+      {"a new preview",
+       [&] { ASSERT_TRUE(send("preview_download", "new.txt", "new").ok); },
+       {"recent.txt", "folder", "new.txt"}},
+  };
+  for (const auto& trigger : triggers) {
+    fs::remove_all(previews());
+    write_text(outside, "not a preview");
+    write_text(previews() / "old.txt", "two days");
+    fs::last_write_time(previews() / "old.txt", now - 48h);
+    write_text(previews() / "day-old.pdf", "a day and a minute");
+    fs::last_write_time(previews() / "day-old.pdf", now - 24h - 1min);
+    write_text(previews() / "recent.txt", "almost a day");
+    fs::last_write_time(previews() / "recent.txt", now - 23h);
+    fs::create_directories(previews() / "folder");
+    fs::create_symlink(outside, previews() / "old-link");
+    const timespec old_times[2] = {{::time(nullptr) - 3 * 86400, 0}, {::time(nullptr) - 3 * 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (previews() / "old-link").c_str(), old_times, AT_SYMLINK_NOFOLLOW), 0);
+
+    trigger.run();
+    EXPECT_EQ(entries(previews()), trigger.kept) << trigger.name;
+    EXPECT_EQ(read_text(outside), "not a preview") << trigger.name;
+  }
+  // Without a cache folder of the app's there is nothing to clear.
+  fs::remove_all(g_root / "cache");
+  lumaro::clear_stale_previews(app);
+  EXPECT_FALSE(fs::exists(previews()));
 }
 
 TEST_F(FileCommands, PreviewRefusesTypesOutsideTheListAndTypesWithoutAViewer) {
@@ -448,10 +499,10 @@ void prepare_home() {
   write_text(config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
   const std::string log = (g_root / "log").string();
 
-  write_text(
-      bin / "test-viewer",
-      "#!/bin/sh\necho \"$1\" >> " + log + "/viewer\nwhile [ ! -e " + log + "/close-viewer ]; do sleep 0.05; done\n",
-      true);
+  // It ends at once, as a viewer that passes the file to a copy of itself
+  // that already runs.
+  write_text(bin / "test-viewer", "#!/bin/sh\necho \"$1\" >> " + log + "/viewer\nprintf $$ > " + log + "/launcher\n",
+             true);
   write_text(bin / "test-folder-opener", "#!/bin/sh\necho \"$1\" >> " + log + "/folder-opener\n", true);
   write_text(bin / "gnome-screenshot",
              "#!/bin/sh\necho \"$*\" > " + log + "/capture-arguments\nmode=$(cat " + log +

@@ -87,11 +87,12 @@ class RecordingDesktop : public fw::Desktop {
 
 class UpdateFlowTest : public ::testing::Test {
  protected:
-  // The feed address is the loopback feed unless one is given.
-  explicit UpdateFlowTest(std::string endpoint = {}) {
+  // The feed address is the loopback feed and the program runs from the
+  // install folder, unless others are given.
+  explicit UpdateFlowTest(std::string endpoint = {}, fs::path folder = {}) {
     if (endpoint.empty()) endpoint = feed.feed_url();
     app.set_desktop(&desktop);
-    auto with = options(installed.path());
+    auto with = options(folder.empty() ? installed.path() : folder);
     with.restart = [this](const fs::path& program, const std::vector<std::string>& arguments) {
       restarted.push_back(program.string());
       restarted.insert(restarted.end(), arguments.begin(), arguments.end());
@@ -132,7 +133,7 @@ class UpdateFlowTest : public ::testing::Test {
 
 const std::string kSigned = "timestamp:1700000000\tfile:lumaro-linux-x86_64.tar.gz\tversion:";
 const std::string kIdle = "Check for Updates… (enabled)";
-const std::set<std::string> kOldTree = {"lumaro", "VERSION=1.16.34", "data", "data/old.txt"};
+const std::set<std::string> kOldTree = {"lumaro", "VERSION=1.16.34", ".install-marker", "data", "data/old.txt"};
 
 TEST_F(UpdateFlowTest, WithoutANewerReleaseTheUserHearsTheyHaveTheLatest) {
   for (bool no_content : {false, true}) {
@@ -216,6 +217,40 @@ TEST_F(UpdateFlowTest, ARestartThatFailsIsReported) {
   EXPECT_EQ(desktop.shown, (std::vector<Shown>{offer("1.16.35"), failure(*restart_error)}));
   EXPECT_EQ(desktop.menu.back(), kIdle);
   EXPECT_FALSE(busy());
+}
+
+// The program runs from a folder of programs it shares with the user's own files.
+class SharedFolderTest : public UpdateFlowTest {
+ protected:
+  static fs::path shared_bin() {
+    const fs::path bin = root() / "shared" / "bin";
+    write_file(bin / "lumaro", "#!/bin/sh\necho \"Lumaro 1.16.34\"\n", fs::perms::owner_all);
+    write_file(bin / "other-tool", "#!/bin/sh\necho other\n", fs::perms::owner_all);
+    write_file(bin / "todo.txt", "the user's own notes");
+    return bin;
+  }
+  SharedFolderTest() : UpdateFlowTest({}, shared_bin()) {}
+};
+
+TEST_F(SharedFolderTest, ANewerReleaseIsAnnouncedWithoutAnOfferAndEveryFileStays) {
+  publish("1.16.35", kSigned + "1.16.35");
+  desktop.answer = true;  // the user would accept
+  lumaro::updates::run(app);
+  EXPECT_EQ(desktop.shown,
+            (std::vector<Shown>{{"Lumaro update",
+                                 "Lumaro 1.16.35 is available. This copy of Lumaro was not installed by its installer, "
+                                 "so it cannot update itself.",
+                                 fw::MessageLevel::Info, "", ""}}));
+  EXPECT_EQ(desktop.menu, std::vector<std::string>{kIdle});
+  EXPECT_EQ(feed.archive_requests(), 0u);
+  EXPECT_TRUE(restarted.empty());
+  const fs::path bin = root() / "shared" / "bin";
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(bin.parent_path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"bin"});
+  EXPECT_EQ(read_file(bin / "other-tool"), "#!/bin/sh\necho other\n");
+  EXPECT_EQ(read_file(bin / "todo.txt"), "the user's own notes");
+  EXPECT_EQ(read_file(bin / "lumaro"), "#!/bin/sh\necho \"Lumaro 1.16.34\"\n");
 }
 
 class UnreachableHostTest : public UpdateFlowTest {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
 
 #include "update_fixtures.h"
 #include "updater_test_support.h"
@@ -17,8 +19,8 @@ using namespace update_testing;
 using fw::updater::Updater;
 using updater_testing::error_of;
 
-const std::set<std::string> kOldTree = {"lumaro", "VERSION=1.16.34", "data", "data/old.txt"};
-const std::set<std::string> kNewTree = {"lumaro", "VERSION=1.16.35", "share", "share/notes.txt"};
+const std::set<std::string> kOldTree = {"lumaro", "VERSION=1.16.34", ".install-marker", "data", "data/old.txt"};
+const std::set<std::string> kNewTree = {"lumaro", "VERSION=1.16.35", ".install-marker", "share", "share/notes.txt"};
 
 class InstallTest : public ::testing::Test {
  protected:
@@ -51,6 +53,70 @@ TEST_F(InstallTest, TheNewFolderTakesThePlaceOfTheInstalledOneWithNothingLeftBes
     auto started = run_program({(again.path() / "lumaro").string()});
     EXPECT_EQ(started.output, "Lumaro 1.16.35\n");
   }
+}
+
+// Every entry under `folder` by relative path: a file's bytes, a link's target.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink())
+      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file())
+      entries[name] = read_file(entry.path());
+    else
+      entries[name] = "folder";
+  }
+  return entries;
+}
+
+// A program that runs from a folder it shares with other files (a "bin"
+// folder, a build folder) or from one marked for another application is not
+// updated: replacing its folder would take everything else with it.
+TEST_F(InstallTest, OnlyAnInstallFolderOfItsOwnIsReplaced) {
+  const std::string refusal = "This copy of Lumaro was not installed by its installer, so it cannot update itself.";
+  const fs::path marked = installed.path();
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> arrange;  // in a folder "bin" that holds the program "lumaro"
+  };
+  const Case cases[] = {
+      {"a shared folder of programs",
+       [](const fs::path& bin) {
+         write_file(bin / "other-tool", "#!/bin/sh\necho other\n", fs::perms::owner_all);
+         write_file(bin / "notes" / "todo.txt", "the user's own notes");
+       }},
+      {"a marker of another application",
+       [](const fs::path& bin) {
+         write_file(bin / fw::updater::kInstallMarker, "org.example.other\n");
+         write_file(bin / "other-tool", "#!/bin/sh\n", fs::perms::owner_all);
+       }},
+      {"a marker that is a link",
+       [](const fs::path& bin) {
+         write_file(bin / "identifier", std::string(kIdentifier) + "\n");
+         fs::create_symlink(bin / "identifier", bin / fw::updater::kInstallMarker);
+       }},
+      {"a link to an install folder",
+       [marked](const fs::path& bin) {
+         fs::remove_all(bin);
+         fs::create_directory_symlink(marked, bin);
+       }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path bin = root() / ("shared-" + std::to_string(n++)) / "bin";
+    write_file(bin / "lumaro", "#!/bin/sh\necho \"Lumaro 1.16.34\"\n", fs::perms::owner_all);
+    c.arrange(bin);
+    const auto before = snapshot(bin.parent_path());
+    auto with = options(bin);
+    Updater updater(settings("https://updates.lumaro.app/latest.json", key), with);
+    EXPECT_EQ(updater.cannot_install(), refusal) << c.name;
+    EXPECT_EQ(error_of([&] { install(with, archive); }), refusal) << c.name;
+    EXPECT_EQ(snapshot(bin.parent_path()), before) << c.name;
+  }
+  EXPECT_EQ(installed.tree(), kOldTree);
+  EXPECT_EQ(Updater(settings("https://updates.lumaro.app/latest.json", key), options(marked)).cannot_install(),
+            std::nullopt);
 }
 
 TEST_F(InstallTest, ASwapThatFailsHalfWayLeavesTheInstalledVersion) {
@@ -160,6 +226,13 @@ TEST_F(InstallTest, AnArchiveThatWouldWriteElsewhereIsRefusedWithNothingWritten)
       {"program not executable",
        {{Entry::File, "lumaro-1.16.35/lumaro", "#!/bin/sh\n", 0644}},
        "The update's application folder has no program named lumaro."},
+      {"no install marker",
+       {{Entry::File, "lumaro-1.16.35/lumaro", "#!/bin/sh\n", 0755}},
+       "The update's application folder has no install marker for app.lumaro.desktop."},
+      {"marker of another application",
+       {{Entry::File, "lumaro-1.16.35/lumaro", "#!/bin/sh\n", 0755},
+        {Entry::File, "lumaro-1.16.35/.install-marker", "org.example.other\n"}},
+       "The update's application folder has no install marker for app.lumaro.desktop."},
   };
   for (const auto& c : cases) {
     std::string error = error_of([&] { install(options(installed.path()), tar_gz(c.entries)); });
@@ -181,13 +254,14 @@ TEST_F(InstallTest, WithoutWriteAccessTheSwapRunsThroughTheElevatorWithArguments
   auto with = options(installed.path());
   with.privileged = true;
   with.elevator = elevator.string();
+  with.helper = installed.install_helper();
   install(with, archive);
 
   EXPECT_EQ(installed.tree(), kNewTree);
   EXPECT_EQ(installed.parent_entries(), std::set<std::string>{"lumaro"});
-  // The helper got the unpacked folder from a private temporary folder, now gone.
+  // The helper got the archive in a private temporary folder, now gone.
   std::string arguments = read_file(log);
-  std::string prefix = self().string() + "\n--install-update\n" + (root() / "tmp").string() + "/.lumaro-update-";
+  std::string prefix = with.helper.string() + "\n--install-update\n" + (root() / "tmp").string() + "/.lumaro-update-";
   EXPECT_EQ(arguments.substr(0, prefix.size()), prefix) << arguments;
   EXPECT_EQ(arguments.substr(arguments.size() - installed.path().string().size() - 1),
             installed.path().string() + "\n");
@@ -220,10 +294,51 @@ TEST_F(InstallTest, ThePrivilegedStepVerifiesTheArchiveItself) {
     auto with = options(installed.path());
     with.privileged = true;
     with.elevator = elevator.string();
+    with.helper = installed.install_helper();
     std::string error = error_of([&] { install(with, archive); });
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_EQ(installed.tree(), kOldTree) << c.name;
     EXPECT_EQ(installed.parent_entries(), std::set<std::string>{"lumaro"}) << c.name;
+    EXPECT_TRUE(fs::is_empty(root() / "tmp")) << c.name;
+  }
+}
+
+// The privileged step replaces the folder its own program runs from and
+// nothing else, and only with a version newer than its own: the arguments
+// name neither what it swaps nor what it downgrades to.
+TEST_F(InstallTest, ThePrivilegedStepDecidesItselfWhatItReplaces) {
+  InstallFolder other;
+  struct Case {
+    std::string name;
+    std::string before_exec;  // shell run by the elevator before the privileged step
+    std::string version;      // of the archive, signed for that version
+    std::string error;
+    bool helper_installed = true;  // else the test program runs from the build folder
+  };
+  const Case cases[] = {
+      {"another folder named", "set -- \"$1\" \"$2\" \"$3\" \"$4\" \"$5\" '" + other.path().string() + "'", "1.16.35",
+       "The update was asked to replace " + other.path().string() + ", but Lumaro is installed at " +
+           installed.path().string() + "."},
+      {"an older signed release", "", "1.16.33",
+       "Version 1.16.33 is not newer than the installed version 1.16.34, so it was not installed."},
+      {"the installed version again", "", "1.16.34",
+       "Version 1.16.34 is not newer than the installed version 1.16.34, so it was not installed."},
+      {"run from a folder without the install marker", "", "1.16.35",
+       "This copy of Lumaro was not installed by its installer, so it cannot update itself.", false},
+  };
+  for (const auto& c : cases) {
+    fs::path elevator = root() / "bin" / "elevate-elsewhere";
+    write_file(elevator, "#!/bin/sh\n" + c.before_exec + "\nexec \"$@\"\n", fs::perms::owner_all);
+    auto with = options(installed.path());
+    with.privileged = true;
+    with.elevator = elevator.string();
+    with.helper = c.helper_installed ? installed.install_helper() : self();
+    std::string error = error_of([&] { install(with, tar_gz(application(c.version)), c.version); });
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(installed.tree(), kOldTree) << c.name;
+    EXPECT_EQ(other.tree(), kOldTree) << c.name;
+    EXPECT_EQ(installed.parent_entries(), std::set<std::string>{"lumaro"}) << c.name;
+    EXPECT_EQ(other.parent_entries(), std::set<std::string>{"lumaro"}) << c.name;
     EXPECT_TRUE(fs::is_empty(root() / "tmp")) << c.name;
   }
 }

@@ -154,6 +154,7 @@ std::vector<Entry> application(const std::string& version) {
       {Entry::Folder, folder, "", 0755},
       {Entry::File, folder + "lumaro", "#!/bin/sh\necho \"Lumaro " + version + "\"\n", 0755},
       {Entry::File, folder + "VERSION", version, 0644},
+      {Entry::File, folder + fw::updater::kInstallMarker, std::string(kIdentifier) + "\n", 0644},
       {Entry::Folder, folder + "share/", "", 0755},
       {Entry::File, folder + "share/notes.txt", "what is new in " + version, 0644},
   };
@@ -216,6 +217,16 @@ InstallFolder::InstallFolder() {
   write_file(path_ / "lumaro", "#!/bin/sh\necho \"Lumaro 1.16.34\"\n", fs::perms::owner_all);
   write_file(path_ / "VERSION", "1.16.34");
   write_file(path_ / "data" / "old.txt", "only in 1.16.34");
+  write_file(path_ / fw::updater::kInstallMarker, std::string(kIdentifier) + "\n");
+}
+
+fs::path InstallFolder::install_helper() const {
+  fs::path program = path_ / "lumaro";
+  fs::remove(program);
+  std::error_code error;
+  fs::create_hard_link(self(), program, error);
+  if (error) fs::copy_file(self(), program);
+  return program;
 }
 
 std::set<std::string> InstallFolder::tree() const {
@@ -241,6 +252,8 @@ fw::updater::Settings settings(const std::string& endpoint, const SigningKey& ke
 
 fw::updater::Options options(const fs::path& install_folder) {
   fw::updater::Options options;
+  options.name = "Lumaro";
+  options.identifier = kIdentifier;
   options.current_version = "1.16.34";
   options.user_agent = "Lumaro-Updater/1.16.34";
   options.install_folder = install_folder;
@@ -273,10 +286,12 @@ int closed_port() {
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   // The key is the test's, handed down by the test (the real program uses the
-  // build's own); the installed program is "lumaro" as in every test folder.
+  // build's own); the program knows where it runs from as the real one does.
   if (argc == 6 && std::strcmp(argv[1], fw::updater::kInstallSwitch) == 0) {
     const char* key = std::getenv(update_testing::kElevatedKeyVariable);
-    return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, key ? key : "", "lumaro");
+    fw::updater::InstalledProgram self{fs::read_symlink("/proc/self/exe"), "Lumaro", update_testing::kIdentifier,
+                                       "1.16.34", key ? key : ""};
+    return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, self);
   }
   std::string pattern = (fs::temp_directory_path() / "lumaro-update-tests-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 2;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/updater/install_folder.h"
 #include "framework/updater/updater.h"
 #include "loopback_http_server.h"
 
@@ -58,7 +59,10 @@ struct Entry {
   unsigned mode = 0644;
 };
 std::string tar_gz(const std::vector<Entry>& entries);
-// An application folder "lumaro-<version>/" with the program "lumaro" and "VERSION".
+// The application's identifier, the install marker's text.
+inline constexpr const char* kIdentifier = "app.lumaro.desktop";
+// An application folder "lumaro-<version>/" with the program "lumaro",
+// "VERSION" and the install marker.
 std::vector<Entry> application(const std::string& version);
 
 // The feed's document for a release with the entry "linux-x86_64".
@@ -86,11 +90,15 @@ class FeedServer {
   testing_http::LoopbackServer server_;
 };
 
-// A test install folder "<private home>/opt-<n>/lumaro" holding version 1.16.34.
+// A test install folder "<private home>/opt-<n>/lumaro" holding version
+// 1.16.34 and the install marker.
 class InstallFolder {
  public:
   InstallFolder();
   const fs::path& path() const { return path_; }
+  // Puts this test program in the folder as its program "lumaro", so that
+  // run as the privileged step it finds itself installed here; its path.
+  fs::path install_helper() const;
   fs::path parent() const { return path_.parent_path(); }
   // Relative paths of everything in the folder, with "VERSION" content.
   std::set<std::string> tree() const;

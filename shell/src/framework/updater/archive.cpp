@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "framework/updater/install_folder.h"
 #include "framework/updater/minisign.h"
 
 namespace fw::updater {
@@ -183,7 +184,8 @@ class Unpacker {
 
 }  // namespace
 
-fs::path unpack(std::string_view archive, const fs::path& into, const std::string& executable) {
+fs::path unpack(std::string_view archive, const fs::path& into, const std::string& executable,
+                const std::string& identifier) {
   std::error_code error;
   fs::path root = fs::canonical(into, error);
   if (error) throw UpdateError("The folder for unpacking the update is missing: " + error.message());
@@ -200,6 +202,9 @@ fs::path unpack(std::string_view archive, const fs::path& into, const std::strin
   fs::path program = folder / executable;
   if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IXUSR) == 0) {
     throw UpdateError("The update's application folder has no program named " + executable + ".");
+  }
+  if (!is_install_folder(folder, executable, identifier)) {
+    throw UpdateError("The update's application folder has no install marker for " + identifier + ".");
   }
   return folder;
 }

@@ -13,7 +13,9 @@
 #include <system_error>
 
 #include "framework/updater/archive.h"
+#include "framework/updater/install_folder.h"
 #include "framework/updater/minisign.h"
+#include "framework/updater/semver.h"
 #include "framework/updater/updater.h"
 
 extern char** environ;
@@ -111,27 +113,51 @@ static std::string read_handed_file(const fs::path& path, std::size_t limit, con
   return bytes;
 }
 
-int install_from_switch(const ElevatedInstall& what, std::string_view pubkey, const std::string& executable) {
+// The installed folder: the one `self` runs from, when it is an install
+// folder of its own and the one the user's process named.
+static fs::path folder_to_replace(const ElevatedInstall& what, const InstalledProgram& self) {
+  fs::path installed = self.program.parent_path();
+  if (!is_install_folder(installed, self.program.filename().string(), self.identifier)) {
+    throw UpdateError(not_installed_text(self.name));
+  }
+  std::error_code error;
+  if (!what.installed.is_absolute() || !fs::equivalent(what.installed, installed, error)) {
+    throw UpdateError("The update was asked to replace " + what.installed.string() + ", but " + self.name +
+                      " is installed at " + installed.string() + ".");
+  }
+  return installed;
+}
+
+// A downgrade needs a signed release with a higher version.
+static void require_newer(const std::string& version, const InstalledProgram& self) {
+  auto offered = parse_version(version);
+  auto current = parse_version(self.version);
+  if (!offered || !current || compare_precedence(*offered, *current) <= 0) {
+    throw UpdateError("Version " + version + " is not newer than the installed version " + self.version +
+                      ", so it was not installed.");
+  }
+}
+
+int install_from_switch(const ElevatedInstall& what, const InstalledProgram& self) {
   try {
-    if (pubkey.empty()) throw UpdateError("This build of the application cannot install updates.");
-    std::error_code error;
-    if (!what.installed.is_absolute() || !fs::is_directory(fs::symlink_status(what.installed, error))) {
-      throw UpdateError("The installed application is not a folder.");
-    }
+    if (self.pubkey.empty()) throw UpdateError("This build of the application cannot install updates.");
+    fs::path installed = folder_to_replace(what, self);
+    require_newer(what.version, self);
     std::string archive = read_handed_file(what.archive, kArchiveLimit, "update archive");
     Signature signature =
         parse_encoded_signature(read_handed_file(what.signature, kSignatureLimit, "update signature"));
-    verify(parse_public_key(pubkey), signature, archive);
+    verify(parse_public_key(self.pubkey), signature, archive);
     require_signed_version(signature.trusted_comment, what.version);
-    fs::path staging = make_staging_folder(what.installed);
+    fs::path staging = make_staging_folder(installed);
     fs::path incoming;
+    std::error_code error;
     try {
-      incoming = unpack(archive, staging, executable);
+      incoming = unpack(archive, staging, self.program.filename().string(), self.identifier);
     } catch (...) {
       fs::remove_all(staging, error);
       throw;
     }
-    install_unpacked(incoming, what.installed, staging, system_moves());
+    install_unpacked(incoming, installed, staging, system_moves());
     return 0;
   } catch (const UpdateError& error) {
     std::fprintf(stderr, "%s\n", error.what());

@@ -41,8 +41,8 @@ std::filesystem::path make_staging_folder(const std::filesystem::path& beside);
 // write where the application is installed.
 inline constexpr const char* kInstallSwitch = "--install-update";
 
-// What the privileged side is handed: files the user's process wrote, which
-// it trusts no more than any other input.
+// What the privileged side is handed: files the user's process wrote and
+// the folder it means, which it trusts no more than any other input.
 struct ElevatedInstall {
   std::filesystem::path archive;    // the downloaded archive
   std::filesystem::path signature;  // Base64 of its Minisign signature file
@@ -50,13 +50,26 @@ struct ElevatedInstall {
   std::filesystem::path installed;  // the installed application folder
 };
 
-// The privileged side: reads the archive into memory once, verifies it
-// against `pubkey` (the build's own key, Base64 of the key file) and the
-// signed version, unpacks it next to the installed folder (so that the new
-// folder belongs to the administrator) and swaps it in. Nothing the user's
-// process unpacked is used, so a file changed after that process checked it
-// is refused. Writes the error text to standard error; the exit status.
-int install_from_switch(const ElevatedInstall& what, std::string_view pubkey, const std::string& executable);
+// What the privileged side knows of itself, from its own build and its own
+// file rather than from its arguments.
+struct InstalledProgram {
+  std::filesystem::path program;  // this program's file (/proc/self/exe)
+  std::string name;               // the product's name, for the texts
+  std::string identifier;         // the install marker's text
+  std::string version;            // the installed version
+  std::string_view pubkey;        // the build's own key, Base64 of the key file
+};
+
+// The privileged side. The folder it replaces is the one its own program
+// lives in, and only when that carries the install marker; a named folder
+// that is another one is refused. It reads the archive into memory once,
+// verifies it against the build's key and the signed version, refuses a
+// version that is not newer than its own, unpacks it next to the installed
+// folder (so that the new folder belongs to the administrator) and swaps it
+// in. Nothing the user's process unpacked is used, so a file changed after
+// that process checked it is refused. Writes the error text to standard
+// error; the exit status.
+int install_from_switch(const ElevatedInstall& what, const InstalledProgram& self);
 
 // Runs the privileged side through `elevator` ("pkexec") with the program
 // `helper`: argv only, no shell. Throws UpdateError with the helper's text.

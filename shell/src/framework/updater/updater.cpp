@@ -10,6 +10,7 @@
 
 #include "framework/updater/archive.h"
 #include "framework/updater/http.h"
+#include "framework/updater/install_folder.h"
 #include "framework/updater/semver.h"
 
 namespace fw::updater {
@@ -38,12 +39,12 @@ void write_private_file(const fs::path& path, std::string_view bytes) {
 
 // Unpacks into a new folder inside `staging`; the staging folder goes when
 // that fails.
-fs::path unpack_into(std::string_view archive, const fs::path& staging, const std::string& executable) {
+fs::path unpack_into(std::string_view archive, const fs::path& staging, const Options& options) {
   std::error_code ignored;
   try {
     fs::path unpacked = staging / "unpacked";
     fs::create_directory(unpacked);
-    return unpack(archive, unpacked, executable);
+    return unpack(archive, unpacked, options.executable, options.identifier);
   } catch (...) {
     fs::remove_all(staging, ignored);
     throw;
@@ -52,9 +53,11 @@ fs::path unpack_into(std::string_view archive, const fs::path& staging, const st
 
 }  // namespace
 
-Options Options::for_running_program(const std::string& name, const std::string& version,
+Options Options::for_running_program(const std::string& name, const std::string& identifier, const std::string& version,
                                      std::vector<std::string> arguments) {
   Options options;
+  options.name = name;
+  options.identifier = identifier;
   options.current_version = version;
   options.user_agent = name + "-Updater/" + version;
   std::error_code error;
@@ -100,6 +103,11 @@ std::optional<Release> Updater::check() const {
   throw *last;
 }
 
+std::optional<std::string> Updater::cannot_install() const {
+  if (is_install_folder(options_.install_folder, options_.executable, options_.identifier)) return std::nullopt;
+  return not_installed_text(options_.name);
+}
+
 std::string Updater::download(const Release& release) const {
   HttpAnswer answer = http_get(
       {release.url, "application/octet-stream", options_.user_agent, options_.proxy_for, kArchiveLimit, "update"});
@@ -117,15 +125,12 @@ void Updater::verify(const Release& release, std::string_view archive) const {
 
 void Updater::install(std::string_view archive, const Release& release) const {
   const fs::path& installed = options_.install_folder;
-  std::error_code error;
-  if (!fs::is_directory(fs::symlink_status(installed, error))) {
-    throw UpdateError("The installed application was not found at " + installed.string() + ".");
-  }
+  if (auto why = cannot_install()) throw UpdateError(*why);
   bool privileged =
       options_.privileged.value_or(::access(installed.parent_path().c_str(), W_OK | X_OK) != 0 && errno == EACCES);
   if (!privileged) {
     fs::path staging = make_staging_folder(installed);
-    fs::path incoming = unpack_into(archive, staging, options_.executable);
+    fs::path incoming = unpack_into(archive, staging, options_);
     install_unpacked(incoming, installed, staging, options_.moves);
     return;
   }
@@ -133,6 +138,7 @@ void Updater::install(std::string_view archive, const Release& release) const {
   // program run with administrator rights, which checks them itself before it
   // unpacks and swaps (a file of the user's may change after this check).
   fs::path staging = private_temporary_folder(options_.executable);
+  std::error_code error;
   try {
     ElevatedInstall what{staging / "update.tar.gz", staging / "update.minisig", release.version, installed};
     write_private_file(what.archive, archive);

@@ -26,6 +26,8 @@ inline constexpr const char* kTarget = "linux-x86_64";
 // Where the service works, and the system programs it uses. Tests change
 // these; the application takes `for_running_program`.
 struct Options {
+  std::string name;        // the product's name, for the user's texts
+  std::string identifier;  // the application's identifier, the install marker's text
   std::string current_version;
   std::string user_agent;
   std::string target = kTarget;
@@ -45,10 +47,10 @@ struct Options {
   std::function<std::optional<std::string>(const std::filesystem::path&, const std::vector<std::string>&)> restart =
       exec_program;
 
-  // The running program: its folder and file name, its product name and
-  // version (for the user agent "<name>-Updater/<version>") and the arguments
-  // it was started with (without the program name).
-  static Options for_running_program(const std::string& name, const std::string& version,
+  // The running program: its folder and file name, its product name,
+  // identifier and version (for the user agent "<name>-Updater/<version>")
+  // and the arguments it was started with (without the program name).
+  static Options for_running_program(const std::string& name, const std::string& identifier, const std::string& version,
                                      std::vector<std::string> arguments);
 };
 
@@ -66,14 +68,17 @@ class Updater {
   // The release when the feed announces a version above the running one;
   // nothing for "no content" (204) or a version not above it.
   std::optional<Release> check() const;
+  // Why this copy cannot be updated: it does not run from an install folder
+  // of its own (one that carries the install marker); nothing when it can.
+  std::optional<std::string> cannot_install() const;
   // The archive, in memory.
   std::string download(const Release& release) const;
   // The signature by the built-in key over the archive and, when required,
   // the version named in its trusted comment.
   void verify(const Release& release, std::string_view archive) const;
-  // Unpacks the archive and puts it in the place of the install folder.
-  // Where that needs administrator rights, the privileged step is handed the
-  // archive with the release's signature and version and verifies them again.
+  // Unpacks the archive and puts it in the place of the install folder,
+  // only when that is an install folder of its own (`cannot_install`). Where that needs administrator rights, the
+  // privileged step is handed the archive with the release's signature and version and verifies them again.
   void install(std::string_view archive, const Release& release) const;
   // Starts the installed program in place of this process; the failure text.
   std::optional<std::string> restart() const;

@@ -4,21 +4,26 @@
 #include "platform/file_services.h"
 
 #include <gdk/gdk.h>
-#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <map>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "framework/worker_pool.h"
+#include "platform/linux/stop_cancellable.h"
 
 namespace lumaro::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using linux_shell::StopCancellable;
 
 std::string take_message(GError*& error, const char* otherwise) {
   std::string text = error != nullptr ? error->message : otherwise;
@@ -56,84 +61,151 @@ void reveal_answered(GObject* source, GAsyncResult* result, gpointer data) {
   open_folder(call->folder);
 }
 
+// What a capture comes to when the app closes during it.
+CaptureRun abandoned() {
+  CaptureRun run;
+  run.error = "The screenshot was abandoned because the app is closing.";
+  return run;
+}
+
+// Every Response the portal sends a connection, by request path: a portal
+// older than "handle_token" names the path only in its reply, and may answer
+// before that reply is read, so no answer may be missed.
+struct PortalAnswer {
+  guint32 response = 2;
+  std::string uri;
+};
+using PortalAnswers = std::map<std::string, PortalAnswer>;
+
+void on_portal_response(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
+                        GVariant* parameters, gpointer data) {
+  PortalAnswer answer;
+  GVariant* results = nullptr;
+  g_variant_get(parameters, "(u@a{sv})", &answer.response, &results);
+  const gchar* uri = nullptr;
+  if (results != nullptr && g_variant_lookup(results, "uri", "&s", &uri)) answer.uri = uri;
+  if (results != nullptr) g_variant_unref(results);
+  static_cast<PortalAnswers*>(data)->insert_or_assign(path, answer);
+}
+
+void wake_context(GCancellable*, gpointer context) { g_main_context_wakeup(static_cast<GMainContext*>(context)); }
+
+CaptureRun portal_outcome(const PortalAnswer& answer) {
+  CaptureRun run;
+  run.temporary = false;  // the portal's file is the user's screenshot, not ours
+  if (answer.response == 0 && !answer.uri.empty()) {
+    gchar* path = g_filename_from_uri(answer.uri.c_str(), nullptr, nullptr);
+    if (path != nullptr) run.picture = path;
+    g_free(path);
+    run.succeeded = true;
+  } else {
+    run.succeeded = answer.response == 1;  // cancelled by the user: no picture
+  }
+  return run;
+}
+
+// Asks the portal for an interactive screenshot on `bus` and waits for its
+// answer in `context`, until the app closes (then the request is closed).
+// Nothing when no portal answers the call.
+std::optional<CaptureRun> ask_portal(GDBusConnection* bus, GMainContext* context, GCancellable* cancel) {
+  static std::atomic<unsigned> counter{0};
+  const std::string token = "lumaro" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+  std::string sender = g_dbus_connection_get_unique_name(bus) + 1;  // without the leading ':'
+  for (char& c : sender) {
+    if (c == '.') c = '_';
+  }
+  const std::string request = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
+  PortalAnswers answers;
+  const guint subscription = g_dbus_connection_signal_subscribe(
+      bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request", "Response", nullptr, nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE, on_portal_response, &answers, nullptr);
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+  g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(TRUE));
+  g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.portal.Desktop",
+                                                "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
+                                                "Screenshot", g_variant_new("(sa{sv})", "", &options),
+                                                G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancel, &error);
+  std::optional<CaptureRun> outcome;
+  if (reply == nullptr) {
+    g_clear_error(&error);
+    if (g_cancellable_is_cancelled(cancel)) outcome = abandoned();
+  } else {
+    const gchar* handle = nullptr;
+    g_variant_get(reply, "(&o)", &handle);
+    const std::string awaited = handle != nullptr ? handle : request;
+    g_variant_unref(reply);
+    // The user selects for as long as they like, unless the app closes.
+    const gulong woken = g_cancellable_connect(cancel, G_CALLBACK(wake_context), context, nullptr);
+    while (!answers.contains(awaited) && !g_cancellable_is_cancelled(cancel)) g_main_context_iteration(context, TRUE);
+    g_cancellable_disconnect(cancel, woken);
+    if (answers.contains(awaited)) {
+      outcome = portal_outcome(answers.at(awaited));
+    } else {
+      // Take the portal's dialog away too; sent before the connection is left.
+      g_dbus_connection_call(bus, "org.freedesktop.portal.Desktop", awaited.c_str(), "org.freedesktop.portal.Request",
+                             "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+      outcome = abandoned();
+    }
+  }
+  g_dbus_connection_signal_unsubscribe(bus, subscription);
+  return outcome;
+}
+
 // The Screenshot request of the desktop portal. Nothing when no portal
 // answers, so that a capture program is tried instead.
 std::optional<CaptureRun> portal_capture() {
+  StopCancellable cancel;
   GMainContext* context = g_main_context_new();
   g_main_context_push_thread_default(context);
   std::optional<CaptureRun> outcome;
   GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancel.get(), &error);
   if (bus == nullptr) {
     g_clear_error(&error);
+    if (cancel.cancelled()) outcome = abandoned();
   } else {
-    static std::atomic<unsigned> counter{0};
-    const std::string token = "lumaro" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    std::string sender = g_dbus_connection_get_unique_name(bus) + 1;  // without the leading ':'
-    for (char& c : sender) {
-      if (c == '.') c = '_';
-    }
-    const std::string request = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
-
-    // Every Response the portal sends this connection, by request path: a
-    // portal older than "handle_token" names the path only in its reply, and
-    // may answer before that reply is read, so no answer may be missed.
-    struct Answer {
-      guint32 response = 2;
-      std::string uri;
-    };
-    std::map<std::string, Answer> answers;
-    auto on_response = +[](GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
-                           GVariant* parameters, gpointer data) {
-      Answer answer;
-      GVariant* results = nullptr;
-      g_variant_get(parameters, "(u@a{sv})", &answer.response, &results);
-      const gchar* uri = nullptr;
-      if (results != nullptr && g_variant_lookup(results, "uri", "&s", &uri)) answer.uri = uri;
-      if (results != nullptr) g_variant_unref(results);
-      static_cast<std::map<std::string, Answer>*>(data)->insert_or_assign(path, answer);
-    };
-    const guint subscription = g_dbus_connection_signal_subscribe(
-        bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Request", "Response", nullptr, nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, on_response, &answers, nullptr);
-
-    GVariantBuilder options;
-    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-    g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(TRUE));
-    g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
-        "Screenshot", g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1,
-        nullptr, &error);
-    if (reply == nullptr) {
-      g_clear_error(&error);
-    } else {
-      const gchar* handle = nullptr;
-      g_variant_get(reply, "(&o)", &handle);
-      const std::string awaited = handle != nullptr ? handle : request;
-      g_variant_unref(reply);
-      // The user selects for as long as they like.
-      while (!answers.contains(awaited)) g_main_context_iteration(context, TRUE);
-      const Answer& answer = answers.at(awaited);
-      CaptureRun run;
-      run.temporary = false;  // the portal's file is the user's screenshot, not ours
-      if (answer.response == 0 && !answer.uri.empty()) {
-        gchar* path = g_filename_from_uri(answer.uri.c_str(), nullptr, nullptr);
-        if (path != nullptr) run.picture = path;
-        g_free(path);
-        run.succeeded = true;
-      } else {
-        run.succeeded = answer.response == 1;  // cancelled by the user: no picture
-      }
-      outcome = run;
-    }
-    g_dbus_connection_signal_unsubscribe(bus, subscription);
+    outcome = ask_portal(bus, context, cancel.get());
     g_object_unref(bus);
   }
   g_main_context_pop_thread_default(context);
   g_main_context_unref(context);
   return outcome;
+}
+
+// Runs a capture program and waits for it to end. When the pool this runs on
+// stops (the app is closing), the program and whatever it started are killed.
+CaptureRun run_capture_program(std::vector<std::string> command, const fs::path& output) {
+  CaptureRun run;
+  run.picture = output;
+  std::vector<gchar*> argv;
+  for (auto& part : command) argv.push_back(part.data());
+  argv.push_back(nullptr);
+  GPid pid = 0;
+  GError* error = nullptr;
+  // In a process group of its own, so that one signal reaches its children.
+  auto own_group = +[](gpointer) { ::setpgid(0, 0); };
+  if (!g_spawn_async(nullptr, argv.data(), nullptr,
+                     static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL), own_group,
+                     nullptr, &pid, &error)) {
+    run.error = take_message(error, "The screen capture program could not be started.");
+    return run;
+  }
+  int status = 0;
+  {
+    std::stop_callback kill_on_stop(fw::WorkerPool::current_stop(), [pid] { ::kill(-pid, SIGKILL); });
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && fw::WorkerPool::current_stop().stop_requested()) {
+    return abandoned();
+  }
+  run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
 }
 
 // Interactive capture programs of the common desktops, each told to let the
@@ -188,65 +260,35 @@ class DesktopFileServices final : public FileServices {
     g_object_unref(bus);
   }
 
-  std::optional<std::string> open_viewer(const fs::path& file, std::function<void()> ended) override {
+  std::optional<std::string> open_viewer(const fs::path& file) override {
     gchar* content_type = g_content_type_guess(file.filename().c_str(), nullptr, 0, nullptr);
     GAppInfo* viewer = g_app_info_get_default_for_type(content_type, FALSE);
     g_free(content_type);
     if (viewer == nullptr) return "No application is set to open this type of file.";
     gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
     GList uris{uri, nullptr, nullptr};
-    GPid pid = 0;
     GError* error = nullptr;
     GAppLaunchContext* context = launch_context();
-    gboolean started = FALSE;
-    if (G_IS_DESKTOP_APP_INFO(viewer)) {
-      // Not reaped by GLib, so that the wait below sees the viewer's end.
-      started = g_desktop_app_info_launch_uris_as_manager(
-          G_DESKTOP_APP_INFO(viewer), &uris, context,
-          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
-          [](GDesktopAppInfo*, GPid launched, gpointer data) { *static_cast<GPid*>(data) = launched; }, &pid, &error);
-    } else {
-      started = g_app_info_launch_uris(viewer, &uris, context, &error);
-    }
+    // GLib reaps what it starts; nothing here waits for the viewer.
+    const gboolean started = g_app_info_launch_uris(viewer, &uris, context, &error);
     if (context != nullptr) g_object_unref(context);
     g_object_unref(viewer);
     g_free(uri);
     if (!started) return take_message(error, "The viewer could not be started.");
-    // A viewer started over D-Bus activation has no process of ours to wait
-    // for; its copy stays in the cache like one whose viewer was killed.
-    if (pid <= 0) return std::nullopt;
-    std::thread([pid, ended = std::move(ended)] {
-      int status = 0;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      ended();
-    }).detach();
     return std::nullopt;
   }
 
   CaptureRun capture_screen(const fs::path& output) override {
     if (auto portal = portal_capture()) return *portal;
-    CaptureRun run;
-    run.picture = output;
     std::vector<std::string> command = capture_command(output);
     if (command.empty()) {
+      CaptureRun run;
       run.error =
           "No screen capture program was found. Install gnome-screenshot, spectacle, xfce4-screenshooter, scrot or "
           "maim.";
       return run;
     }
-    std::vector<gchar*> argv;
-    for (auto& part : command) argv.push_back(part.data());
-    argv.push_back(nullptr);
-    gint status = 0;
-    GError* error = nullptr;
-    if (!g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr, nullptr, nullptr,
-                      &status, &error)) {
-      run.error = take_message(error, "The screen capture program could not be started.");
-      return run;
-    }
-    run.succeeded = g_spawn_check_wait_status(status, nullptr) != FALSE;
-    return run;
+    return run_capture_program(std::move(command), output);
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include "platform/linux/stop_cancellable.h"
+
 namespace lumaro::linux_shell {
 namespace {
 
@@ -28,11 +30,14 @@ std::string take_message(GError* error) {
   return message;
 }
 
+// Every call runs on the blocking pool and gives up when it stops (a keyring
+// prompt left open as the app closes).
 class SecretServiceStore final : public platform::SecretStore {
  public:
   platform::SecretLookup lookup(const std::string& service, const std::string& account) override {
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(generic_password(), nullptr, &error, "service",
+    StopCancellable cancel;
+    SecretValue* value = secret_password_lookup_binary_sync(generic_password(), cancel.get(), &error, "service",
                                                             service.c_str(), "account", account.c_str(), nullptr);
     if (error != nullptr) return platform::SecretLookup::failed(take_message(error));
     if (value == nullptr) return platform::SecretLookup::missing();
@@ -48,7 +53,8 @@ class SecretServiceStore final : public platform::SecretStore {
     SecretValue* value = secret_value_new(data.data(), static_cast<gssize>(data.size()), "text/plain");
     std::string label = service + " " + account;
     GError* error = nullptr;
-    secret_password_store_binary_sync(generic_password(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr,
+    StopCancellable cancel;
+    secret_password_store_binary_sync(generic_password(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, cancel.get(),
                                       &error, "service", service.c_str(), "account", account.c_str(), nullptr);
     secret_value_unref(value);
     if (error != nullptr) return take_message(error);
@@ -57,8 +63,9 @@ class SecretServiceStore final : public platform::SecretStore {
 
   std::optional<std::string> remove(const std::string& service, const std::string& account) override {
     GError* error = nullptr;
+    StopCancellable cancel;
     // Nothing to delete is no error: the call then returns false without one.
-    secret_password_clear_sync(generic_password(), nullptr, &error, "service", service.c_str(), "account",
+    secret_password_clear_sync(generic_password(), cancel.get(), &error, "service", service.c_str(), "account",
                                account.c_str(), nullptr);
     if (error != nullptr) return take_message(error);
     return std::nullopt;
