@@ -22,10 +22,9 @@ void fail(const char* what, std::string_view input) {
 }
 
 bool known_error(const std::string& error) {
-  for (const char* text : {"Invalid request address",
-                           "Request does not belong to the configured platform or authentication service",
-                           "Invalid server address",
-                           "Server addresses require HTTPS or a loopback development address"}) {
+  for (const char* text :
+       {"Invalid request address", "Request does not belong to the configured platform or authentication service",
+        "Invalid server address", "Server addresses require HTTPS or a loopback development address"}) {
     if (error == text) return true;
   }
   return false;

@@ -1,10 +1,10 @@
 // Packs the built web UI into the asset table embedded in the executable.
-#include <cstdio>
-#include <fstream>
+#include "framework/asset_pack.h"
 
 #include <sodium.h>
 
-#include "framework/asset_pack.h"
+#include <cstdio>
+#include <fstream>
 
 int main(int argc, char** argv) {
   if (argc != 3) {

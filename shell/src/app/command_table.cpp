@@ -2,11 +2,11 @@
 
 #include "app/menu.h"
 #include "app/window_commands.h"
-#include "tools/tool_commands.h"
 #include "bridge/auth_callback_commands.h"
 #include "bridge/auth_session_commands.h"
 #include "bridge/platform_commands.h"
 #include "files/file_commands.h"
+#include "tools/tool_commands.h"
 
 namespace lumaro {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/configuration.h"
 
-#include "app/build_settings.h"
 #include "app/command_table.h"
+#include "common/build_settings.h"
 #include "framework/builtin_commands.h"
 
 namespace lumaro {
@@ -52,7 +52,8 @@ Configuration build_configuration(std::span<const std::uint8_t> assets) {
   c.window.frame_origins = {build::kRemoteBrowserOrigin};
   c.content_policy = content_policy({build::kModelLogoHost, build::kConnectorLogoHost, build::kPaymentDomain,
                                      build::kAnalyticsHostEu, build::kAnalyticsHostUs, build::kRemoteBrowserOrigin});
-  if (*build::kUpdatePublicKey != '\0') c.updater = UpdaterSettings{{build::kUpdateEndpoint}, build::kUpdatePublicKey, true};
+  if (*build::kUpdatePublicKey != '\0')
+    c.updater = UpdaterSettings{{build::kUpdateEndpoint}, build::kUpdatePublicKey, true};
   c.assets = assets;
   c.commands = application_commands();
   for (auto& command : fw::builtin_commands()) c.commands.push_back(std::move(command));

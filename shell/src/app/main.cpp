@@ -6,12 +6,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <system_error>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "app/build_settings.h"
 #include "app/configuration.h"
 #include "app/embedded_assets.h"
 #include "app/hooks.h"
@@ -21,9 +20,10 @@
 #include "bridge/auth_callbacks.h"
 #include "bridge/auth_session_reads.h"
 #include "bridge/platform_requests.h"
+#include "common/build_settings.h"
 #include "framework/updater/updater.h"
-#include "platform/linux/gtk_shell.h"
 #include "platform/file_services.h"
+#include "platform/linux/gtk_shell.h"
 #include "platform/linux/libsecret_store.h"
 #include "platform/proxy_resolver.h"
 #include "tools/tool_protocol.h"
@@ -83,8 +83,8 @@ void register_update_service(fw::App& app, const lumaro::UpdaterSettings& settin
 
 void register_state(fw::App& app) {
   app.state().manage(std::make_shared<lumaro::UpdateStatus>());
-  platform_requests = std::make_shared<lumaro::PlatformRequests>(
-      lumaro::BrokerOptions{lumaro::platform::desktop_proxy_resolver()});
+  platform_requests =
+      std::make_shared<lumaro::PlatformRequests>(lumaro::BrokerOptions{lumaro::platform::desktop_proxy_resolver()});
   app.state().manage(platform_requests);
   app.state().manage(std::make_shared<lumaro::AuthSessionReads>(lumaro::linux_shell::make_secret_service_store()));
   app.state().manage(std::make_shared<lumaro::AuthCallbacks>());
@@ -106,7 +106,9 @@ fw::ShellConfig assemble(lumaro::Configuration& c, std::vector<std::string> argu
     register_state(app);
   };
   shell.schemes[lumaro::kToolScheme] = lumaro::handle_protocol;
-  shell.hooks.menu_builder = [updater = c.updater.has_value()](fw::App& app) { return lumaro::menu::build(app, updater); };
+  shell.hooks.menu_builder = [updater = c.updater.has_value()](fw::App& app) {
+    return lumaro::menu::build(app, updater);
+  };
   shell.hooks.menu_selected = lumaro::menu::dispatch;
   shell.hooks.window_event = lumaro::hooks::window_event;
   shell.hooks.page_left = lumaro::hooks::page_left;
@@ -124,14 +126,17 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], fw::updater::kInstallSwitch) == 0) {
     std::error_code error;
     std::string self = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
-    return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, lumaro::build::kUpdatePublicKey, self);
+    return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, lumaro::build::kUpdatePublicKey,
+                                            self);
   }
   auto configuration = configuration_on_large_stack();
   if (!configuration) return 101;
   lumaro::linux_shell::RunOptions options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
-    else options.arguments.emplace_back(argv[i]);
+    if (std::strcmp(argv[i], "--automation") == 0)
+      options.automation = true;
+    else
+      options.arguments.emplace_back(argv[i]);
   }
   // Tests shorten the wait for a tool's app data answer; only automated runs listen.
   if (const char* expiry = std::getenv("LUMARO_TEST_TOOL_STATE_EXPIRY_MS"); expiry && options.automation) {

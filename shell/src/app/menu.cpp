@@ -24,16 +24,16 @@ fw::MenuItem submenu(std::string id, std::string label, std::vector<fw::MenuItem
 
 std::vector<fw::MenuItem> build(fw::App&, bool updater) {
   return {
-      submenu("application", "Lumaro",
-              {item("about", "About Lumaro"), item("updates", "Check for Updates…", {}, updater), separator(),
-               item("settings", "Settings…", "<Control>comma"), separator(),
-               item("system.quit", "Quit", "<Control>q")}),
+      submenu(
+          "application", "Lumaro",
+          {item("about", "About Lumaro"), item("updates", "Check for Updates…", {}, updater), separator(),
+           item("settings", "Settings…", "<Control>comma"), separator(), item("system.quit", "Quit", "<Control>q")}),
       submenu("agent", "Agent",
               {item("pause", "Pause Agent"), separator(), item("new-side-chat", "New Side Chat", "<Control>n"),
                item("search", "Search", "<Control>k")}),
       submenu("edit", "Edit",
-              {item("system.undo", "Undo", "<Control>z"), item("system.redo", "Redo", "<Shift><Control>z"),
-               separator(), item("system.cut", "Cut", "<Control>x"), item("system.copy", "Copy", "<Control>c"),
+              {item("system.undo", "Undo", "<Control>z"), item("system.redo", "Redo", "<Shift><Control>z"), separator(),
+               item("system.cut", "Cut", "<Control>x"), item("system.copy", "Copy", "<Control>c"),
                item("system.paste", "Paste", "<Control>v"), item("system.select-all", "Select All", "<Control>a")}),
       submenu("window", "Window",
               {item("system.minimize", "Minimize"), item("system.maximize", "Maximize"),

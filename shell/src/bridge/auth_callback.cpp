@@ -38,8 +38,9 @@ bool valid_token(const std::string& text) {
 
 std::optional<std::string> set_request(fw::App& app, const std::string& request_id, const std::string& state) {
   if (!valid_token(request_id) || !valid_token(state)) return std::string(kInvalidRequest);
-  bool usable = app.state().get<AuthCallbacks>().pending.with(
-      [&](std::optional<PendingSignIn>& pending) { pending = PendingSignIn{request_id, state}; });
+  bool usable = app.state().get<AuthCallbacks>().pending.with([&](std::optional<PendingSignIn>& pending) {
+    pending = PendingSignIn{request_id, state};
+  });
   if (!usable) return std::string(kStateUnavailable);
   return std::nullopt;
 }

@@ -7,8 +7,10 @@ namespace {
 
 // Resolves with null, or rejects with the error text.
 void settle(fw::CommandContext& ctx, const std::optional<std::string>& error) {
-  if (error) ctx.responder().reject(*error);
-  else ctx.responder().resolve();
+  if (error)
+    ctx.responder().reject(*error);
+  else
+    ctx.responder().resolve();
 }
 
 }  // namespace
@@ -22,7 +24,9 @@ std::vector<fw::CommandSpec> auth_callback_commands() {
          settle(ctx, auth_callback::set_request(ctx.app, request_id, state));
        }},
       {"clear_desktop_auth_request", fw::Runs::MainThread,
-       [](fw::CommandContext& ctx) { settle(ctx, auth_callback::clear_request(ctx.app, ctx.args.string("requestId"))); }},
+       [](fw::CommandContext& ctx) {
+         settle(ctx, auth_callback::clear_request(ctx.app, ctx.args.string("requestId")));
+       }},
   };
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/guarded.h"
+#include "common/guarded.h"
 
 namespace lumaro {
 

@@ -16,8 +16,7 @@ std::vector<fw::CommandSpec> auth_session_commands() {
   return {
       {"read_auth_session", fw::Runs::Async,
        [](fw::CommandContext& ctx) {
-         auth_session::read(reads(ctx), ctx.app.blocking_pool(), service(ctx), ctx.args.string("key"),
-                            ctx.responder());
+         auth_session::read(reads(ctx), ctx.app.blocking_pool(), service(ctx), ctx.args.string("key"), ctx.responder());
        }},
       {"write_auth_session", fw::Runs::Async,
        [](fw::CommandContext& ctx) {

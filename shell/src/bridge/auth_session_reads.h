@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "bridge/deadline_timer.h"
-#include "bridge/guarded.h"
 #include "bridge/shared_read.h"
+#include "common/guarded.h"
 #include "platform/secret_store.h"
 
 namespace lumaro {
@@ -20,7 +20,8 @@ struct AuthSessionReads {
   using Item = std::pair<std::string, std::string>;  // (service, account)
   static constexpr Clock::duration kTimeout = std::chrono::seconds(30);
 
-  explicit AuthSessionReads(std::shared_ptr<platform::SecretStore> secret_store, Clock::duration read_timeout = kTimeout)
+  explicit AuthSessionReads(std::shared_ptr<platform::SecretStore> secret_store,
+                            Clock::duration read_timeout = kTimeout)
       : store(std::move(secret_store)), timeout(read_timeout) {}
 
   const std::shared_ptr<platform::SecretStore> store;

@@ -80,8 +80,10 @@ void start_lookup(AuthSessionReads& reads, fw::WorkerPool& blocking, const Item&
 void change(fw::WorkerPool& blocking, fw::Responder responder, std::function<std::optional<std::string>()> work) {
   blocking.post([responder = std::move(responder), work = std::move(work)] {
     try {
-      if (auto error = work()) responder.reject(*error);
-      else responder.resolve();
+      if (auto error = work())
+        responder.reject(*error);
+      else
+        responder.resolve();
     } catch (const std::exception& failure) {
       responder.reject(failure.what());
     }

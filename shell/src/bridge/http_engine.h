@@ -2,12 +2,12 @@
 // network thread; no thread per request and no worker blocked for a transfer.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <curl/curl.h>
 
 #include "bridge/http_transfer.h"
 
@@ -47,7 +47,7 @@ class HttpEngine {
   std::mutex mutex_;  // guards incoming_ only
   std::vector<std::unique_ptr<Transfer>> incoming_;
   std::vector<std::unique_ptr<Transfer>> running_;  // network thread only
-  bool stopped_ = false;  // guarded by mutex_
+  bool stopped_ = false;                            // guarded by mutex_
   std::once_flag started_;
   std::jthread thread_;
 };

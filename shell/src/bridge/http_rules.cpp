@@ -8,12 +8,13 @@ namespace lumaro::http_rules {
 namespace {
 
 constexpr std::array<std::string_view, 5> kMethods = {"GET", "POST", "PUT", "DELETE", "PATCH"};
-constexpr std::array<std::string_view, 8> kHeaders = {
-    "accept",        "accept-language", "apikey",      "authorization",
-    "content-type",  "if-match",        "x-client-info", "x-supabase-api-version"};
+constexpr std::array<std::string_view, 8> kHeaders = {"accept",        "accept-language",       "apikey",
+                                                      "authorization", "content-type",          "if-match",
+                                                      "x-client-info", "x-supabase-api-version"};
 
 bool is_tchar(unsigned char c) {
-  return std::isalnum(c) != 0 || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+  return std::isalnum(c) != 0 ||
+         std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::string lower(std::string_view text) {
@@ -36,7 +37,8 @@ bool printable(std::string_view value) {
 }  // namespace
 
 bool is_token(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && is_tchar(c); });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && is_tchar(c); });
 }
 
 std::optional<std::string> method_error(std::string_view method) {
@@ -52,8 +54,7 @@ std::optional<std::string> header_error(std::string_view name) {
 }
 
 bool valid_header_value(std::string_view value) {
-  return std::all_of(value.begin(), value.end(),
-                     [](unsigned char c) { return c == '\t' || (c >= 0x20 && c != 0x7F); });
+  return std::all_of(value.begin(), value.end(), [](unsigned char c) { return c == '\t' || (c >= 0x20 && c != 0x7F); });
 }
 
 void ResponseHead::add_line(std::string_view line) {

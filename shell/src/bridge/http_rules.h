@@ -2,11 +2,10 @@
 // values) and to what comes back (the response head handed to the web UI).
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace lumaro::http_rules {
 

@@ -88,8 +88,8 @@ bool Transfer::set_client_options(const HttpTimeouts& timeouts) {
   CURL* e = easy_;
   return set(e, CURLOPT_ERRORBUFFER, error_) && set(e, CURLOPT_URL, request_.url.c_str()) &&
          set(e, CURLOPT_PROTOCOLS_STR, "http,https") && set(e, CURLOPT_NOSIGNAL, 1L) &&
-         set(e, CURLOPT_FORBID_REUSE, 1L) && set(e, CURLOPT_FRESH_CONNECT, 1L) &&
-         set(e, CURLOPT_FOLLOWLOCATION, 0L) && set(e, CURLOPT_HTTP_CONTENT_DECODING, 0L) &&
+         set(e, CURLOPT_FORBID_REUSE, 1L) && set(e, CURLOPT_FRESH_CONNECT, 1L) && set(e, CURLOPT_FOLLOWLOCATION, 0L) &&
+         set(e, CURLOPT_HTTP_CONTENT_DECODING, 0L) &&
          set(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count())) &&
          set(e, CURLOPT_PROXY, request_.proxy.c_str()) && set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
          set(e, CURLOPT_BUFFERSIZE, kReceiveBuffer) && set(e, CURLOPT_HTTPHEADER, header_list_) &&

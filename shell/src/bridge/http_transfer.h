@@ -3,21 +3,21 @@
 // decompression, no redirects, the system trust store, the proxy given.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include <curl/curl.h>
-#include <nlohmann/json.hpp>
-
 #include "bridge/cancel_signal.h"
 #include "bridge/http_rules.h"
-#include "bridge/result.h"
+#include "common/result.h"
 
 namespace lumaro {
 

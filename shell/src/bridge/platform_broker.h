@@ -6,16 +6,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "bridge/network_request.h"
 #include "bridge/platform_requests.h"
-#include "framework/outbox.h"
 #include "framework/invocation.h"
+#include "framework/outbox.h"
 
 namespace lumaro {
 

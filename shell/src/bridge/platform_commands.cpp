@@ -28,8 +28,7 @@ void platform_request(fw::CommandContext& ctx) {
   NetworkRequest request = read_network_request(command, ctx.args.value("request"));
   auto channel = ctx.app.channel(ctx.invocation.caller, ctx.args.value("channel"));
   if (!channel) throw fw::ArgumentError(fw::argument_error_text(command, "channel", "expected a command channel"));
-  serve_platform_request(ctx.app.state().get<PlatformRequests>(), request, response_channel(*channel),
-                         ctx.responder());
+  serve_platform_request(ctx.app.state().get<PlatformRequests>(), request, response_channel(*channel), ctx.responder());
 }
 
 void cancel_request(fw::CommandContext& ctx) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/build_settings.h"
+#include "common/build_settings.h"
 
 namespace lumaro {
 namespace {
@@ -44,8 +44,7 @@ std::optional<PlatformConfig> parse_document(std::string_view document) {
 // Unicode White_Space code points.
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Decodes one UTF-8 sequence at `at`; returns the code point and its length,

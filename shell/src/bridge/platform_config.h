@@ -5,13 +5,12 @@
 // which secure-storage keys the web UI may use. All are pure functions.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
-#include "bridge/result.h"
+#include "common/result.h"
 #include "url/whatwg_url.h"
 
 namespace lumaro {

@@ -33,7 +33,6 @@ void RequestRegistry::cancel_page(const fw::PageRef& page) {
 
 void RequestRegistry::remove(const std::string& id) { active_.erase(id); }
 
-PlatformRequests::PlatformRequests(BrokerOptions options)
-    : options_(std::move(options)), engine_(options_.timeouts) {}
+PlatformRequests::PlatformRequests(BrokerOptions options) : options_(std::move(options)), engine_(options_.timeouts) {}
 
 }  // namespace lumaro

@@ -11,7 +11,7 @@
 #include "bridge/cancel_signal.h"
 #include "bridge/http_engine.h"
 #include "bridge/platform_config.h"
-#include "bridge/result.h"
+#include "common/result.h"
 #include "framework/outbox.h"
 #include "platform/proxy_resolver.h"
 

@@ -8,9 +8,12 @@ void SharedRead::join(fw::Responder responder) {
   std::optional<fw::Outcome> now;
   {
     std::lock_guard lock(mutex_);
-    if (outcome_) now = outcome_;
-    else if (expired_) now = fw::Outcome::failure(auth_session::kTimedOut);
-    else waiting_.push_back(std::move(responder));
+    if (outcome_)
+      now = outcome_;
+    else if (expired_)
+      now = fw::Outcome::failure(auth_session::kTimedOut);
+    else
+      waiting_.push_back(std::move(responder));
   }
   if (now) responder.settle(std::move(*now));
 }

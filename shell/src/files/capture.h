@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/result.h"
+#include "common/result.h"
 
 namespace lumaro::files {
 

@@ -184,9 +184,9 @@ std::string numbered_name(const std::string& name, std::uint32_t attempt) {
 }
 
 bool previewable(const std::string& name) {
-  static constexpr std::array<std::string_view, 20> kExtensions = {
-      "pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "rtf", "txt", "csv",
-      "png", "jpg", "jpeg", "gif", "webp", "mp3", "m4a", "wav", "mp4", "mov"};
+  static constexpr std::array<std::string_view, 20> kExtensions = {"pdf",  "doc", "docx", "xls", "xlsx", "ppt",  "pptx",
+                                                                   "rtf",  "txt", "csv",  "png", "jpg",  "jpeg", "gif",
+                                                                   "webp", "mp3", "m4a",  "wav", "mp4",  "mov"};
   std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
   std::string extension = name.substr(dot + 1);

@@ -1,3 +1,6 @@
+#include <brotli/encode.h>
+#include <sodium.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -5,9 +8,6 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
-
-#include <brotli/encode.h>
-#include <sodium.h>
 
 #include "framework/asset_pack.h"
 
@@ -23,8 +23,8 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes) {
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16);
   std::size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                             bytes.data(), &size, out.data())) {
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(),
+                             &size, out.data())) {
     throw std::runtime_error("brotli compression failed");
   }
   out.resize(size);

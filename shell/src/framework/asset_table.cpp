@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include <brotli/decode.h>
+
+#include <algorithm>
 
 #include "framework/asset_pack.h"
 
@@ -27,8 +27,10 @@ struct Reader {
     return v;
   }
   void skip(std::size_t words) {
-    if (!ok || (bytes.size() - at) / 4 < words) ok = false;
-    else at += words * 4;
+    if (!ok || (bytes.size() - at) / 4 < words)
+      ok = false;
+    else
+      at += words * 4;
   }
 };
 

@@ -24,22 +24,23 @@ std::vector<CommandSpec> notification_commands() {
   };
   // Desktop notifications need no permission of their own on this system.
   std::vector<CommandSpec> commands = {answer("is_permission_granted", true), answer("request_permission", "granted")};
-  commands.push_back({"notify", Runs::MainThread, returning([](CommandContext& ctx) -> json {
-                        const json& options = ctx.args.value("options");
-                        if (!options.is_object() || !options.contains("title") || !options["title"].is_string()) {
-                          throw ArgumentError(argument_error_text(ctx.invocation.command, "options", "expected a title"));
-                        }
-                        if (options.contains("body") && !options["body"].is_string()) {
-                          throw ArgumentError(argument_error_text(ctx.invocation.command, "options", "body must be text"));
-                        }
-                        const std::string body = options.value("body", std::string());
-                        const std::string extra = options.value("extra", json(nullptr)).dump();
-                        if (auto error = ctx.app.desktop().notify(options["title"].get<std::string>(), body, extra)) {
-                          throw CommandError(*error);
-                        }
-                        return nullptr;
-                      }),
-                      scope});
+  commands.push_back(
+      {"notify", Runs::MainThread, returning([](CommandContext& ctx) -> json {
+         const json& options = ctx.args.value("options");
+         if (!options.is_object() || !options.contains("title") || !options["title"].is_string()) {
+           throw ArgumentError(argument_error_text(ctx.invocation.command, "options", "expected a title"));
+         }
+         if (options.contains("body") && !options["body"].is_string()) {
+           throw ArgumentError(argument_error_text(ctx.invocation.command, "options", "body must be text"));
+         }
+         const std::string body = options.value("body", std::string());
+         const std::string extra = options.value("extra", json(nullptr)).dump();
+         if (auto error = ctx.app.desktop().notify(options["title"].get<std::string>(), body, extra)) {
+           throw CommandError(*error);
+         }
+         return nullptr;
+       }),
+       scope});
   return commands;
 }
 
@@ -51,7 +52,8 @@ std::vector<CommandSpec> builtin_commands() {
   commands.push_back(app_query("version", [](App& app) { return app.info().version; }));
   commands.push_back(app_query("identifier", [](App& app) { return app.info().identifier; }));
   commands.push_back({"listen", Runs::MainThread, returning([](CommandContext& ctx) -> json {
-                        ctx.app.events().listen(ctx.invocation.caller.webview, ctx.args.string("event"), listener_id(ctx));
+                        ctx.app.events().listen(ctx.invocation.caller.webview, ctx.args.string("event"),
+                                                listener_id(ctx));
                         return nullptr;
                       }),
                       "event"});

@@ -1,8 +1,8 @@
 #include "framework/call_request.h"
 
-#include <cctype>
-
 #include <sodium.h>
+
+#include <cctype>
 
 namespace fw {
 

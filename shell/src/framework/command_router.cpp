@@ -10,7 +10,8 @@ std::string acl_error_text(const std::string& command) { return "Command " + com
 CommandRouter::CommandRouter(std::vector<CommandSpec> commands, std::vector<Capability> capabilities, Executor async)
     : commands_(std::move(commands)), capabilities_(std::move(capabilities)), async_(std::move(async)) {
   for (std::size_t i = 0; i < commands_.size(); ++i) {
-    if (!index_.emplace(invoke_name(commands_[i]), i).second) throw std::logic_error("duplicate command " + invoke_name(commands_[i]));
+    if (!index_.emplace(invoke_name(commands_[i]), i).second)
+      throw std::logic_error("duplicate command " + invoke_name(commands_[i]));
   }
 }
 

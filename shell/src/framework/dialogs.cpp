@@ -38,14 +38,14 @@ void show(App& app, MessageDialog dialog) {
 
 bool ask(App& app, MessageDialog dialog, std::string accept, std::string decline) {
   auto answer = std::make_shared<Answer>();
-  app.runtime().post_main([&app, answer, dialog = std::move(dialog), accept = std::move(accept),
-                           decline = std::move(decline)] {
-    auto error = app.desktop().ask(dialog, accept, decline, [answer](bool accepted) { answer->set(accepted); });
-    if (error) {
-      std::fprintf(stderr, "Unable to show the dialog \"%s\": %s\n", dialog.title.c_str(), error->c_str());
-      answer->set(false);
-    }
-  });
+  app.runtime().post_main(
+      [&app, answer, dialog = std::move(dialog), accept = std::move(accept), decline = std::move(decline)] {
+        auto error = app.desktop().ask(dialog, accept, decline, [answer](bool accepted) { answer->set(accepted); });
+        if (error) {
+          std::fprintf(stderr, "Unable to show the dialog \"%s\": %s\n", dialog.title.c_str(), error->c_str());
+          answer->set(false);
+        }
+      });
   std::unique_lock lock(answer->mutex);
   answer->changed.wait(lock, WorkerPool::current_stop(), [&] { return answer->value.has_value(); });
   return answer->value.value_or(false);

@@ -4,10 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fw {
 
@@ -16,9 +15,9 @@ using json = nlohmann::json;
 // Who made a call. Filled in by the shell from where the message arrived,
 // never from anything the caller claims about itself.
 struct Caller {
-  std::string window;    // label of the calling webview's window
-  std::string webview;   // label of the calling webview
-  std::string origin;    // origin of the calling document
+  std::string window;   // label of the calling webview's window
+  std::string webview;  // label of the calling webview
+  std::string origin;   // origin of the calling document
   bool top_frame = false;
   std::uint64_t page = 0;  // the load of the calling webview's document when the call arrived
 };

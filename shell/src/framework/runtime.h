@@ -2,11 +2,10 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace fw {
 

@@ -29,14 +29,14 @@ struct WindowConfig {
   Rgb background;
   bool overlay_title_bar = false;
   int controls_x = 0, controls_y = 0;
-  bool developer_tools = false;  // the webview inspector
+  bool developer_tools = false;            // the webview inspector
   std::vector<std::string> frame_origins;  // origins besides the app's that frames of the page may show
 };
 
 struct MenuItem {
-  std::string id;            // action identifier; empty for a submenu or separator
-  std::string label;         // empty for a separator
-  std::string accelerator;   // GTK accelerator syntax, e.g. "<Control>comma"
+  std::string id;           // action identifier; empty for a submenu or separator
+  std::string label;        // empty for a separator
+  std::string accelerator;  // GTK accelerator syntax, e.g. "<Control>comma"
   bool enabled = true;
   std::vector<MenuItem> children;
 };

@@ -4,8 +4,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 

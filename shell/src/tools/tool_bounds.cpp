@@ -23,8 +23,8 @@ std::optional<ToolBounds> clamp_bounds(const ToolBounds& b, double width, double
 std::optional<ToolBounds> bounds_from_json(const nlohmann::json& value) {
   if (!value.is_object()) return std::nullopt;
   ToolBounds bounds;
-  for (auto [key, field] : {std::pair{"x", &bounds.x}, {"y", &bounds.y}, {"width", &bounds.width},
-                            {"height", &bounds.height}}) {
+  for (auto [key, field] :
+       {std::pair{"x", &bounds.x}, {"y", &bounds.y}, {"width", &bounds.width}, {"height", &bounds.height}}) {
     if (!value.contains(key)) return std::nullopt;
     const auto& member = value[key];
     // The page's JSON writes NaN and the infinities as null: a rectangle,

@@ -112,9 +112,8 @@ fw::SchemeResponse state_response(const nlohmann::json& answer) {
     body.clear();
   }
   response.body.assign(body.begin(), body.end());
-  response.headers = {{"content-type", "application/json"},
-                      {"access-control-allow-origin", "*"},
-                      {"cache-control", "no-store"}};
+  response.headers = {
+      {"content-type", "application/json"}, {"access-control-allow-origin", "*"}, {"cache-control", "no-store"}};
   return response;
 }
 

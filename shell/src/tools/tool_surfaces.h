@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "bridge/guarded.h"
-#include "bridge/result.h"
+#include "common/guarded.h"
+#include "common/result.h"
 #include "framework/scheme.h"
 #include "tools/tool_state.h"
 

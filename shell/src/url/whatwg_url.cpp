@@ -31,9 +31,7 @@ constexpr int kEof = -1;
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_ascii_hex(int c) {
-  return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_ascii_hex(int c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool is_ascii_alnum(int c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
 char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 int hex_value(int c) {
@@ -57,12 +55,10 @@ bool in_encode_set(unsigned char c, EncodeSet set) {
     case EncodeSet::SpecialQuery:
       return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '\'';
     case EncodeSet::Path:
-      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' ||
-             c == '{' || c == '}';
+      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' || c == '{' || c == '}';
     case EncodeSet::Userinfo:
-      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' ||
-             c == '{' || c == '}' || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
-             (c >= '[' && c <= '^') || c == '|';
+      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' || c == '{' || c == '}' ||
+             c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || (c >= '[' && c <= '^') || c == '|';
   }
   return false;
 }
@@ -164,8 +160,23 @@ bool is_double_dot(std::string_view s) {
 
 bool is_forbidden_host_code_point(unsigned char c) {
   switch (c) {
-    case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
       return true;
     default:
       return false;
@@ -272,9 +283,7 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
   int piece_index = 0;
   int compress = -1;
   size_t pointer = 0;
-  auto c_at = [&](size_t p) -> int {
-    return p < input.size() ? static_cast<unsigned char>(input[p]) : kEof;
-  };
+  auto c_at = [&](size_t p) -> int { return p < input.size() ? static_cast<unsigned char>(input[p]) : kEof; };
   if (c_at(0) == ':') {
     if (c_at(1) != ':') return std::nullopt;
     pointer += 2;
@@ -397,8 +406,8 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
 // Runs libidn2 on one label; the error code is kept for the caller.
 std::optional<std::string> idn2_label(const std::string& label, int flags, int* error = nullptr) {
   char* out = nullptr;
-  int rc = idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(label.c_str()),
-                          reinterpret_cast<std::uint8_t**>(&out), flags);
+  int rc = idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(label.c_str()), reinterpret_cast<std::uint8_t**>(&out),
+                          flags);
   std::unique_ptr<char, decltype(&idn2_free)> owner(out, &idn2_free);
   if (error) *error = rc;
   if (rc != IDN2_OK || !out) return std::nullopt;
@@ -417,8 +426,8 @@ std::optional<std::string> idn2_unicode_label(const std::string& label) {
   // and only when none of them is present, so that ß, ς, ZWJ and ZWNJ keep
   // their non-transitional meaning.
   if (error != IDN2_DISALLOWED) return std::nullopt;
-  static constexpr std::string_view kDeviations[] = {
-      "\xC3\x9F", "\xCF\x82", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE1\xBA\x9E"};
+  static constexpr std::string_view kDeviations[] = {"\xC3\x9F", "\xCF\x82", "\xE2\x80\x8C", "\xE2\x80\x8D",
+                                                     "\xE1\xBA\x9E"};
   for (auto d : kDeviations)
     if (label.find(d) != std::string::npos) return std::nullopt;
   return idn2_label(label, base | IDN2_TRANSITIONAL);
@@ -702,8 +711,7 @@ std::string percent_decode(std::string_view input) {
   std::string out;
   out.reserve(input.size());
   for (size_t i = 0; i < input.size(); ++i) {
-    if (input[i] == '%' && i + 2 < input.size() && is_ascii_hex(input[i + 1]) &&
-        is_ascii_hex(input[i + 2])) {
+    if (input[i] == '%' && i + 2 < input.size() && is_ascii_hex(input[i + 1]) && is_ascii_hex(input[i + 2])) {
       out += static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2]));
       i += 2;
     } else {
@@ -736,9 +744,7 @@ std::optional<Url> Parser::run(std::string_view raw, const Url* base) {
   const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(input.size());
 
   auto shorten_path = [&url]() {
-    if (url.scheme_ == "file" && url.path_.size() == 1 &&
-        is_normalized_windows_drive_letter(url.path_[0]))
-      return;
+    if (url.scheme_ == "file" && url.path_.size() == 1 && is_normalized_windows_drive_letter(url.path_[0])) return;
     if (!url.path_.empty()) url.path_.pop_back();
   };
   auto remaining_starts_with = [&](std::ptrdiff_t pointer, char ch) {
@@ -898,8 +904,8 @@ std::optional<Url> Parser::run(std::string_view raw, const Url* base) {
               password_token_seen = true;
               continue;
             }
-            append_encoded(password_token_seen ? url.password_ : url.username_,
-                           static_cast<unsigned char>(ch), EncodeSet::Userinfo);
+            append_encoded(password_token_seen ? url.password_ : url.username_, static_cast<unsigned char>(ch),
+                           EncodeSet::Userinfo);
           }
           buffer.clear();
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special && c == '\\')) {
@@ -1068,8 +1074,7 @@ std::optional<Url> Parser::run(std::string_view raw, const Url* base) {
           } else if (is_single_dot(buffer) && !slash) {
             url.path_.emplace_back();
           } else if (!is_single_dot(buffer)) {
-            if (url.scheme_ == "file" && url.path_.empty() && is_windows_drive_letter(buffer))
-              buffer[1] = ':';
+            if (url.scheme_ == "file" && url.path_.empty() && is_windows_drive_letter(buffer)) buffer[1] = ':';
             url.path_.push_back(buffer);
           }
           buffer.clear();

@@ -2,8 +2,10 @@
 // XDG user directories, cache, applications and default handlers all live in
 // a temporary folder, and there is no session bus, so nothing of the user's
 // is read or touched.
-#include <gtest/gtest.h>
+#include "files/file_commands.h"
+
 #include <gio/gio.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,7 +23,6 @@
 
 #include "files/capture.h"
 #include "files/downloads.h"
-#include "files/file_commands.h"
 #include "framework/app.h"
 #include "platform/file_services.h"
 
@@ -255,16 +256,19 @@ TEST(FileManager, ShowsTheSavedFile) {
              "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
              "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-             "<policy context=\"default\"><allow send_destination=\"*\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+             "<policy context=\"default\"><allow send_destination=\"*\"/><allow eavesdrop=\"true\"/><allow "
+             "own=\"*\"/></policy></busconfig>\n");
   const std::string config_argument = "--config-file=" + config.string();
-  const gchar* argv[] = {"dbus-daemon", config_argument.c_str(), "--nofork", "--nopidfile", "--print-address=1", nullptr};
+  const gchar* argv[] = {"dbus-daemon", config_argument.c_str(), "--nofork",
+                         "--nopidfile", "--print-address=1",     nullptr};
   GPid daemon = 0;
   gint out = -1;
   ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
                                        nullptr, &daemon, nullptr, &out, nullptr, nullptr));
   // The daemon ends with this test, passed or failed.
-  std::unique_ptr<void, void (*)(void*)> stop_daemon(reinterpret_cast<void*>(static_cast<std::intptr_t>(daemon)),
-                                                     [](void* pid) { ::kill(static_cast<GPid>(reinterpret_cast<std::intptr_t>(pid)), SIGTERM); });
+  std::unique_ptr<void, void (*)(void*)> stop_daemon(
+      reinterpret_cast<void*>(static_cast<std::intptr_t>(daemon)),
+      [](void* pid) { ::kill(static_cast<GPid>(reinterpret_cast<std::intptr_t>(pid)), SIGTERM); });
   std::string address;
   char c = 0;
   while (::read(out, &c, 1) == 1 && c != '\n') address += c;
@@ -285,8 +289,8 @@ TEST(FileManager, ShowsTheSavedFile) {
       nullptr);
   static std::vector<std::string> shown;
   GDBusInterfaceVTable table{};
-  table.method_call = [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+  table.method_call = [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                         GDBusMethodInvocation* invocation, gpointer) {
     GVariantIter* uris = nullptr;
     const gchar* startup = nullptr;
     g_variant_get(parameters, "(as&s)", &uris, &startup);
@@ -298,10 +302,9 @@ TEST(FileManager, ShowsTheSavedFile) {
   ASSERT_NE(g_dbus_connection_register_object(service, "/org/freedesktop/FileManager1", node->interfaces[0], &table,
                                               nullptr, nullptr, nullptr),
             0u);
-  GVariant* owned = g_dbus_connection_call_sync(service, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), nullptr,
-                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  GVariant* owned = g_dbus_connection_call_sync(
+      service, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
   ASSERT_NE(owned, nullptr);
   g_variant_unref(owned);
 
@@ -441,16 +444,18 @@ void prepare_home() {
   write_text(config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
   const std::string log = (g_root / "log").string();
 
-  write_text(bin / "test-viewer",
-             "#!/bin/sh\necho \"$1\" >> " + log + "/viewer\nwhile [ ! -e " + log +
-                 "/close-viewer ]; do sleep 0.05; done\n",
-             true);
+  write_text(
+      bin / "test-viewer",
+      "#!/bin/sh\necho \"$1\" >> " + log + "/viewer\nwhile [ ! -e " + log + "/close-viewer ]; do sleep 0.05; done\n",
+      true);
   write_text(bin / "test-folder-opener", "#!/bin/sh\necho \"$1\" >> " + log + "/folder-opener\n", true);
   write_text(bin / "gnome-screenshot",
              "#!/bin/sh\necho \"$*\" > " + log + "/capture-arguments\nmode=$(cat " + log +
                  "/capture-mode)\n"
                  "case \"$mode\" in\n"
-                 "  write) cp " + (g_root / "picture.png").string() + " \"$3\" ;;\n"
+                 "  write) cp " +
+                 (g_root / "picture.png").string() +
+                 " \"$3\" ;;\n"
                  "  fail) exit 1 ;;\n"
                  "esac\nexit 0\n",
              true);

@@ -22,7 +22,14 @@ const SecretSchema* by_attributes() {
       "org.example.AnyProgram",
       SECRET_SCHEMA_DONT_MATCH_NAME,
       {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &schema;
 }
 
@@ -122,8 +129,9 @@ TEST_F(KeyringSessionTest, DataThatIsNotUtf8ReadsAsAnInvalidSavedSession) {
 }
 
 TEST_F(KeyringSessionTest, RefusedKeysAreRejectedAndTouchNothing) {
-  for (const std::string& refused : std::vector<std::string>{"orvanel.auth.sessionX", "orvanel.auth.session_x", "other.auth.session", "",
-                                    "orvanel.auth.session-" + std::string(108, 'a')}) {
+  for (const std::string& refused :
+       std::vector<std::string>{"orvanel.auth.sessionX", "orvanel.auth.session_x", "other.auth.session", "",
+                                "orvanel.auth.session-" + std::string(108, 'a')}) {
     EXPECT_EQ(write(refused, "value").error, kInvalidKey) << refused;
     EXPECT_EQ(read(refused).error, kInvalidKey) << refused;
     EXPECT_EQ(remove(refused).error, kInvalidKey) << refused;

@@ -1,9 +1,9 @@
+#include "framework/asset_pack.h"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 
 #include <string>
-
-#include "framework/asset_pack.h"
 
 namespace {
 

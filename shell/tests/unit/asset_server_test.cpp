@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "framework/asset_server.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "bridge/auth_callback.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "bridge/auth_callback.h"
 #include "bridge/auth_callbacks.h"
 #include "fake_runtime.h"
 
@@ -74,13 +75,14 @@ TEST_P(RegistrationTest, AcceptsOnlyOneTo256BytesOfTheBase64UrlAlphabet) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, RegistrationTest,
-    ::testing::Values(Registration{"Abc_123-xyz", "STATE_09-az", true}, Registration{std::string(256, 'r'), "s", true},
-                      Registration{std::string(257, 'r'), "s", false}, Registration{"r", "", false},
-                      Registration{"", "s", false}, Registration{"r", "abc=", false}, Registration{"r", "a.b", false},
-                      Registration{"r", "a b", false}, Registration{"r/", "s", false},
-                      Registration{"r", "\xC3\xA9", false}, Registration{"r", "a+b", false}));
+INSTANTIATE_TEST_SUITE_P(Pairs, RegistrationTest,
+                         ::testing::Values(Registration{"Abc_123-xyz", "STATE_09-az", true},
+                                           Registration{std::string(256, 'r'), "s", true},
+                                           Registration{std::string(257, 'r'), "s", false},
+                                           Registration{"r", "", false}, Registration{"", "s", false},
+                                           Registration{"r", "abc=", false}, Registration{"r", "a.b", false},
+                                           Registration{"r", "a b", false}, Registration{"r/", "s", false},
+                                           Registration{"r", "\xC3\xA9", false}, Registration{"r", "a+b", false}));
 
 TEST_F(AuthCallbackTest, ARefusedRegistrationLeavesTheEarlierOneInPlace) {
   ASSERT_EQ(callback::set_request(app, "first", "one"), std::nullopt);
@@ -139,7 +141,8 @@ TEST_F(AuthCallbackTest, TheRegistrationServesEveryMatchUntilClearedWithItsOwnId
 }
 
 TEST_F(AuthCallbackTest, AMatchWithoutAMainWindowStillWakesThePage) {
-  struct NoWindows : FakeRuntime {} bare;
+  struct NoWindows : FakeRuntime {
+  } bare;
   fw::App windowless{{"Lumaro", "1.16.34", "app.lumaro.desktop"}, bare};
   windowless.state().manage(std::make_shared<lumaro::AuthCallbacks>());
   windowless.events().listen("main", callback::kEvent, 1);

@@ -81,9 +81,12 @@ std::vector<Message> MainLoop::channel(std::int64_t id) {
 std::vector<std::string> summary(const std::vector<Message>& messages) {
   std::vector<std::string> out;
   for (const auto& m : messages) {
-    if (m.kind == "headers") out.push_back("headers " + std::to_string(m.value["status"].get<int>()));
-    else if (m.kind == "chunk") out.push_back("chunk " + m.bytes);
-    else out.push_back(m.kind);
+    if (m.kind == "headers")
+      out.push_back("headers " + std::to_string(m.value["status"].get<int>()));
+    else if (m.kind == "chunk")
+      out.push_back("chunk " + m.bytes);
+    else
+      out.push_back(m.kind);
   }
   return out;
 }
@@ -101,10 +104,11 @@ Broker::Broker(const std::string& origin, lumaro::HttpTimeouts timeouts)
   lumaro::BrokerOptions options;
   options.timeouts = timeouts;
   options.configuration = [origin] {
-    return lumaro::read_platform_config(nlohmann::json{{"platformUrl", origin},
-                                                       {"supabaseUrl", origin + "/project"},
-                                                       {"supabasePublishableKey", "sb_publishable_test"}}
-                                            .dump());
+    return lumaro::read_platform_config(nlohmann::json{
+        {"platformUrl", origin},
+        {"supabaseUrl", origin + "/project"},
+        {"supabasePublishableKey",
+         "sb_publishable_test"}}.dump());
   };
   app_.state().manage(std::make_shared<lumaro::PlatformRequests>(std::move(options)));
   auto commands = lumaro::platform_commands();

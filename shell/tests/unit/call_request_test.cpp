@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "framework/call_request.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,8 +11,9 @@ TEST(CallRequest, ReadsJsonArgumentsAndRawBodies) {
   EXPECT_EQ(plain->args["url"], "https://a");
   EXPECT_FALSE(plain->has_raw);
 
-  auto raw = fw::invocation_from_request(
-      {{"id", 2}, {"cmd", "save_download"}, {"raw", {{"body", "AAH+/w=="}, {"headers", {{"X-Filename", "a%20b.txt"}}}}}});
+  auto raw = fw::invocation_from_request({{"id", 2},
+                                          {"cmd", "save_download"},
+                                          {"raw", {{"body", "AAH+/w=="}, {"headers", {{"X-Filename", "a%20b.txt"}}}}}});
   ASSERT_TRUE(raw);
   EXPECT_TRUE(raw->has_raw);
   EXPECT_EQ(raw->raw.body, (std::vector<std::uint8_t>{0, 1, 254, 255}));

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "bridge/callback_url.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

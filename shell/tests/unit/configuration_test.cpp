@@ -1,16 +1,17 @@
+#include "app/configuration.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
 #include "app/command_table.h"
-#include "app/configuration.h"
 
 namespace {
 
 TEST(ContentPolicy, DirectivesInOrderWithNoRemoteScriptsAndNoPlatformConnections) {
-  std::string policy = lumaro::content_policy(
-      {"models.dev", "logos.composio.dev", "stripe.com", "eu.i.posthog.com", "us.i.posthog.com", "https://www.browserbase.com"});
+  std::string policy = lumaro::content_policy({"models.dev", "logos.composio.dev", "stripe.com", "eu.i.posthog.com",
+                                               "us.i.posthog.com", "https://www.browserbase.com"});
   EXPECT_EQ(policy,
             "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
             "img-src 'self' data: blob: https://models.dev https://logos.composio.dev https://*.stripe.com; "
@@ -31,12 +32,12 @@ TEST(Capability, CoversOnlyTheMainTopDocumentAndGrantsExactlyTheTable) {
   // Written out here, not derived from the table: a command added to the
   // table must be added here too before the page may call it.
   const std::set<std::string> expected = {
-      "allow-get-platform-config", "allow-platform-request", "allow-cancel-platform-request",
-      "allow-read-auth-session", "allow-write-auth-session", "allow-remove-auth-session",
-      "allow-set-desktop-auth-request", "allow-clear-desktop-auth-request", "allow-mount-interactive-tool",
-      "allow-update-interactive-tool", "allow-unmount-interactive-tool", "allow-resolve-interactive-tool-state",
-      "allow-save-download", "allow-preview-download", "allow-capture-screenshot", "allow-start-dictation",
-      "allow-window-action", "allow-set-native-appearance", "allow-open-external", "allow-set-agent-paused",
+      "allow-get-platform-config", "allow-platform-request", "allow-cancel-platform-request", "allow-read-auth-session",
+      "allow-write-auth-session", "allow-remove-auth-session", "allow-set-desktop-auth-request",
+      "allow-clear-desktop-auth-request", "allow-mount-interactive-tool", "allow-update-interactive-tool",
+      "allow-unmount-interactive-tool", "allow-resolve-interactive-tool-state", "allow-save-download",
+      "allow-preview-download", "allow-capture-screenshot", "allow-start-dictation", "allow-window-action",
+      "allow-set-native-appearance", "allow-open-external", "allow-set-agent-paused",
       // Of the framework's own operations only application information, events
       // and notifications: no dialogs, files, updates or window restyling.
       "app:allow-name", "app:allow-version", "app:allow-identifier", "event:allow-listen", "event:allow-unlisten",
@@ -47,17 +48,26 @@ TEST(Capability, CoversOnlyTheMainTopDocumentAndGrantsExactlyTheTable) {
 
 TEST(Capability, TheApplicationHasExactlyItsTwentyCommandsEachWhereItRuns) {
   using enum fw::Runs;
-  const std::map<std::string, fw::Runs> expected = {
-      {"get_platform_config", MainThread},      {"platform_request", Async},
-      {"cancel_platform_request", MainThread},  {"read_auth_session", Async},
-      {"write_auth_session", Async},            {"remove_auth_session", Async},
-      {"set_desktop_auth_request", MainThread}, {"clear_desktop_auth_request", MainThread},
-      {"mount_interactive_tool", Async},        {"update_interactive_tool", Async},
-      {"unmount_interactive_tool", Async},      {"resolve_interactive_tool_state", Async},
-      {"save_download", MainThread},            {"preview_download", MainThread},
-      {"capture_screenshot", Async},            {"start_dictation", Async},
-      {"window_action", MainThread},            {"set_native_appearance", MainThread},
-      {"open_external", MainThread},            {"set_agent_paused", MainThread}};
+  const std::map<std::string, fw::Runs> expected = {{"get_platform_config", MainThread},
+                                                    {"platform_request", Async},
+                                                    {"cancel_platform_request", MainThread},
+                                                    {"read_auth_session", Async},
+                                                    {"write_auth_session", Async},
+                                                    {"remove_auth_session", Async},
+                                                    {"set_desktop_auth_request", MainThread},
+                                                    {"clear_desktop_auth_request", MainThread},
+                                                    {"mount_interactive_tool", Async},
+                                                    {"update_interactive_tool", Async},
+                                                    {"unmount_interactive_tool", Async},
+                                                    {"resolve_interactive_tool_state", Async},
+                                                    {"save_download", MainThread},
+                                                    {"preview_download", MainThread},
+                                                    {"capture_screenshot", Async},
+                                                    {"start_dictation", Async},
+                                                    {"window_action", MainThread},
+                                                    {"set_native_appearance", MainThread},
+                                                    {"open_external", MainThread},
+                                                    {"set_agent_paused", MainThread}};
   std::map<std::string, fw::Runs> table;
   for (const auto& command : lumaro::application_commands()) {
     EXPECT_TRUE(table.emplace(command.name, command.runs).second) << "twice: " << command.name;

@@ -1,3 +1,5 @@
+#include "files/downloads.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "files/capture.h"
-#include "files/downloads.h"
 
 namespace {
 
@@ -43,13 +44,13 @@ TEST(RequestedName, DecodesAndNeutralisesHostileHeaderValues) {
       {".env", ".env"},
       {"a%0Ab.txt", "ab.txt"},
       {"a%00b%1F%7F.txt", "ab.txt"},
-      {"a%C2%85b%C2%9Fc", "abc"},                              // C1 controls go too
-      {"%E2%80%83spaced%E3%80%80", "spaced"},                    // Unicode white space is trimmed
-      {"%C3%A9t%C3%A9.txt", "\xC3\xA9t\xC3\xA9.txt"},             // été.txt
-      {"bad%FF.txt", "bad\xEF\xBF\xBD.txt"},                      // invalid UTF-8: U+FFFD
-      {"a&name=evil.sh", "a"},                                  // an unescaped "&" ends the value
+      {"a%C2%85b%C2%9Fc", "abc"},                      // C1 controls go too
+      {"%E2%80%83spaced%E3%80%80", "spaced"},          // Unicode white space is trimmed
+      {"%C3%A9t%C3%A9.txt", "\xC3\xA9t\xC3\xA9.txt"},  // été.txt
+      {"bad%FF.txt", "bad\xEF\xBF\xBD.txt"},           // invalid UTF-8: U+FFFD
+      {"a&name=evil.sh", "a"},                         // an unescaped "&" ends the value
       {"a%26b.txt", "a&b.txt"},
-      {"100%.txt", "100%.txt"},                                 // a stray "%" stays
+      {"100%.txt", "100%.txt"},  // a stray "%" stays
       {"%2", "%2"},
       {"x=y.txt", "x=y.txt"},
       {"\t%09tab.txt", "tab.txt"},
@@ -62,7 +63,9 @@ TEST(RequestedName, NeedsAHeaderOfVisibleAscii) {
   EXPECT_EQ(requested_name({{"x-other", "a.txt"}}), std::nullopt);
   EXPECT_EQ(name_from_header("caf\xC3\xA9.txt"), std::nullopt);
   EXPECT_EQ(name_from_header("a\nb.txt"), std::nullopt);
-  EXPECT_EQ(name_from_header("a\x7F" "b"), std::nullopt);
+  EXPECT_EQ(name_from_header("a\x7F"
+                             "b"),
+            std::nullopt);
 }
 
 TEST(NumberedName, PutsTheNumberBeforeTheLastExtension) {
@@ -72,9 +75,12 @@ TEST(NumberedName, PutsTheNumberBeforeTheLastExtension) {
     const char* numbered;
   };
   const Case cases[] = {
-      {"report.pdf", 0, "report.pdf"},       {"report.pdf", 1, "report (1).pdf"},
-      {"archive.tar.gz", 1, "archive.tar (1).gz"}, {".env", 1, ".env (1)"},
-      {"notes", 2, "notes (2)"},             {"trailing.", 1, "trailing (1)."},
+      {"report.pdf", 0, "report.pdf"},
+      {"report.pdf", 1, "report (1).pdf"},
+      {"archive.tar.gz", 1, "archive.tar (1).gz"},
+      {".env", 1, ".env (1)"},
+      {"notes", 2, "notes (2)"},
+      {"trailing.", 1, "trailing (1)."},
       {"a.b", 4294967295u, "a (4294967295).b"},
   };
   for (const auto& c : cases) EXPECT_EQ(numbered_name(c.name, c.attempt), c.numbered) << c.name;

@@ -1,6 +1,7 @@
+#include "app/hooks.h"
+
 #include <gtest/gtest.h>
 
-#include "app/hooks.h"
 #include "fake_runtime.h"
 #include "tools/tool_surfaces.h"
 

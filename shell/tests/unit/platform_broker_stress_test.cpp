@@ -27,8 +27,8 @@ std::string event(int i) { return "data: event " + std::to_string(i) + "\n\n"; }
 
 TEST(PlatformBrokerStressTest, FiftyStreamsSurviveAThousandCancellations) {
   LoopbackServer server([](const Request& r, Connection& c) {
-    c.write(testing_http::head(200, {{"Content-Type", "text/event-stream"}, {"Transfer-Encoding", "chunked"},
-                                     {"Connection", "close"}}));
+    c.write(testing_http::head(
+        200, {{"Content-Type", "text/event-stream"}, {"Transfer-Encoding", "chunked"}, {"Connection", "close"}}));
     if (r.target != "/v1/stream") return c.stall();
     for (int i = 0; i < kEvents; ++i) {
       std::string piece = event(i);

@@ -1,15 +1,16 @@
 // The request broker end to end: the real commands in a real fw::App, real
 // libcurl transfers, and a real HTTP server on loopback.
+#include "bridge/platform_broker.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <vector>
 
-#include "bridge/platform_broker.h"
-#include "platform/proxy_resolver.h"
 #include "broker_harness.h"
 #include "loopback_http_server.h"
+#include "platform/proxy_resolver.h"
 
 namespace {
 
@@ -43,8 +44,10 @@ TEST(PlatformBrokerTest, StreamsEachPieceAsItArrivesThenEnds) {
   std::atomic<Broker*> page{nullptr};
   std::int64_t channel = 0;
   LoopbackServer server([&](const Request&, Connection& c) {
-    c.write(testing_http::head(200, {{"Content-Type", "text/event-stream"}, {"X-Request-Id", "r1"},
-                                     {"Transfer-Encoding", "chunked"}, {"Connection", "close"}}));
+    c.write(testing_http::head(200, {{"Content-Type", "text/event-stream"},
+                                     {"X-Request-Id", "r1"},
+                                     {"Transfer-Encoding", "chunked"},
+                                     {"Connection", "close"}}));
     std::size_t expected = 1;
     for (const char* piece : {"data: one\n\n", "data: two\n\n", "data: three\n\n"}) {
       c.write(chunk(piece));
@@ -64,10 +67,11 @@ TEST(PlatformBrokerTest, StreamsEachPieceAsItArrivesThenEnds) {
 
   auto messages = broker.messages(channel);
   EXPECT_EQ(summary(messages), (std::vector<std::string>{"headers 200", "chunk data: one\n\n", "chunk data: two\n\n",
-                                                          "chunk data: three\n\n", "end"}));
-  EXPECT_EQ(messages.front().value["headers"],
-            (json{{"content-type", "text/event-stream"}, {"x-request-id", "r1"}, {"transfer-encoding", "chunked"},
-                  {"connection", "close"}}));
+                                                         "chunk data: three\n\n", "end"}));
+  EXPECT_EQ(messages.front().value["headers"], (json{{"content-type", "text/event-stream"},
+                                                     {"x-request-id", "r1"},
+                                                     {"transfer-encoding", "chunked"},
+                                                     {"connection", "close"}}));
 
   auto received = server.received();
   ASSERT_EQ(received.size(), 1u);
@@ -170,7 +174,9 @@ TEST(PlatformBrokerTest, SendsBodiesUpToOneMebibyteWithEveryMethod) {
     std::string seen;
   };
   const std::vector<Case> cases = {
-      {"POST", json(mebibyte), {{"content-type", "application/octet-stream"}},
+      {"POST",
+       json(mebibyte),
+       {{"content-type", "application/octet-stream"}},
        "POST 1048576 1048576 application/octet-stream"},
       {"PUT", json{123, 34, 125}, {{"Content-Type", "application/json"}}, "PUT 3 3 application/json"},
       {"PATCH", json::array(), json::object(), "PATCH 0 0 -"},
@@ -207,11 +213,18 @@ TEST(PlatformBrokerTest, HandsOverStatusesRedirectsAndHeadsAsTheyCame) {
       {302, {{"Location", "/v1/elsewhere"}}, "", json{{"location", "/v1/elsewhere"}}},
       {204, {}, "", json::object()},
       {200, {}, "", json::object()},
-      {500, {{"Content-Type", "application/problem+json"}}, "{\"code\":\"x\"}",
+      {500,
+       {{"Content-Type", "application/problem+json"}},
+       "{\"code\":\"x\"}",
        json{{"content-type", "application/problem+json"}}},
       {200,
-       {{"Set-Cookie", "a=1"}, {"Set-Cookie", "b=2"}, {"Link", "<1>"}, {"link", "<2>"},
-        {"X-Name", "caf\xc3\xa9"}, {"X-Control", "a\x01z"}, {"X-Ok", "plain"}},
+       {{"Set-Cookie", "a=1"},
+        {"Set-Cookie", "b=2"},
+        {"Link", "<1>"},
+        {"link", "<2>"},
+        {"X-Name", "caf\xc3\xa9"},
+        {"X-Control", "a\x01z"},
+        {"X-Ok", "plain"}},
        "ok",
        json{{"set-cookie", "b=2"}, {"link", "<2>"}, {"x-ok", "plain"}}},
   };
@@ -333,7 +346,10 @@ TEST(PlatformBrokerTest, SilenceLongerThanTheIdleTimeoutFailsButATrickleNeverDoe
 
 TEST(PlatformBrokerTest, TransportFailuresCarryTheClientsDescriptionWithoutTheAddress) {
   int closed_port = 0;
-  { LoopbackServer gone(LoopbackServer::respond(200, {}, "")); closed_port = gone.port(); }
+  {
+    LoopbackServer gone(LoopbackServer::respond(200, {}, ""));
+    closed_port = gone.port();
+  }
   Broker broker("http://127.0.0.1:" + std::to_string(closed_port));
   std::int64_t channel = 0;
   auto outcome = broker.request(broker.record("refused", "/v1/x?token=t"), channel);
@@ -377,9 +393,8 @@ TEST(PlatformBrokerTest, ConfigurationErrorsAreReadAgainForEveryRequest) {
   lumaro::PlatformRequests requests(std::move(options));
   std::vector<std::string> errors;
   for (int i = 0; i < 2; ++i) {
-    lumaro::serve_platform_request(
-        requests, {"id", "http://10.1.1.1/v1/x", "GET", {}, std::nullopt}, {},
-        fw::Responder([&](fw::Outcome outcome) { errors.push_back(outcome.error); }));
+    lumaro::serve_platform_request(requests, {"id", "http://10.1.1.1/v1/x", "GET", {}, std::nullopt}, {},
+                                   fw::Responder([&](fw::Outcome outcome) { errors.push_back(outcome.error); }));
   }
   EXPECT_EQ(reads, 2);
   EXPECT_EQ(errors, (std::vector<std::string>(2, "Server addresses require HTTPS or a loopback development address")));
@@ -441,7 +456,8 @@ TEST(PlatformBrokerTest, APageThatIsGoneTakesItsRequestsWithIt) {
   broker.requests().with_registry([](lumaro::RequestRegistry& r) { EXPECT_FALSE(r.active("same")); });
   const std::size_t before = broker.messages(channel).size();
 
-  auto fresh = broker.start("platform_request", {{"request", broker.record("same", "/v1/new")}, {"channel", {{"__channel", channel}}}});
+  auto fresh = broker.start("platform_request",
+                            {{"request", broker.record("same", "/v1/new")}, {"channel", {{"__channel", channel}}}});
   EXPECT_TRUE(broker_test::settle(fresh).ok);
   auto messages = summary(broker.messages(channel));
   EXPECT_EQ(std::vector<std::string>(messages.begin() + before, messages.end()),

@@ -14,8 +14,8 @@ const char* const kForeign = "Request does not belong to the configured platform
 
 std::string document(const std::string& platform, const std::string& supabase = "https://auth.example.com",
                      const std::string& key = "\"sb_publishable_abc\"") {
-  return R"({"platformUrl":")" + platform + R"(","supabaseUrl":")" + supabase +
-         R"(","supabasePublishableKey":)" + key + "}";
+  return R"({"platformUrl":")" + platform + R"(","supabaseUrl":")" + supabase + R"(","supabasePublishableKey":)" + key +
+         "}";
 }
 
 // Outcome of an operation as one comparable text: the value or "error: ...".
@@ -29,14 +29,13 @@ TEST(PlatformConfigTest, ReadsTheDocumentAndAlwaysWritesAllSevenMembers) {
       R"({"platformUrl":"https://api.example.com","supabaseUrl":"https://auth.example.com",)"
       R"("supabasePublishableKey":"  sb_publishable_abc ","environment":"production","unknown":1})");
   ASSERT_TRUE(config) << config.error();
-  EXPECT_EQ(lumaro::to_json(config.value()),
-            (nlohmann::json{{"platformUrl", "https://api.example.com"},
-                            {"supabaseUrl", "https://auth.example.com"},
-                            {"supabasePublishableKey", "  sb_publishable_abc "},
-                            {"posthogToken", nullptr},
-                            {"posthogHost", nullptr},
-                            {"environment", "production"},
-                            {"releaseVersion", nullptr}}));
+  EXPECT_EQ(lumaro::to_json(config.value()), (nlohmann::json{{"platformUrl", "https://api.example.com"},
+                                                             {"supabaseUrl", "https://auth.example.com"},
+                                                             {"supabasePublishableKey", "  sb_publishable_abc "},
+                                                             {"posthogToken", nullptr},
+                                                             {"posthogHost", nullptr},
+                                                             {"environment", "production"},
+                                                             {"releaseVersion", nullptr}}));
 }
 
 TEST(PlatformConfigTest, RefusesDocumentsWithTheTextOfTheFirstFailingCheck) {
@@ -179,7 +178,7 @@ TEST(SessionAccountTest, AcceptsOnlyTheSessionBaseNameAndItsExtensions) {
       {base + "-code-verifier", true},
       {base + "-687474703a2f2f3132372e302e302e313a3437383231", true},
       {base + "-" + std::string(128 - base.size() - 1, 'a'), true},  // 128 bytes
-      {base + "-" + std::string(128 - base.size(), 'a'), false},      // 129 bytes
+      {base + "-" + std::string(128 - base.size(), 'a'), false},     // 129 bytes
       {base + "_code", false},
       {base + "x", false},
       {base + ".x", false},

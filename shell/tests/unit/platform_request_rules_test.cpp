@@ -86,11 +86,11 @@ TEST(HttpRulesTest, HeaderValuesRefuseControlCharactersButNotTabsOrHighBytes) {
 
 TEST(HttpRulesTest, ResponseHeadLowerCasesDropsUnprintableValuesAndKeepsTheLastOfRepeats) {
   rules::ResponseHead head;
-  for (const char* line : {"HTTP/1.1 100 Continue\r\n", "X-Interim: 1\r\n", "\r\n", "HTTP/1.1 200 OK\r\n",
-                           "Content-Type: text/plain\r\n", "Set-Cookie: a=1\r\n", "set-cookie: b=2\r\n",
-                           "Link: <one>\r\n", "LINK: <two>\r\n", "X-Name: caf\xc3\xa9\r\n", "X-Bell: a\x07z\r\n",
-                           "X-Kept: ok\r\n", "X-Kept: caf\xc3\xa9\r\n", "X-Tab:  a\tb \r\n", " folded: line\r\n",
-                           "\r\n"}) {
+  for (const char* line :
+       {"HTTP/1.1 100 Continue\r\n", "X-Interim: 1\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", "Content-Type: text/plain\r\n",
+        "Set-Cookie: a=1\r\n", "set-cookie: b=2\r\n", "Link: <one>\r\n", "LINK: <two>\r\n", "X-Name: caf\xc3\xa9\r\n",
+        "X-Bell: a\x07z\r\n", "X-Kept: ok\r\n", "X-Kept: caf\xc3\xa9\r\n", "X-Tab:  a\tb \r\n", " folded: line\r\n",
+        "\r\n"}) {
     head.add_line(line);
   }
   EXPECT_EQ(head.headers(), (json{{"content-type", "text/plain"},
@@ -102,8 +102,7 @@ TEST(HttpRulesTest, ResponseHeadLowerCasesDropsUnprintableValuesAndKeepsTheLastO
 
 TEST(HttpRulesTest, ClientErrorsLoseEveryCopyOfTheAddress) {
   const std::string address = "https://api.example.com/v1/chats?token=abc";
-  EXPECT_EQ(rules::without_address("error sending request for url (" + address + "): " + address + " refused",
-                                   address),
+  EXPECT_EQ(rules::without_address("error sending request for url (" + address + "): " + address + " refused", address),
             "error sending request for url ():  refused");
   EXPECT_EQ(rules::without_address("Could not resolve host: api.example.com", address),
             "Could not resolve host: api.example.com");
@@ -166,17 +165,19 @@ TEST(RequestRegistryTest, CancellationChecksTheIdentifierAndAFailedHolderMakesTh
 
 TEST(NetworkRequestTest, ReadsTheRecordOrNamesTheArgumentAndTheCommand) {
   auto request = lumaro::read_network_request(
-      "platform_request", json{{"id", "1"}, {"url", "u"}, {"method", "POST"}, {"headers", {{"accept", "x"}}},
-                               {"body", {0, 255, 7}}});
+      "platform_request",
+      json{{"id", "1"}, {"url", "u"}, {"method", "POST"}, {"headers", {{"accept", "x"}}}, {"body", {0, 255, 7}}});
   EXPECT_EQ(request.headers.at("accept"), "x");
   EXPECT_EQ(request.body, (std::vector<std::uint8_t>{0, 255, 7}));
-  EXPECT_FALSE(lumaro::read_network_request("platform_request",
-                                            json{{"id", "1"}, {"url", "u"}, {"method", "GET"}, {"headers", json::object()}, {"body", nullptr}})
+  EXPECT_FALSE(lumaro::read_network_request(
+                   "platform_request",
+                   json{{"id", "1"}, {"url", "u"}, {"method", "GET"}, {"headers", json::object()}, {"body", nullptr}})
                    .body);
-  EXPECT_TRUE(lumaro::read_network_request(
-                  "platform_request",
-                  json{{"id", "1"}, {"url", "u"}, {"method", "GET"}, {"headers", json::object()}, {"body", json::array()}})
-                  .body->empty());
+  EXPECT_TRUE(
+      lumaro::read_network_request(
+          "platform_request",
+          json{{"id", "1"}, {"url", "u"}, {"method", "GET"}, {"headers", json::object()}, {"body", json::array()}})
+          .body->empty());
 
   const json good = {{"id", "1"}, {"url", "u"}, {"method", "GET"}, {"headers", json::object()}};
   std::vector<json> bad = {json::array(), json("text")};

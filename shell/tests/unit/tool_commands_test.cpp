@@ -1,10 +1,11 @@
+#include "tools/tool_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "fake_runtime.h"
 #include "framework/app.h"
-#include "tools/tool_commands.h"
 #include "tools/tool_surfaces.h"
 
 namespace {
@@ -77,7 +78,8 @@ class ToolCommandsTest : public ::testing::Test {
   }
 
   static fw::json mount_args(std::string document = "<p>tool</p>", fw::json channel = nullptr) {
-    return {{"document", document}, {"bounds", {{"x", -50}, {"y", 10}, {"width", 100}, {"height", 20}}},
+    return {{"document", document},
+            {"bounds", {{"x", -50}, {"y", 10}, {"width", 100}, {"height", 20}}},
             {"channel", channel}};
   }
 
@@ -103,7 +105,8 @@ TEST_F(ToolCommandsTest, MountRefusalsComeFirstAndAFailedMountLeavesNothing) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {mount_args(), {"main", "interactive-tool-1", "lumaro://localhost", true},
+      {mount_args(),
+       {"main", "interactive-tool-1", "lumaro://localhost", true},
        "Interactive tools can only be managed from the application"},
       {mount_args(""), kMain, "The interactive tool exceeds the document size limit"},
       {mount_args(std::string(12582913, 'x')), kMain, "The interactive tool exceeds the document size limit"},
@@ -129,7 +132,9 @@ TEST_F(ToolCommandsTest, MountRefusalsComeFirstAndAFailedMountLeavesNothing) {
 TEST_F(ToolCommandsTest, UpdateAndUnmountOfSurfacesThatAreGone) {
   ASSERT_TRUE(call("mount_interactive_tool", mount_args()).ok);
   fw::json bounds = {{"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}};
-  EXPECT_EQ(call("update_interactive_tool", {{"id", "interactive-tool-1"}, {"bounds", {{"x", 0}, {"y", 0}, {"width", -1}, {"height", 1}}}}).error,
+  EXPECT_EQ(call("update_interactive_tool",
+                 {{"id", "interactive-tool-1"}, {"bounds", {{"x", 0}, {"y", 0}, {"width", -1}, {"height", 1}}}})
+                .error,
             "The interactive tool has invalid bounds");
   EXPECT_TRUE(call("unmount_interactive_tool", {{"id", "interactive-tool-1"}}).ok);
   EXPECT_TRUE(call("unmount_interactive_tool", {{"id", "interactive-tool-1"}}).ok);
@@ -144,12 +149,15 @@ TEST_F(ToolCommandsTest, NonFiniteBoundsGetTheBoundsText) {
   ASSERT_TRUE(call("mount_interactive_tool", mount_args()).ok);
   auto with = [](const char* key, fw::json value) {
     fw::json bounds = {{"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}};
-    if (value.is_discarded()) bounds.erase(key);
-    else bounds[key] = std::move(value);
+    if (value.is_discarded())
+      bounds.erase(key);
+    else
+      bounds[key] = std::move(value);
     return bounds;
   };
   const std::string invalid = "The interactive tool has invalid bounds";
-  const std::string argument = "invalid args `bounds` for command `update_interactive_tool`: expected a ToolBounds record";
+  const std::string argument =
+      "invalid args `bounds` for command `update_interactive_tool`: expected a ToolBounds record";
   struct Case {
     fw::json bounds;
     std::string error;
@@ -172,13 +180,17 @@ TEST_F(ToolCommandsTest, NonFiniteBoundsGetTheBoundsText) {
 
 TEST_F(ToolCommandsTest, AnswersAreCheckedBeforeTheyReachATool) {
   fw::json ok_with_message = {{"id", "1"}, {"ok", true}, {"result", {{"data", 1}, {"revision", 1}}}, {"message", "x"}};
-  EXPECT_EQ(call("resolve_interactive_tool_state", {{"id", "interactive-tool-1"}, {"token", "1"}, {"response", ok_with_message}}).error,
+  EXPECT_EQ(call("resolve_interactive_tool_state",
+                 {{"id", "interactive-tool-1"}, {"token", "1"}, {"response", ok_with_message}})
+                .error,
             "The app data response is invalid");
   fw::json huge = {{"id", "1"}, {"ok", true}, {"result", {{"data", std::string(1049600, 'x')}, {"revision", 1}}}};
-  EXPECT_EQ(call("resolve_interactive_tool_state", {{"id", "interactive-tool-1"}, {"token", "1"}, {"response", huge}}).error,
-            "The app data response is invalid");
+  EXPECT_EQ(
+      call("resolve_interactive_tool_state", {{"id", "interactive-tool-1"}, {"token", "1"}, {"response", huge}}).error,
+      "The app data response is invalid");
   fw::json fine = {{"id", "1"}, {"ok", false}, {"code", "unavailable"}, {"message", "later"}};
-  EXPECT_TRUE(call("resolve_interactive_tool_state", {{"id", "interactive-tool-1"}, {"token", "77"}, {"response", fine}}).ok);
+  EXPECT_TRUE(
+      call("resolve_interactive_tool_state", {{"id", "interactive-tool-1"}, {"token", "77"}, {"response", fine}}).ok);
   EXPECT_EQ(call("resolve_interactive_tool_state", {{"id", "x"}, {"token", "1"}, {"response", fine}},
                  {"main", "interactive-tool-1", "lumaro://localhost", true})
                 .error,

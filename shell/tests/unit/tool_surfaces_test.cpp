@@ -1,3 +1,5 @@
+#include "tools/tool_surfaces.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "tools/tool_bounds.h"
 #include "tools/tool_protocol.h"
 #include "tools/tool_state.h"
-#include "tools/tool_surfaces.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ TEST(StateMessage, AcceptsExactlyTheTwoShapes) {
 }
 
 TEST(StateMessage, NestingStopsAt32LevelsBelowTheTop) {
-  auto nested = [](int depth, const char* inner) {
-    return std::string(depth, '[') + inner + std::string(depth, ']');
-  };
+  auto nested = [](int depth, const char* inner) { return std::string(depth, '[') + inner + std::string(depth, ']'); };
   EXPECT_FALSE(lumaro::valid_json(nlohmann::json::parse(nested(33, "1"))));
   EXPECT_TRUE(lumaro::valid_json(nlohmann::json::parse(nested(33, ""))));
 }
@@ -187,13 +186,14 @@ TEST_F(ToolRegistryTest, StateRequestsAreHeldAnsweredOnceAndRefusedOverLimits) {
   }
   EXPECT_FALSE(request("interactive-tool-1", "POST", state, get(std::string(128, 'i'))));
 
-  auto wrong = surfaces().resolve("interactive-tool-1", "1", nlohmann::json::parse(R"({"id":"other","ok":false,"code":"invalid","message":"x"})"), "{}");
+  auto wrong =
+      surfaces().resolve("interactive-tool-1", "1",
+                         nlohmann::json::parse(R"({"id":"other","ok":false,"code":"invalid","message":"x"})"), "{}");
   EXPECT_EQ(wrong.error(), "The app data response belongs to another request");
   auto answer = nlohmann::json::parse(R"({"id":"r1","ok":true,"result":{"data":{"n":1},"revision":2}})");
   ASSERT_TRUE(surfaces().resolve("interactive-tool-1", "1", answer, lumaro::answer_text(answer)));
   ASSERT_TRUE(*answers[2]);
-  EXPECT_EQ(text(**answers[2]),
-            R"({"id":"r1","ok":true,"result":{"data":{"n":1},"revision":2}})");
+  EXPECT_EQ(text(**answers[2]), R"({"id":"r1","ok":true,"result":{"data":{"n":1},"revision":2}})");
   runtime.timed[0].second();  // the expiry comes late: nothing happens
   EXPECT_TRUE(surfaces().resolve("interactive-tool-1", "1", answer, "{}"));
   EXPECT_EQ(surfaces().pending_count(), 1u);
@@ -208,7 +208,8 @@ TEST_F(ToolRegistryTest, SixtyFifthRequestOfOneSurfaceIsRefused) {
     EXPECT_FALSE(request("interactive-tool-1", "POST", state,
                          R"({"channel":"c","request":{"operation":"get","id":")" + std::to_string(i) + R"("}})"));
   }
-  EXPECT_TRUE(request("interactive-tool-1", "POST", state, R"({"channel":"c","request":{"operation":"get","id":"x"}})"));
+  EXPECT_TRUE(
+      request("interactive-tool-1", "POST", state, R"({"channel":"c","request":{"operation":"get","id":"x"}})"));
   surfaces().insert("<p>t</p>", std::nullopt);
   EXPECT_TRUE(request("interactive-tool-2", "POST", "lumaro-tool://localhost/interactive-tool-2/state",
                       R"({"channel":"c","request":{"operation":"get","id":"y"}})"));
@@ -235,7 +236,8 @@ TEST_F(ToolRegistryTest, AFailureWhileHoldingTheLockLeavesTheRegistryUnavailable
   EXPECT_EQ(surfaces().resolve("interactive-tool-1", "1", answer, "{}").error(), "App data is unavailable");
   auto refused = request("interactive-tool-1", "POST", state, get);
   ASSERT_TRUE(refused);
-  EXPECT_EQ(text(*refused), R"({"id":"r1","ok":false,"code":"unavailable","message":"App data is unavailable. Try again."})");
+  EXPECT_EQ(text(*refused),
+            R"({"id":"r1","ok":false,"code":"unavailable","message":"App data is unavailable. Try again."})");
   EXPECT_EQ(request("interactive-tool-1", "GET", "lumaro-tool://localhost/interactive-tool-1")->status, 404);
   surfaces().remove("interactive-tool-1");
   surfaces().expire("1");

@@ -21,9 +21,9 @@ TEST(SemanticVersion, ParsesOnlyWellFormedVersions) {
     ASSERT_TRUE(version) << good;
     EXPECT_EQ(version->to_string(), good);
   }
-  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "v1.2.3", "01.2.3", "1.02.3", "1.2.03", "1.2.3-", "1.2.3-01",
-                          "1.2.3-a..b", "1.2.3+", "1.2.3+a_b", " 1.2.3", "1.2.3 ", "1.2.-3",
-                          "99999999999999999999.0.0", "1.2.3-beta!"}) {
+  for (const char* bad :
+       {"", "1", "1.2", "1.2.3.4", "v1.2.3", "01.2.3", "1.02.3", "1.2.03", "1.2.3-", "1.2.3-01", "1.2.3-a..b", "1.2.3+",
+        "1.2.3+a_b", " 1.2.3", "1.2.3 ", "1.2.-3", "99999999999999999999.0.0", "1.2.3-beta!"}) {
     EXPECT_FALSE(fw::updater::parse_version(bad)) << bad;
   }
 }
@@ -31,9 +31,9 @@ TEST(SemanticVersion, ParsesOnlyWellFormedVersions) {
 TEST(SemanticVersion, OrdersByPrecedence) {
   // Each is lower than the next.
   const std::vector<std::string> ascending = {
-      "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11",
-      "1.0.0-rc.1",  "1.0.0",         "1.0.1",            "1.16.9",     "1.16.34-rc.1", "1.16.34",
-      "1.16.35",     "2.0.0",         "10.0.0"};
+      "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",   "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",
+      "1.0.0",       "1.0.1",         "1.16.9",           "1.16.34-rc.1", "1.16.34",      "1.16.35",       "2.0.0",
+      "10.0.0"};
   for (std::size_t i = 0; i < ascending.size(); ++i) {
     for (std::size_t j = 0; j < ascending.size(); ++j) {
       auto a = *fw::updater::parse_version(ascending[i]);
@@ -42,16 +42,16 @@ TEST(SemanticVersion, OrdersByPrecedence) {
       EXPECT_EQ(fw::updater::compare_precedence(a, b), expected) << ascending[i] << " vs " << ascending[j];
     }
   }
-  EXPECT_EQ(fw::updater::compare_precedence(*fw::updater::parse_version("1.2.3+a"),
-                                            *fw::updater::parse_version("1.2.3+b")),
-            0);
+  EXPECT_EQ(
+      fw::updater::compare_precedence(*fw::updater::parse_version("1.2.3+a"), *fw::updater::parse_version("1.2.3+b")),
+      0);
 }
 
 TEST(MinisignKey, AcceptsTheEncodedKeyFileOrItsKeyLine) {
   std::string raw = "Ed12345678" + std::string(32, 'k');
   std::string line = base64(raw);
-  for (const std::string& configured : {base64("untrusted comment: minisign public key 3837363534333231\n" + line + "\n"),
-                                        line, "  " + line + "\n"}) {
+  for (const std::string& configured :
+       {base64("untrusted comment: minisign public key 3837363534333231\n" + line + "\n"), line, "  " + line + "\n"}) {
     auto key = fw::updater::parse_public_key(configured);
     EXPECT_EQ(std::string(key.key_id.begin(), key.key_id.end()), "12345678");
     EXPECT_EQ(std::string(key.key.begin(), key.key.end()), std::string(32, 'k'));
@@ -65,8 +65,9 @@ TEST(MinisignKey, AcceptsTheEncodedKeyFileOrItsKeyLine) {
 }
 
 std::string signature_file(const std::string& algorithm, const std::string& comment = "timestamp:1\tversion:1.0.0") {
-  return "untrusted comment: signature from minisign secret key\n" + base64(algorithm + "KEYID_8B" + std::string(64, 's')) +
-         "\ntrusted comment: " + comment + "\n" + base64(std::string(64, 'g')) + "\n";
+  return "untrusted comment: signature from minisign secret key\n" +
+         base64(algorithm + "KEYID_8B" + std::string(64, 's')) + "\ntrusted comment: " + comment + "\n" +
+         base64(std::string(64, 'g')) + "\n";
 }
 
 TEST(MinisignSignature, ReadsBothAlgorithmsAndWritesTheSameFileBack) {
@@ -90,7 +91,8 @@ TEST(MinisignSignature, NamesWhatIsWrongWithAMalformedFile) {
   auto replace_line = [&](int index, const std::string& with) {
     std::vector<std::string> lines;
     std::size_t at = 0;
-    for (std::size_t end; (end = good.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(good.substr(at, end - at));
+    for (std::size_t end; (end = good.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(good.substr(at, end - at));
     lines[index] = with;
     std::string out;
     for (const auto& line : lines) out += line + "\n";
@@ -116,7 +118,8 @@ TEST(MinisignSignature, NamesWhatIsWrongWithAMalformedFile) {
   for (const auto& c : cases) {
     EXPECT_EQ(error_of([&] { fw::updater::parse_signature(c.text); }), prefix + c.error + ".") << c.text;
   }
-  EXPECT_EQ(error_of([&] { fw::updater::parse_encoded_signature("%%%"); }), "The update signature is not valid Base64.");
+  EXPECT_EQ(error_of([&] { fw::updater::parse_encoded_signature("%%%"); }),
+            "The update signature is not valid Base64.");
 }
 
 TEST(SignedVersion, IsTheTabSeparatedVersionFieldOfTheTrustedComment) {
@@ -150,9 +153,8 @@ TEST(SignedVersion, MustBeTheAnnouncedVersion) {
             "The update signature does not specify the version it was signed for, which `requireSignedVersion` "
             "requires. Re-sign and re-publish this release, or disable `requireSignedVersion`.");
   for (const char* signed_for : {"0.0.1", "1.16.35-rc.1", "1.16.35+other"}) {
-    std::string error = error_of([&] {
-      fw::updater::require_signed_version(std::string("version:") + signed_for, "1.16.35");
-    });
+    std::string error =
+        error_of([&] { fw::updater::require_signed_version(std::string("version:") + signed_for, "1.16.35"); });
     EXPECT_EQ(error, std::string("The update signature was made for version ") + signed_for +
                          ", but the update feed announces version 1.16.35. The update feed may have been tampered "
                          "with; the update was not installed.");

@@ -1,7 +1,8 @@
+#include "app/window_commands.h"
+
 #include <gtest/gtest.h>
 
 #include "app/menu.h"
-#include "app/window_commands.h"
 #include "fake_runtime.h"
 
 namespace {
@@ -70,7 +71,8 @@ TEST_F(MenuTest, PauseItemTextFollowsThePausedState) {
 
 TEST_F(MenuTest, OnlyTheFiveWebActionsBecomeEvents) {
   app.events().listen("main", "lumaro-menu-action", 1);
-  for (const char* id : {"about", "updates", "system.copy", "pause", "unknown", "search", "settings", "new-side-chat"}) {
+  for (const char* id :
+       {"about", "updates", "system.copy", "pause", "unknown", "search", "settings", "new-side-chat"}) {
     EXPECT_EQ(lumaro::menu::dispatch(app, id), std::nullopt) << id;
   }
   runtime.turn();

@@ -35,8 +35,8 @@ struct Shown {
 };
 
 std::ostream& operator<<(std::ostream& out, const Shown& shown) {
-  return out << "{" << shown.title << " | " << shown.text << " | " << (shown.level == fw::MessageLevel::Error)
-             << " | " << shown.accept << " | " << shown.decline << "}";
+  return out << "{" << shown.title << " | " << shown.text << " | " << (shown.level == fw::MessageLevel::Error) << " | "
+             << shown.accept << " | " << shown.decline << "}";
 }
 
 // The menu item and the dialogs, as the user would see them.
@@ -109,7 +109,9 @@ class UpdateFlowTest : public ::testing::Test {
 
   bool busy() { return app.state().get<lumaro::UpdateStatus>().busy; }
 
-  Shown latest() const { return {"Lumaro update", "You have the latest version of Lumaro.", fw::MessageLevel::Info, "", ""}; }
+  Shown latest() const {
+    return {"Lumaro update", "You have the latest version of Lumaro.", fw::MessageLevel::Info, "", ""};
+  }
   Shown offer(const std::string& version) const {
     return {"Lumaro update", "Lumaro " + version + " is available. Install it and restart the app?",
             fw::MessageLevel::Info, "Install and restart", "Later"};
@@ -134,8 +136,10 @@ const std::set<std::string> kOldTree = {"lumaro", "VERSION=1.16.34", "data", "da
 
 TEST_F(UpdateFlowTest, WithoutANewerReleaseTheUserHearsTheyHaveTheLatest) {
   for (bool no_content : {false, true}) {
-    if (no_content) feed.publish(204, "");
-    else publish("1.16.34", kSigned + "1.16.34");
+    if (no_content)
+      feed.publish(204, "");
+    else
+      publish("1.16.34", kSigned + "1.16.34");
     desktop.shown.clear();
     desktop.menu.clear();
     app.state().get<lumaro::UpdateStatus>().busy = true;
@@ -162,7 +166,8 @@ TEST_F(UpdateFlowTest, AnAcceptedUpdateIsDownloadedInstalledAndRestarted) {
   app.state().get<lumaro::UpdateStatus>().busy = true;
   lumaro::updates::run(app);
   EXPECT_EQ(desktop.shown, std::vector<Shown>{offer("1.16.35")});
-  EXPECT_EQ(desktop.menu, (std::vector<std::string>{"Downloading Update… (disabled)", "Installing Update… (disabled)"}));
+  EXPECT_EQ(desktop.menu,
+            (std::vector<std::string>{"Downloading Update… (disabled)", "Installing Update… (disabled)"}));
   EXPECT_EQ(read_file(installed.path() / "VERSION"), "1.16.35");
   EXPECT_EQ(restarted, (std::vector<std::string>{(installed.path() / "lumaro").string(), "--flag", "two words"}));
   // The process has become the new version: nothing of this one is reset.
@@ -190,8 +195,8 @@ TEST_F(UpdateFlowTest, AFailureAfterConsentShowsTheServiceTextAndLeavesTheInstal
     desktop.menu.clear();
     lumaro::updates::run(app);
     EXPECT_EQ(desktop.shown, (std::vector<Shown>{offer("1.16.35"), failure(c.error)})) << c.name;
-    EXPECT_EQ(desktop.menu, (std::vector<std::string>{"Downloading Update… (disabled)", "Installing Update… (disabled)",
-                                                      kIdle}))
+    EXPECT_EQ(desktop.menu,
+              (std::vector<std::string>{"Downloading Update… (disabled)", "Installing Update… (disabled)", kIdle}))
         << c.name;
     EXPECT_EQ(installed.tree(), kOldTree) << c.name;
     EXPECT_TRUE(restarted.empty()) << c.name;
@@ -223,7 +228,8 @@ TEST_F(UnreachableHostTest, ShowsTheFailureAndEnablesTheItemAgain) {
   lumaro::updates::run(app);
   ASSERT_EQ(desktop.shown.size(), 1u);
   EXPECT_EQ(desktop.shown[0].level, fw::MessageLevel::Error);
-  EXPECT_EQ(desktop.shown[0].text.rfind("The update could not be completed. The update feed could not be fetched", 0), 0u)
+  EXPECT_EQ(desktop.shown[0].text.rfind("The update could not be completed. The update feed could not be fetched", 0),
+            0u)
       << desktop.shown[0].text;
   EXPECT_EQ(desktop.menu, std::vector<std::string>{kIdle});
 }

@@ -14,8 +14,8 @@
 namespace {
 
 using namespace update_testing;
-using updater_testing::error_of;
 using fw::updater::Updater;
+using updater_testing::error_of;
 
 const std::set<std::string> kOldTree = {"lumaro", "VERSION=1.16.34", "data", "data/old.txt"};
 const std::set<std::string> kNewTree = {"lumaro", "VERSION=1.16.35", "share", "share/notes.txt"};
@@ -24,7 +24,8 @@ class InstallTest : public ::testing::Test {
  protected:
   // Installs an archive signed by the test's key for `version`; a privileged
   // step run by the test is handed the same key.
-  void install(const fw::updater::Options& with, const std::string& archive, const std::string& version = "1.16.35") const {
+  void install(const fw::updater::Options& with, const std::string& archive,
+               const std::string& version = "1.16.35") const {
     fw::updater::Release release{version, "", "", "", key.sign(archive, kSignedFor + version)};
     ::setenv(kElevatedKeyVariable, key.pubkey().c_str(), 1);
     Updater(settings("https://updates.lumaro.app/latest.json", key), with).install(archive, release);
@@ -60,14 +61,18 @@ TEST_F(InstallTest, ASwapThatFailsHalfWayLeavesTheInstalledVersion) {
     bool left_aside = false;
   };
   const Case cases[] = {
-      {"exchange refused", {EACCES},
+      {"exchange refused",
+       {EACCES},
        "The installed application at {installed} could not be replaced: Permission denied."},
-      {"cannot move aside", {EINVAL, EBUSY},
+      {"cannot move aside",
+       {EINVAL, EBUSY},
        "The installed application at {installed} could not be moved aside: Device or resource busy."},
-      {"cannot move in", {EXDEV, 0, EIO},
+      {"cannot move in",
+       {EXDEV, 0, EIO},
        "The new version could not be moved to {installed}: Input/output error. The installed application was left as "
        "it was."},
-      {"cannot move in nor back", {ENOSYS, 0, EIO, EROFS},
+      {"cannot move in nor back",
+       {ENOSYS, 0, EIO, EROFS},
        "The new version could not be moved to {installed} (Input/output error), and the previous version could not "
        "be put back (Read-only file system): it was left at {aside}.",
        true},
@@ -149,9 +154,11 @@ TEST_F(InstallTest, AnArchiveThatWouldWriteElsewhereIsRefusedWithNothingWritten)
        "The update archive must hold exactly one folder, the application folder, and nothing beside it."},
       {"a file beside the folder", app({{Entry::File, "README", "x"}}),
        "The update archive must hold exactly one folder, the application folder, and nothing beside it."},
-      {"no program", {{Entry::File, "lumaro-1.16.35/VERSION", "1.16.35"}},
+      {"no program",
+       {{Entry::File, "lumaro-1.16.35/VERSION", "1.16.35"}},
        "The update's application folder has no program named lumaro."},
-      {"program not executable", {{Entry::File, "lumaro-1.16.35/lumaro", "#!/bin/sh\n", 0644}},
+      {"program not executable",
+       {{Entry::File, "lumaro-1.16.35/lumaro", "#!/bin/sh\n", 0644}},
        "The update's application folder has no program named lumaro."},
   };
   for (const auto& c : cases) {
@@ -169,7 +176,8 @@ TEST_F(InstallTest, AnArchiveThatWouldWriteElsewhereIsRefusedWithNothingWritten)
 TEST_F(InstallTest, WithoutWriteAccessTheSwapRunsThroughTheElevatorWithArgumentsOnly) {
   fs::path log = root() / "elevator.log";
   fs::path elevator = root() / "bin" / "elevate";
-  write_file(elevator, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + log.string() + "'\nexec \"$@\"\n", fs::perms::owner_all);
+  write_file(elevator, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + log.string() + "'\nexec \"$@\"\n",
+             fs::perms::owner_all);
   auto with = options(installed.path());
   with.privileged = true;
   with.elevator = elevator.string();
@@ -181,7 +189,8 @@ TEST_F(InstallTest, WithoutWriteAccessTheSwapRunsThroughTheElevatorWithArguments
   std::string arguments = read_file(log);
   std::string prefix = self().string() + "\n--install-update\n" + (root() / "tmp").string() + "/.lumaro-update-";
   EXPECT_EQ(arguments.substr(0, prefix.size()), prefix) << arguments;
-  EXPECT_EQ(arguments.substr(arguments.size() - installed.path().string().size() - 1), installed.path().string() + "\n");
+  EXPECT_EQ(arguments.substr(arguments.size() - installed.path().string().size() - 1),
+            installed.path().string() + "\n");
   EXPECT_TRUE(fs::is_empty(root() / "tmp"));
 }
 
@@ -224,7 +233,8 @@ TEST_F(InstallTest, ARefusedOrMissingElevatorLeavesTheInstalledVersion) {
   write_file(refusing, "#!/bin/sh\necho 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
              fs::perms::owner_all);
   fs::path failing = root() / "bin" / "fail";
-  write_file(failing, "#!/bin/sh\necho 'first line' >&2\necho 'The helper says no.' >&2\nexit 1\n", fs::perms::owner_all);
+  write_file(failing, "#!/bin/sh\necho 'first line' >&2\necho 'The helper says no.' >&2\nexit 1\n",
+             fs::perms::owner_all);
   struct Case {
     std::string elevator;
     std::string error;
@@ -232,9 +242,10 @@ TEST_F(InstallTest, ARefusedOrMissingElevatorLeavesTheInstalledVersion) {
   const Case cases[] = {
       {refusing.string(), "Administrator rights to replace " + installed.path().string() + " were not granted."},
       {failing.string(), "The helper says no."},
-      {(root() / "bin" / "missing").string(),
-       "Administrator rights are needed to replace " + installed.path().string() + ", but they could not be asked for (" +
-           (root() / "bin" / "missing").string() + ": No such file or directory)."},
+      {(root() / "bin" / "missing").string(), "Administrator rights are needed to replace " +
+                                                  installed.path().string() + ", but they could not be asked for (" +
+                                                  (root() / "bin" / "missing").string() +
+                                                  ": No such file or directory)."},
   };
   for (const auto& c : cases) {
     auto with = options(installed.path());
@@ -260,14 +271,14 @@ TEST_F(InstallTest, RestartRunsTheInstalledProgramWithTheSameArguments) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(read_file(installed.path() / "started"),
-            (installed.path() / "lumaro").string() + "\n--flag\ntwo words\n");
+  EXPECT_EQ(read_file(installed.path() / "started"), (installed.path() / "lumaro").string() + "\n--flag\ntwo words\n");
 
   fs::remove(installed.path() / "lumaro");
   auto error = updater.restart();
   ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "The new version was installed but could not be started (No such file or directory). Open the "
-                    "application again to use it.");
+  EXPECT_EQ(*error,
+            "The new version was installed but could not be started (No such file or directory). Open the "
+            "application again to use it.");
 }
 
 }  // namespace

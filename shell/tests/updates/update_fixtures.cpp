@@ -1,5 +1,4 @@
 #include "update_fixtures.h"
-#include "updater_test_support.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -19,6 +18,8 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+
+#include "updater_test_support.h"
 
 extern char** environ;
 
@@ -68,7 +69,8 @@ ProgramRun run_program(const std::vector<std::string>& argv) {
     return run;
   }
   char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+    run.output.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -78,8 +80,8 @@ ProgramRun run_program(const std::vector<std::string>& argv) {
 
 SigningKey::SigningKey(const fs::path& folder) : folder_(folder) {
   fs::create_directories(folder_);
-  auto made = run_program({"minisign", "-G", "-W", "-p", (folder_ / "key.pub").string(), "-s",
-                           (folder_ / "key.sec").string()});
+  auto made =
+      run_program({"minisign", "-G", "-W", "-p", (folder_ / "key.pub").string(), "-s", (folder_ / "key.sec").string()});
   if (made.status != 0) throw std::runtime_error("minisign -G failed: " + made.output);
   pubkey_ = base64(read_file(folder_ / "key.pub"));
 }
@@ -88,8 +90,9 @@ std::string SigningKey::sign(const std::string& data, const std::string& trusted
   static std::atomic<int> counter{0};
   fs::path file = folder_ / ("signed-" + std::to_string(counter++));
   write_file(file, data);
-  std::vector<std::string> argv = {"minisign", "-S", "-s", (folder_ / "key.sec").string(), "-m", file.string(),
-                                   "-x", file.string() + ".minisig", "-t", trusted_comment};
+  std::vector<std::string> argv = {"minisign", "-S",           "-s", (folder_ / "key.sec").string(),
+                                   "-m",       file.string(),  "-x", file.string() + ".minisig",
+                                   "-t",       trusted_comment};
   if (legacy) argv.push_back("-l");
   auto signed_ = run_program(argv);
   if (signed_.status != 0) throw std::runtime_error("minisign -S failed: " + signed_.output);
@@ -277,9 +280,12 @@ int main(int argc, char** argv) {
   if (::mkdtemp(pattern.data()) == nullptr) return 2;
   update_testing::g_root = pattern;
   update_testing::g_self = fs::read_symlink("/proc/self/exe");
-  for (auto [name, sub] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "home/.config"},
-                           {"XDG_DATA_HOME", "home/.local/share"}, {"XDG_CACHE_HOME", "home/.cache"},
-                           {"XDG_STATE_HOME", "home/.local/state"}, {"TMPDIR", "tmp"}}) {
+  for (auto [name, sub] : {std::pair{"HOME", "home"},
+                           {"XDG_CONFIG_HOME", "home/.config"},
+                           {"XDG_DATA_HOME", "home/.local/share"},
+                           {"XDG_CACHE_HOME", "home/.cache"},
+                           {"XDG_STATE_HOME", "home/.local/state"},
+                           {"TMPDIR", "tmp"}}) {
     fs::create_directories(update_testing::g_root / sub);
     ::setenv(name, (update_testing::g_root / sub).c_str(), 1);
   }

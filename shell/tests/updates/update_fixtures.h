@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/updater/updater.h"
 #include "loopback_http_server.h"
@@ -27,7 +26,8 @@ fs::path self();
 inline constexpr const char* kElevatedKeyVariable = "LUMARO_TEST_ELEVATED_PUBKEY";
 
 std::string read_file(const fs::path& path);
-void write_file(const fs::path& path, const std::string& text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write);
+void write_file(const fs::path& path, const std::string& text,
+                fs::perms mode = fs::perms::owner_read | fs::perms::owner_write);
 
 struct ProgramRun {
   int status = -1;  // the exit status, or 128 + the signal

@@ -14,9 +14,9 @@ namespace {
 
 using namespace update_testing;
 using fw::updater::Release;
+using fw::updater::Updater;
 using updater_testing::base64;
 using updater_testing::error_of;
-using fw::updater::Updater;
 
 const std::string kComment = "timestamp:1700000000\tfile:lumaro-linux-x86_64.tar.gz\tversion:";
 

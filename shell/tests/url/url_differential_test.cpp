@@ -48,11 +48,21 @@ class JsonReader {
       }
       char e = s_.at(pos_++);
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
         case 'u': {
           unsigned cp = hex4();
           if (cp >= 0xD800 && cp <= 0xDBFF && s_.substr(pos_, 2) == "\\u") {
@@ -63,7 +73,9 @@ class JsonReader {
           append_utf8(out, cp);
           break;
         }
-        default: out += e; break;
+        default:
+          out += e;
+          break;
       }
     }
     if (!consume("\"")) throw std::runtime_error("unterminated JSON string");
@@ -136,8 +148,8 @@ std::vector<CorpusEntry> read_corpus() {
 }
 
 std::vector<std::string> run_node() {
-  std::string command = std::string("\"") + LUMARO_NODE_EXECUTABLE + "\" \"" LUMARO_URL_NODE_SCRIPT "\" \"" +
-                        LUMARO_URL_CORPUS "\"";
+  std::string command =
+      std::string("\"") + LUMARO_NODE_EXECUTABLE + "\" \"" LUMARO_URL_NODE_SCRIPT "\" \"" + LUMARO_URL_CORPUS "\"";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) throw std::runtime_error("cannot run node");
   std::string output;
@@ -188,8 +200,8 @@ TEST(UrlDifferential, AgreesWithNodeOnEveryCorpusEntry) {
     const auto& entry = corpus[i];
     SCOPED_TRACE("corpus line " + std::to_string(entry.line) + ": \"" + escaped(entry.input) + "\"" +
                  (entry.base ? " against \"" + escaped(*entry.base) + "\"" : ""));
-    auto ours = entry.base ? lumaro::url::parse(entry.input, std::string_view(*entry.base))
-                           : lumaro::url::parse(entry.input);
+    auto ours =
+        entry.base ? lumaro::url::parse(entry.input, std::string_view(*entry.base)) : lumaro::url::parse(entry.input);
     if (expected[i] == "null") {
       EXPECT_FALSE(ours) << "Node refuses it, we gave " << ours->href();
       continue;

@@ -114,8 +114,12 @@ TEST(UrlPort, DefaultPortIsDroppedAndOthersKept) {
     std::optional<std::uint16_t> port;
   };
   const Case cases[] = {
-      {"https://a:443/", std::nullopt}, {"https://a:0443/", std::nullopt}, {"http://a:443/", 443},
-      {"ws://a:80/", std::nullopt},     {"sc://a:80/", 80},                {"http://a:65535/", 65535},
+      {"https://a:443/", std::nullopt},
+      {"https://a:0443/", std::nullopt},
+      {"http://a:443/", 443},
+      {"ws://a:80/", std::nullopt},
+      {"sc://a:80/", 80},
+      {"http://a:65535/", 65535},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -86,9 +86,9 @@ class Unpacker {
     archive_read_support_format_tar(reader.get());
     // Our own checks come first; these are the second line.
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME |
-                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                     ARCHIVE_EXTRACT_SECURE_SYMLINKS);
-    if (archive_read_open_memory(reader.get(), archive_.data(), archive_.size()) != ARCHIVE_OK) unreadable(reader.get());
+                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+    if (archive_read_open_memory(reader.get(), archive_.data(), archive_.size()) != ARCHIVE_OK)
+      unreadable(reader.get());
     archive_entry* entry = nullptr;
     while (true) {
       int status = archive_read_next_header(reader.get(), &entry);
@@ -192,7 +192,8 @@ fs::path unpack(std::string_view archive, const fs::path& into, const std::strin
   unpacker.check_links();
   const auto& tops = unpacker.tops();
   if (tops.size() != 1 || tops.begin()->front() == '/') {
-    throw UpdateError("The update archive must hold exactly one folder, the application folder, and nothing beside it.");
+    throw UpdateError(
+        "The update archive must hold exactly one folder, the application folder, and nothing beside it.");
   }
   fs::path folder = root / *tops.begin();
   struct stat info {};

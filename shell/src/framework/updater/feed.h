@@ -8,8 +8,8 @@ namespace fw::updater {
 // The release the update feed announces, with the archive for this system.
 struct Release {
   std::string version;
-  std::string notes;     // may be empty
-  std::string pub_date;  // may be empty
+  std::string notes;      // may be empty
+  std::string pub_date;   // may be empty
   std::string url;        // the archive
   std::string signature;  // Base64 of the archive's Minisign signature file
 };

@@ -66,8 +66,7 @@ bool transport_allowed(const std::string& url) {
 
 HttpAnswer http_get(const HttpGet& request) {
   if (!transport_allowed(request.url)) {
-    throw UpdateError("The " + std::string(request.what) + " address " + request.url +
-                      " is not an HTTPS address.");
+    throw UpdateError("The " + std::string(request.what) + " address " + request.url + " is not an HTTPS address.");
   }
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) throw UpdateError("The network library could not be initialised.");
@@ -76,7 +75,7 @@ HttpAnswer http_get(const HttpGet& request) {
   char error[CURL_ERROR_SIZE] = {};
   std::string accept = "Accept: " + request.accept;
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(curl_slist_append(nullptr, accept.c_str()),
-                                                                       curl_slist_free_all);
+                                                                      curl_slist_free_all);
   CURL* handle = curl.get();
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);

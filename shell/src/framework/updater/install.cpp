@@ -33,7 +33,8 @@ std::string last_line(const std::string& text) {
   std::size_t end = text.find_last_not_of(" \t\r\n");
   if (end == std::string::npos) return {};
   std::size_t start = text.rfind('\n', end);
-  return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
 }  // namespace
@@ -52,18 +53,18 @@ void replace_folder(const fs::path& incoming, const fs::path& installed, const f
   int error = moves.exchange(incoming, installed);
   if (error == 0) return;
   if (!exchange_unsupported(error)) {
-    throw UpdateError("The installed application at " + installed.string() + " could not be replaced: " +
-                      describe(error) + ".");
+    throw UpdateError("The installed application at " + installed.string() +
+                      " could not be replaced: " + describe(error) + ".");
   }
   if ((error = moves.rename(installed, aside)) != 0) {
-    throw UpdateError("The installed application at " + installed.string() + " could not be moved aside: " +
-                      describe(error) + ".");
+    throw UpdateError("The installed application at " + installed.string() +
+                      " could not be moved aside: " + describe(error) + ".");
   }
   if ((error = moves.rename(incoming, installed)) != 0) {
     if (int back = moves.rename(aside, installed); back != 0) {
       throw UpdateError("The new version could not be moved to " + installed.string() + " (" + describe(error) +
-                        "), and the previous version could not be put back (" + describe(back) +
-                        "): it was left at " + aside.string() + ".");
+                        "), and the previous version could not be put back (" + describe(back) + "): it was left at " +
+                        aside.string() + ".");
     }
     throw UpdateError("The new version could not be moved to " + installed.string() + ": " + describe(error) +
                       ". The installed application was left as it was.");
@@ -118,7 +119,8 @@ int install_from_switch(const ElevatedInstall& what, std::string_view pubkey, co
       throw UpdateError("The installed application is not a folder.");
     }
     std::string archive = read_handed_file(what.archive, kArchiveLimit, "update archive");
-    Signature signature = parse_encoded_signature(read_handed_file(what.signature, kSignatureLimit, "update signature"));
+    Signature signature =
+        parse_encoded_signature(read_handed_file(what.signature, kSignatureLimit, "update signature"));
     verify(parse_public_key(pubkey), signature, archive);
     require_signed_version(signature.trusted_comment, what.version);
     fs::path staging = make_staging_folder(what.installed);
@@ -144,8 +146,9 @@ void install_elevated(const std::string& elevator, const fs::path& helper, const
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
-  std::vector<std::string> words = {elevator,          helper.string(),         kInstallSwitch, what.archive.string(),
-                                    what.signature.string(), what.version, installed.string()};
+  std::vector<std::string> words = {
+      elevator,     helper.string(),   kInstallSwitch, what.archive.string(), what.signature.string(),
+      what.version, installed.string()};
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

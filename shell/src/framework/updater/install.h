@@ -64,6 +64,7 @@ void install_elevated(const std::string& elevator, const std::filesystem::path& 
 
 // Replaces this process with `program` and the given arguments (execv). Only
 // returns on failure, with its text.
-std::optional<std::string> exec_program(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+std::optional<std::string> exec_program(const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments);
 
 }  // namespace fw::updater

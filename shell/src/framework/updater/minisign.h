@@ -31,7 +31,7 @@ struct Signature {
   bool prehashed = false;  // "ED": the BLAKE2b-512 digest was signed; "Ed": the file itself
   std::array<std::uint8_t, 8> key_id{};
   std::array<std::uint8_t, 64> signature{};
-  std::string trusted_comment;  // the text after "trusted comment: "
+  std::string trusted_comment;                      // the text after "trusted comment: "
   std::array<std::uint8_t, 64> global_signature{};  // over signature and trusted comment
 };
 

@@ -84,8 +84,8 @@ std::optional<Release> Updater::check() const {
   std::optional<UpdateError> last;
   for (const auto& endpoint : settings_.endpoints) {
     try {
-      HttpAnswer answer = http_get({endpoint, "application/json", options_.user_agent, options_.proxy_for, kFeedLimit,
-                                    "update feed"});
+      HttpAnswer answer =
+          http_get({endpoint, "application/json", options_.user_agent, options_.proxy_for, kFeedLimit, "update feed"});
       if (answer.status == 204) return std::nullopt;
       if (!success(answer.status)) {
         throw UpdateError("Update feed request failed with status: " + std::to_string(answer.status));
@@ -101,8 +101,8 @@ std::optional<Release> Updater::check() const {
 }
 
 std::string Updater::download(const Release& release) const {
-  HttpAnswer answer = http_get({release.url, "application/octet-stream", options_.user_agent, options_.proxy_for,
-                                kArchiveLimit, "update"});
+  HttpAnswer answer = http_get(
+      {release.url, "application/octet-stream", options_.user_agent, options_.proxy_for, kArchiveLimit, "update"});
   if (!success(answer.status)) {
     throw UpdateError("Download request failed with status: " + std::to_string(answer.status));
   }
@@ -121,8 +121,8 @@ void Updater::install(std::string_view archive, const Release& release) const {
   if (!fs::is_directory(fs::symlink_status(installed, error))) {
     throw UpdateError("The installed application was not found at " + installed.string() + ".");
   }
-  bool privileged = options_.privileged.value_or(::access(installed.parent_path().c_str(), W_OK | X_OK) != 0 &&
-                                                 errno == EACCES);
+  bool privileged =
+      options_.privileged.value_or(::access(installed.parent_path().c_str(), W_OK | X_OK) != 0 && errno == EACCES);
   if (!privileged) {
     fs::path staging = make_staging_folder(installed);
     fs::path incoming = unpack_into(archive, staging, options_.executable);

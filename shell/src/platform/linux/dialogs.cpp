@@ -70,8 +70,8 @@ std::optional<std::string> GtkShell::ask(const fw::MessageDialog& spec, const st
   adw_message_dialog_set_response_appearance(dialog, kAccept, ADW_RESPONSE_SUGGESTED);
   adw_message_dialog_set_default_response(dialog, kAccept);
   adw_message_dialog_set_close_response(dialog, kDecline);
-  g_signal_connect_data(dialog, "response", G_CALLBACK(on_response), new Question{std::move(answered)},
-                        forget_question, GConnectFlags(0));
+  g_signal_connect_data(dialog, "response", G_CALLBACK(on_response), new Question{std::move(answered)}, forget_question,
+                        GConnectFlags(0));
   gtk_window_present(GTK_WINDOW(dialog));
   return std::nullopt;
 }

@@ -204,8 +204,7 @@ class DesktopFileServices final : public FileServices {
       started = g_desktop_app_info_launch_uris_as_manager(
           G_DESKTOP_APP_INFO(viewer), &uris, context,
           static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
-          [](GDesktopAppInfo*, GPid launched, gpointer data) { *static_cast<GPid*>(data) = launched; }, &pid,
-          &error);
+          [](GDesktopAppInfo*, GPid launched, gpointer data) { *static_cast<GPid*>(data) = launched; }, &pid, &error);
     } else {
       started = g_app_info_launch_uris(viewer, &uris, context, &error);
     }

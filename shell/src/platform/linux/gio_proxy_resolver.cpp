@@ -12,8 +12,8 @@ namespace {
 
 // GIO's proxy address in the form libcurl takes, or "" for one it cannot use.
 std::string for_curl(std::string_view proxy) {
-  constexpr std::array<std::string_view, 6> kPassed = {"http://", "https://", "socks4://", "socks4a://",
-                                                       "socks5://", "socks5h://"};
+  constexpr std::array<std::string_view, 6> kPassed = {"http://",    "https://",  "socks4://",
+                                                       "socks4a://", "socks5://", "socks5h://"};
   if (proxy.starts_with("socks://")) return "socks5://" + std::string(proxy.substr(8));
   for (std::string_view scheme : kPassed) {
     if (proxy.starts_with(scheme)) return std::string(proxy);

@@ -77,8 +77,9 @@ GtkShell::GtkShell(fw::ShellConfig config, RunOptions options)
   app_->set_desktop(this);
   if (config_.setup) config_.setup(*app_);
   auto commands = config_.commands;
-  app_->set_router(std::make_unique<fw::CommandRouter>(
-      std::move(commands), config_.capabilities, [pool = &app_->async_pool()](auto task) { pool->post(std::move(task)); }));
+  app_->set_router(
+      std::make_unique<fw::CommandRouter>(std::move(commands), config_.capabilities,
+                                          [pool = &app_->async_pool()](auto task) { pool->post(std::move(task)); }));
 }
 
 GtkShell::~GtkShell() {

@@ -24,7 +24,7 @@ namespace lumaro::linux_shell {
 struct MenuIndex;
 
 struct RunOptions {
-  bool automation = false;            // accept a WebDriver session
+  bool automation = false;             // accept a WebDriver session
   std::vector<std::string> arguments;  // remaining arguments (URLs handed to the app)
 };
 
@@ -61,7 +61,8 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   std::optional<std::string> close_child_webview(const std::string& label) override;
   std::optional<std::string> webview_window(const std::string& label) override;
   std::optional<std::string> content_size(const std::string& window, double& width, double& height) override;
-  std::optional<std::string> notify(const std::string& title, const std::string& body, const std::string& extra) override;
+  std::optional<std::string> notify(const std::string& title, const std::string& body,
+                                    const std::string& extra) override;
   void post_main_after(std::chrono::milliseconds delay, std::function<void()> task) override;
 
   fw::App& app() { return *app_; }

@@ -15,8 +15,7 @@ WebKitUserContentManager* create_bridge(GtkShell& shell, const std::string& webv
 std::shared_ptr<MenuIndex> install_menu(GtkShell& shell, GtkApplication* application,
                                         const std::vector<fw::MenuItem>& items);
 bool relabel_menu_item(MenuIndex& menu, const std::vector<std::string>& path, const std::string& text);
-bool enable_menu_item(MenuIndex& menu, GtkApplication* application, const std::vector<std::string>& path,
-                      bool enabled);
+bool enable_menu_item(MenuIndex& menu, GtkApplication* application, const std::vector<std::string>& path, bool enabled);
 void install_automation(GtkShell& shell, WebKitWebContext* context);
 void guard_main_view(GtkShell& shell, WebKitWebView* view, const std::string& label);
 

@@ -33,7 +33,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    if (allowed(*static_cast<MainView*>(data), webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)))) {
+    if (allowed(*static_cast<MainView*>(data),
+                webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)))) {
       return FALSE;
     }
   }

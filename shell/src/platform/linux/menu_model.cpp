@@ -53,8 +53,8 @@ WebKitWebView* focused_webview(GtkShell& shell) {
 
 void run_system_item(GtkShell& shell, const std::string& id) {
   static const std::map<std::string, const char*> kEditing = {
-      {"system.undo", WEBKIT_EDITING_COMMAND_UNDO}, {"system.redo", WEBKIT_EDITING_COMMAND_REDO},
-      {"system.cut", WEBKIT_EDITING_COMMAND_CUT},   {"system.copy", WEBKIT_EDITING_COMMAND_COPY},
+      {"system.undo", WEBKIT_EDITING_COMMAND_UNDO},   {"system.redo", WEBKIT_EDITING_COMMAND_REDO},
+      {"system.cut", WEBKIT_EDITING_COMMAND_CUT},     {"system.copy", WEBKIT_EDITING_COMMAND_COPY},
       {"system.paste", WEBKIT_EDITING_COMMAND_PASTE}, {"system.select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL},
   };
   if (id == "system.quit") {
@@ -63,8 +63,10 @@ void run_system_item(GtkShell& shell, const std::string& id) {
     if (WebKitWebView* view = focused_webview(shell)) webkit_web_view_execute_editing_command(view, editing->second);
   } else if (GtkWindow* window = shell.active_window()) {
     if (id == "system.minimize") gtk_window_minimize(window);
-    if (id == "system.maximize") gtk_window_is_maximized(window) ? gtk_window_unmaximize(window) : gtk_window_maximize(window);
-    if (id == "system.fullscreen") gtk_window_is_fullscreen(window) ? gtk_window_unfullscreen(window) : gtk_window_fullscreen(window);
+    if (id == "system.maximize")
+      gtk_window_is_maximized(window) ? gtk_window_unmaximize(window) : gtk_window_maximize(window);
+    if (id == "system.fullscreen")
+      gtk_window_is_fullscreen(window) ? gtk_window_unfullscreen(window) : gtk_window_fullscreen(window);
     if (id == "system.close") gtk_window_close(window);
   }
 }
@@ -91,7 +93,8 @@ GMenu* build(GtkShell& shell, GtkApplication* application, const std::vector<fw:
   GMenu* menu = g_menu_new();
   GMenu* section = g_menu_new();
   auto close_section = [&] {
-    if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0) g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
+    if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0)
+      g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
     g_object_unref(section);
     section = g_menu_new();
   };

@@ -12,7 +12,8 @@ void finish(WebKitURISchemeRequest* request, const fw::SchemeResponse& response)
   webkit_uri_scheme_response_set_status(answer, response.status, nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   bool typed = false;
-  for (const auto& [name, value] : response.headers) typed = typed || g_ascii_strcasecmp(name.c_str(), "content-type") == 0;
+  for (const auto& [name, value] : response.headers)
+    typed = typed || g_ascii_strcasecmp(name.c_str(), "content-type") == 0;
   if (!response.mime.empty()) webkit_uri_scheme_response_set_content_type(answer, response.mime.c_str());
   if (!response.mime.empty() && !typed) soup_message_headers_set_content_type(headers, response.mime.c_str(), nullptr);
   for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());

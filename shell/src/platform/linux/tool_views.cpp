@@ -94,8 +94,8 @@ std::optional<std::string> GtkShell::create_child_webview(const fw::ChildWebview
   GtkOverlay* overlay = overlay_of(overlays_, spec.window);
   if (overlay == nullptr) return "the window does not exist";
   ensure_tool_context();
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", tool_context_, "network-session",
-                                            tool_session_, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", tool_context_, "network-session", tool_session_, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_media_stream(settings, FALSE);
@@ -127,8 +127,8 @@ std::optional<std::string> GtkShell::place_child_webview(const std::string& labe
     return std::nullopt;
   }
   set_rect(widget, {static_cast<int>(std::lround(rect->x)), static_cast<int>(std::lround(rect->y)),
-                   std::max(1, static_cast<int>(std::lround(rect->width))),
-                   std::max(1, static_cast<int>(std::lround(rect->height)))});
+                    std::max(1, static_cast<int>(std::lround(rect->width))),
+                    std::max(1, static_cast<int>(std::lround(rect->height)))});
   gtk_widget_set_visible(widget, TRUE);
   gtk_widget_queue_allocate(gtk_widget_get_parent(widget));
   return std::nullopt;
