@@ -1,3 +1,4 @@
+import type { IncomingMessage, ServerResponse } from 'node:http';
 import { Fields, isObject, type JsonObject } from './http/body.ts';
 import { problems } from './http/problem.ts';
 
@@ -15,15 +16,23 @@ export interface StallRule {
   path: string;
 }
 
+/** A rule that answers matching requests with a body that never ends: one line every `intervalMs`. */
+export interface DripRule {
+  method: string | null;
+  path: string;
+  intervalMs: number;
+}
+
 export interface FaultState {
   latencyMs: number;
   streamDropAfter: number | null;
   statuses: StatusRule[];
   stalls: StallRule[];
+  drips: DripRule[];
 }
 
 function empty(): FaultState {
-  return { latencyMs: 0, streamDropAfter: null, statuses: [], stalls: [] };
+  return { latencyMs: 0, streamDropAfter: null, statuses: [], stalls: [], drips: [] };
 }
 
 /** Path patterns are literal paths where "*" matches one segment and a trailing "/**" any rest. */
@@ -38,6 +47,7 @@ export function pathMatches(pattern: string, path: string): boolean {
 /** Fault switches for tests. They exist only when the server runs with the test flag. */
 export class Faults {
   private state: FaultState = empty();
+  private drips = { open: 0, served: 0 };
 
   snapshot(): FaultState {
     return structuredClone(this.state);
@@ -76,6 +86,14 @@ export class Faults {
         path: item.string('path', { min: 1 }),
       };
     });
+    next.drips = list(fields.raw('drips'), 'drips').map((rule, index) => {
+      const item = new Fields(rule, `drips[${index}]`);
+      return {
+        method: item.optionalString('method', { min: 1 })?.toUpperCase() ?? null,
+        path: item.string('path', { min: 1 }),
+        intervalMs: integer(item.raw('interval_ms'), `drips[${index}].interval_ms`, 1, 60_000),
+      };
+    });
     this.state = next;
     return this.snapshot();
   }
@@ -99,6 +117,42 @@ export class Faults {
       if (rule.remaining <= 0) this.state.statuses = this.state.statuses.filter((candidate) => candidate !== rule);
     }
     return rule.status;
+  }
+
+  drip(method: string, path: string): DripRule | null {
+    return this.state.drips.find(
+      (rule) => (rule.method === null || rule.method === method) && pathMatches(rule.path, path),
+    ) ?? null;
+  }
+
+  /** Drip answers now open, and how many were served in all. */
+  dripCounts(): { open: number; served: number } {
+    return { ...this.drips };
+  }
+
+  /**
+   * Answers 200 text/plain and writes "<answer> <line>\n" every interval until the client goes; `answer` counts
+   * the drip answers of this server from 1, so a reader can tell whose lines it got.
+   */
+  serveDrip(req: IncomingMessage, res: ServerResponse, rule: DripRule): Promise<void> {
+    this.drips.served += 1;
+    this.drips.open += 1;
+    const answer = this.drips.served;
+    let line = 0;
+    res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', 'Cache-Control': 'no-store' });
+    const write = () => {
+      line += 1;
+      if (!res.writableEnded && !res.destroyed) res.write(`${answer} ${line}\n`);
+    };
+    write();
+    const timer = setInterval(write, rule.intervalMs);
+    return new Promise<void>((resolve) => {
+      req.socket.once('close', () => {
+        clearInterval(timer);
+        this.drips.open -= 1;
+        resolve();
+      });
+    });
   }
 
   stalls(method: string, path: string): boolean {

@@ -154,6 +154,7 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
     const faults = app.faults;
     control.get('/__dev/faults', () => ({ json: faults.snapshot() }));
     control.put('/__dev/faults', async (ctx) => ({ json: faults.configure(await readJson(ctx.req)) }));
+    control.get('/__dev/drips', () => ({ json: faults.dripCounts() }));
     control.delete('/__dev/faults', () => {
       faults.reset();
       return { status: 204 };
@@ -202,6 +203,12 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
         if (app.faults.stalls(method, url.pathname)) {
           // A stalled answer: nothing is sent until the client gives up.
           await new Promise<void>((resolve) => req.socket.once('close', resolve));
+          return;
+        }
+        const drip = app.faults.drip(method, url.pathname);
+        if (drip) {
+          req.resume();
+          await app.faults.serveDrip(req, res, drip);
           return;
         }
         const status = app.faults.takeStatus(method, url.pathname);

@@ -53,6 +53,27 @@ describe('fault switches', () => {
     assert.equal((await call(server, 'GET', '/v1/me', { token })).status, 200);
   });
 
+  test('a drip answers with numbered lines until its client goes', async () => {
+    await call(server, 'PUT', '/__dev/faults', { body: { drips: [{ path: '/v1/drip/*', interval_ms: 20 }] } });
+    const before = (await call(server, 'GET', '/__dev/drips')).body as { open: number; served: number };
+    const controller = new AbortController();
+    const response = await fetch(`${server.url}/v1/drip/a`, { signal: controller.signal });
+    assert.equal(response.status, 200);
+    const reader = response.body!.pipeThrough(new TextDecoderStream()).getReader();
+    let text = '';
+    while (text.split('\n').length < 4) text += (await reader.read()).value;
+    const answer = before.served + 1;
+    assert.deepEqual(text.split('\n').slice(0, 3), [`${answer} 1`, `${answer} 2`, `${answer} 3`]);
+    assert.deepEqual((await call(server, 'GET', '/__dev/drips')).body, { open: before.open + 1, served: answer });
+    controller.abort();
+    let counts = { open: -1 };
+    for (let waited = 0; counts.open !== before.open && waited < 3000; waited += 20) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      counts = (await call(server, 'GET', '/__dev/drips')).body as { open: number };
+    }
+    assert.equal(counts.open, before.open);
+  });
+
   test('the event stream is cut after N events', async () => {
     await call(server, 'PUT', '/__dev/faults', { body: { stream_drop_after: 3 } });
     const stream = await EventStream.open(server, token);

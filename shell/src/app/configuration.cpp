@@ -48,6 +48,8 @@ Configuration build_configuration(std::span<const std::uint8_t> assets) {
   c.window.overlay_title_bar = true;
   c.window.controls_x = 14;
   c.window.controls_y = 24;
+  c.window.developer_tools = build::kDeveloperTools;
+  c.window.frame_origins = {build::kRemoteBrowserOrigin};
   c.content_policy = content_policy({build::kModelLogoHost, build::kConnectorLogoHost, build::kPaymentDomain,
                                      build::kAnalyticsHostEu, build::kAnalyticsHostUs, build::kRemoteBrowserOrigin});
   if (*build::kUpdatePublicKey != '\0')

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/configuration.h"
+#include "bridge/platform_broker.h"
 #include "tools/tool_surfaces.h"
 
 namespace lumaro::hooks {
@@ -16,6 +17,10 @@ void window_event(fw::App& app, const fw::WindowEvent& event) {
       if (event.window == kMainLabel) app.state().get<ToolSurfaces>().clear();
       break;
   }
+}
+
+void page_left(fw::App& app, const fw::PageRef& page) {
+  cancel_page_requests(app.state().get<PlatformRequests>(), page);
 }
 
 void run_event(fw::App& app, const fw::RunEvent& event, const UrlReceiver& receive) {

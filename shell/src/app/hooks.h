@@ -16,5 +16,7 @@ using UrlReceiver = std::function<std::optional<std::string>(fw::App&, const std
 
 void window_event(fw::App& app, const fw::WindowEvent& event);
 void run_event(fw::App& app, const fw::RunEvent& event, const UrlReceiver& receive);
+// The document is gone: its brokered requests end.
+void page_left(fw::App& app, const fw::PageRef& page);
 
 }  // namespace lumaro::hooks

@@ -67,7 +67,7 @@ void serve_platform_request(PlatformRequests& requests, const NetworkRequest& re
 
   std::optional<Result<CancelSignal::Reader>> registered;
   bool usable = requests.with_registry(
-      [&](RequestRegistry& registry) { registered.emplace(registry.register_request(request.id)); });
+      [&](RequestRegistry& registry) { registered.emplace(registry.register_request(request.id, channel.page)); });
   if (!usable) return responder.reject(kRegistryUnavailable);
   if (!*registered) return responder.reject(registered->error());
 
@@ -82,6 +82,10 @@ std::optional<std::string> cancel_platform_request(PlatformRequests& requests, c
   bool usable = requests.with_registry([&](RequestRegistry& registry) { registry.cancel(id); });
   if (!usable) return kRegistryUnavailable;
   return std::nullopt;
+}
+
+void cancel_page_requests(PlatformRequests& requests, const fw::PageRef& page) {
+  requests.with_registry([&](RequestRegistry& registry) { registry.cancel_page(page); });
 }
 
 }  // namespace lumaro

@@ -14,13 +14,16 @@
 #include "bridge/network_request.h"
 #include "bridge/platform_requests.h"
 #include "framework/invocation.h"
+#include "framework/outbox.h"
 
 namespace lumaro {
 
-// Where one request's messages go; false when the receiver is gone.
+// Where one request's messages go; false when the receiver is gone. The
+// request belongs to the page's document and ends with it.
 struct ResponseChannel {
   std::function<bool(const nlohmann::json& message)> send;
   std::function<bool(std::span<const std::uint8_t> bytes)> send_chunk;
+  fw::PageRef page;
 };
 
 inline constexpr std::size_t kMaxRequestId = 128;
@@ -35,5 +38,8 @@ void serve_platform_request(PlatformRequests& requests, const NetworkRequest& re
 // Cancels the running request with this id, or remembers the id so that its
 // request fails when it arrives. An error text, or nothing.
 std::optional<std::string> cancel_platform_request(PlatformRequests& requests, const std::string& id);
+
+// Cancels every request of a document that its webview no longer shows.
+void cancel_page_requests(PlatformRequests& requests, const fw::PageRef& page);
 
 }  // namespace lumaro

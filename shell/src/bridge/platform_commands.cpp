@@ -7,17 +7,14 @@
 namespace lumaro {
 namespace {
 
-// The page's channel. The framework queues every message, so a send never
-// fails here; a page that stops reading cancels its request instead.
+// The page's channel. A send fails once the page's document is gone; a page
+// that stops reading cancels its request instead.
 ResponseChannel response_channel(fw::Channel channel) {
-  return {[channel](const nlohmann::json& message) {
-            channel.send(message);
-            return true;
-          },
+  return {[channel](const nlohmann::json& message) { return channel.send(message); },
           [channel](std::span<const std::uint8_t> bytes) {
-            channel.send_with_bytes({{"kind", "chunk"}}, "bytes", bytes);
-            return true;
-          }};
+            return channel.send_with_bytes({{"kind", "chunk"}}, "bytes", bytes);
+          },
+          channel.page()};
 }
 
 void get_config(fw::CommandContext& ctx) {
@@ -29,7 +26,7 @@ void get_config(fw::CommandContext& ctx) {
 void platform_request(fw::CommandContext& ctx) {
   const std::string& command = ctx.invocation.command;
   NetworkRequest request = read_network_request(command, ctx.args.value("request"));
-  auto channel = ctx.app.channel(ctx.invocation.caller.webview, ctx.args.value("channel"));
+  auto channel = ctx.app.channel(ctx.invocation.caller, ctx.args.value("channel"));
   if (!channel) throw fw::ArgumentError(fw::argument_error_text(command, "channel", "expected a command channel"));
   serve_platform_request(ctx.app.state().get<PlatformRequests>(), request, response_channel(*channel), ctx.responder());
 }

@@ -12,6 +12,7 @@
 #include "bridge/http_engine.h"
 #include "bridge/platform_config.h"
 #include "common/result.h"
+#include "framework/outbox.h"
 #include "platform/proxy_resolver.h"
 
 namespace lumaro {
@@ -27,16 +28,22 @@ class RequestRegistry {
   // The reading side of a fresh signal for `id`; "Request cancelled" when the
   // id was cancelled early (the entry is consumed), or "Request identifier is
   // already active".
-  Result<CancelSignal::Reader> register_request(const std::string& id);
+  Result<CancelSignal::Reader> register_request(const std::string& id, fw::PageRef page = {});
   // Signals the running request, or remembers the id as cancelled early.
   void cancel(const std::string& id);
+  // Signals every running request of this document.
+  void cancel_page(const fw::PageRef& page);
   void remove(const std::string& id);
 
   bool active(const std::string& id) const { return active_.contains(id); }
   const std::deque<std::string>& cancelled() const { return cancelled_; }
 
  private:
-  std::unordered_map<std::string, CancelSignal::Writer> active_;
+  struct Active {
+    CancelSignal::Writer signal;
+    fw::PageRef page;
+  };
+  std::unordered_map<std::string, Active> active_;
   std::deque<std::string> cancelled_;
 };
 

@@ -23,10 +23,10 @@ Desktop& App::desktop() {
   return *desktop_;
 }
 
-std::optional<Channel> App::channel(const std::string& webview, const nlohmann::json& argument) {
+std::optional<Channel> App::channel(const Caller& caller, const nlohmann::json& argument) {
   auto id = Channel::id_from(argument);
   if (!id) return std::nullopt;
-  return Channel(outbox_, webview, *id);
+  return Channel(outbox_, {caller.webview, caller.page}, *id);
 }
 
 }  // namespace fw

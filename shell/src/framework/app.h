@@ -34,7 +34,13 @@ class App {
   WorkerPool& async_pool() { return async_; }
   WorkerPool& blocking_pool() { return blocking_; }
 
-  std::optional<Channel> channel(const std::string& webview, const nlohmann::json& argument);
+  // The channel an argument names, belonging to the caller's document.
+  std::optional<Channel> channel(const Caller& caller, const nlohmann::json& argument);
+  // The load of the document a webview shows now.
+  std::uint64_t page(const std::string& webview) const { return outbox_.page(webview).load; }
+  // The webview shows a new document: the previous one's channels close and
+  // what was queued for it is dropped. The previous page.
+  PageRef new_page(const std::string& webview) { return outbox_.new_page(webview); }
 
   void set_desktop(Desktop* desktop) { desktop_ = desktop; }
   // The desktop services; a programming error when none was attached.

@@ -11,29 +11,29 @@ std::optional<std::int64_t> Channel::id_from(const nlohmann::json& argument) {
   return id.get<std::int64_t>();
 }
 
-void Channel::send(const nlohmann::json& message) const {
-  outbox_->push(webview_, {{"kind", "channel"}, {"id", id_}, {"message", message}});
+bool Channel::send(const nlohmann::json& message) const {
+  return outbox_->push_to_page(page_, nlohmann::json{{"kind", "channel"}, {"id", id_}, {"message", message}}.dump());
 }
 
 // The delivery's text with the base64 bytes appended as they are: base64
 // needs no escaping, so the (large) payload is never scanned by a JSON writer.
-void Channel::send_bytes(std::span<const std::uint8_t> bytes) const {
+bool Channel::send_bytes(std::span<const std::uint8_t> bytes) const {
   std::string text = nlohmann::json{{"kind", "channel"}, {"id", id_}}.dump();
   text.pop_back();  // the closing brace
   text += R"(,"bytes":")";
   base64_append(text, bytes);
   text += "\"}";
-  outbox_->push_text(webview_, std::move(text));
+  return outbox_->push_to_page(page_, std::move(text));
 }
 
-void Channel::send_with_bytes(nlohmann::json message, const std::string& key,
+bool Channel::send_with_bytes(nlohmann::json message, const std::string& key,
                               std::span<const std::uint8_t> bytes) const {
   std::string text = nlohmann::json{{"kind", "channel"}, {"id", id_}, {"message", std::move(message)}}.dump();
   text.pop_back();
   text += R"(,"binary":{)" + nlohmann::json(key).dump() + R"(:")";
   base64_append(text, bytes);
   text += "\"}}";
-  outbox_->push_text(webview_, std::move(text));
+  return outbox_->push_to_page(page_, std::move(text));
 }
 
 void base64_append(std::string& out, std::span<const std::uint8_t> bytes) {

@@ -19,6 +19,7 @@ struct Caller {
   std::string webview;  // label of the calling webview
   std::string origin;   // origin of the calling document
   bool top_frame = false;
+  std::uint64_t page = 0;  // the load of the calling webview's document when the call arrived
 };
 
 // The settled outcome of a command: a JSON value or a plain error text.

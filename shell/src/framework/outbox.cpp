@@ -18,11 +18,43 @@ void Outbox::push_text(const std::string& webview, std::string message) {
   bool first = false;
   {
     std::lock_guard lock(mutex_);
-    auto& queue = queues_[webview];
-    first = queue.empty();
-    queue.push_back(std::move(message));
+    first = queue(webview, std::move(message));
   }
   if (first) runtime_.post_main([this, webview] { flush(webview); });
+}
+
+bool Outbox::push_to_page(const PageRef& page, std::string message) {
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto load = loads_.find(page.webview);
+    if ((load == loads_.end() ? 0 : load->second) != page.load) return false;
+    first = queue(page.webview, std::move(message));
+  }
+  if (first) runtime_.post_main([this, webview = page.webview] { flush(webview); });
+  return true;
+}
+
+// With the lock held: true when the queue was empty, so a flush is due.
+bool Outbox::queue(const std::string& webview, std::string message) {
+  auto& queue = queues_[webview];
+  bool first = queue.empty();
+  queue.push_back(std::move(message));
+  return first;
+}
+
+PageRef Outbox::page(const std::string& webview) const {
+  std::lock_guard lock(mutex_);
+  auto load = loads_.find(webview);
+  return {webview, load == loads_.end() ? 0 : load->second};
+}
+
+PageRef Outbox::new_page(const std::string& webview) {
+  std::lock_guard lock(mutex_);
+  std::uint64_t& load = loads_[webview];
+  PageRef previous{webview, load++};
+  if (auto it = queues_.find(webview); it != queues_.end()) it->second.clear();
+  return previous;
 }
 
 void Outbox::flush(const std::string& webview) {

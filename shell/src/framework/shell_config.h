@@ -29,6 +29,8 @@ struct WindowConfig {
   Rgb background;
   bool overlay_title_bar = false;
   int controls_x = 0, controls_y = 0;
+  bool developer_tools = false;            // the webview inspector
+  std::vector<std::string> frame_origins;  // origins besides the app's that frames of the page may show
 };
 
 struct MenuItem {
@@ -55,6 +57,9 @@ struct Hooks {
   std::function<std::optional<std::string>(App&, const std::string&)> menu_selected;  // an error text or nothing
   std::function<void(App&, const WindowEvent&)> window_event;
   std::function<void(App&, const RunEvent&)> run_event;
+  // A webview left a document for a new one (reload, navigation); called on
+  // the main thread with the document that is gone.
+  std::function<void(App&, const PageRef&)> page_left;
 };
 
 // Everything the shell needs to build the application.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lumaro {
 
@@ -24,8 +25,16 @@ std::optional<ToolBounds> bounds_from_json(const nlohmann::json& value) {
   ToolBounds bounds;
   for (auto [key, field] :
        {std::pair{"x", &bounds.x}, {"y", &bounds.y}, {"width", &bounds.width}, {"height", &bounds.height}}) {
-    if (!value.contains(key) || !value[key].is_number()) return std::nullopt;
-    *field = value[key].get<double>();
+    if (!value.contains(key)) return std::nullopt;
+    const auto& member = value[key];
+    // The page's JSON writes NaN and the infinities as null: a rectangle,
+    // but not a valid one.
+    if (member.is_null()) {
+      *field = std::numeric_limits<double>::quiet_NaN();
+      continue;
+    }
+    if (!member.is_number()) return std::nullopt;
+    *field = member.get<double>();
   }
   return bounds;
 }

@@ -18,7 +18,8 @@ bool bounds_valid(const ToolBounds& bounds);
 // The part of the rectangle inside a W by H area; nothing when it is empty.
 std::optional<ToolBounds> clamp_bounds(const ToolBounds& bounds, double width, double height);
 
-// The record as the page sends it; nothing when a member is missing or not a number.
+// The record as the page sends it; nothing when a member is missing or not a
+// number. A null member (a non-finite number in the page) reads as NaN.
 std::optional<ToolBounds> bounds_from_json(const nlohmann::json& value);
 
 }  // namespace lumaro

@@ -11,9 +11,11 @@ namespace {
 
 std::atomic<long long> expiry_ms{30'000};
 
+// A tool connects only to the tool scheme. Not to its local-host form: here
+// nothing answers that name but whatever listens on the loopback address.
 constexpr const char* kToolPolicy =
     "sandbox allow-scripts; default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-    "img-src data: blob:; font-src data:; connect-src lumaro-tool: http://lumaro-tool.localhost; webrtc 'block'; "
+    "img-src data: blob:; font-src data:; connect-src lumaro-tool:; webrtc 'block'; "
     "frame-src about:; worker-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'";
 
 fw::SchemeResponse status(int code) { return {code, "", {}, {}}; }

@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { existsSync, readdirSync } from "node:fs";
+import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { setTimeout as delay } from "node:timers/promises";
@@ -122,7 +123,9 @@ describe("interactive tool surfaces", () => {
     for (const [args, text] of [
       [{ document: "", bounds }, "The interactive tool exceeds the document size limit"],
       [{ document: "x", bounds, channel: "" }, "The app data channel is invalid"],
-      [{ document: "x", bounds: { ...bounds, x: null } }, /`bounds`/],
+      // NaN and the infinities travel as null.
+      [{ document: "x", bounds: { ...bounds, x: null } }, "The interactive tool has invalid bounds"],
+      [{ document: "x", bounds: { ...bounds, x: "0" } }, /`bounds`/],
     ]) {
       const reply = await call("mount_interactive_tool", args);
       assert.equal(reply.ok, false);
@@ -168,6 +171,53 @@ describe("interactive tool surfaces", () => {
     assert.ok(!existsSync(downloads) || readdirSync(downloads).length === 0);
     assert.deepEqual(readdirSync(app.desktop.home).sort(), before.sort());
     await call("unmount_interactive_tool", { id: mounted.value });
+  });
+
+  it("cannot reach services on the user's own machine", async (t) => {
+    const seen = [];
+    const listen = (port) =>
+      new Promise((done) => {
+        const server = createServer((req, res) => {
+          seen.push(`${req.headers.host} ${req.url}`);
+          res.setHeader("access-control-allow-origin", "*");
+          res.end("a local service");
+        });
+        server.once("error", () => done(null));
+        server.listen(port, "127.0.0.1", () => done(server));
+      });
+    const free = await listen(0);
+    const port = free.address().port;
+    // Every *.localhost name is the loopback address, so the tool scheme's
+    // local-host form without a port is whatever listens on port 80.
+    const web = await listen(80);
+    if (!web) t.diagnostic("port 80 cannot be bound here: only the free port is tried");
+    try {
+      const targets = {
+        toolNameOnPort: `http://lumaro-tool.localhost:${port}/probe`,
+        toolName: "http://lumaro-tool.localhost/probe",
+        loopback: `http://127.0.0.1:${port}/probe`,
+        localhost: `http://localhost:${port}/probe`,
+      };
+      const script = `
+        const tries = {};
+        for (const [name, url] of Object.entries(${JSON.stringify(targets)})) {
+          try { tries[name] = await (await fetch(url)).text(); } catch (e) { tries[name] = "refused:" + e.name; }
+        }
+        await report("local", tries);`;
+      const mounted = await call("mount_interactive_tool", {
+        document: reportingTool(script),
+        bounds: { x: 0, y: 0, width: 100, height: 100 },
+        channel: "probe",
+      });
+      assert.equal(mounted.ok, true, JSON.stringify(mounted));
+      const tries = (await reportOf("local")).request.data;
+      for (const name of Object.keys(targets)) assert.match(tries[name], /^refused:/, name);
+      assert.deepEqual(seen, []);
+      await call("unmount_interactive_tool", { id: mounted.value });
+    } finally {
+      free.close();
+      web?.close();
+    }
   });
 
   it("carries app data requests to the page and its answers back, and answers unavailable when nobody does", async () => {

@@ -468,10 +468,6 @@ TEST_F(Capture, WithoutAnyCaptureProgramTheTextSaysWhatToInstall) {
             "maim.");
 }
 
-TEST_F(FileCommands, DictationIsNotAvailable) {
-  EXPECT_EQ(call("start_dictation", std::nullopt).error, lumaro::files::kDictationUnavailable);
-}
-
 // The private home: user directories, default handlers and a capture program.
 void prepare_home() {
   char pattern[] = "/tmp/lumaro-file-commands-XXXXXX";

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "app/hooks.h"
 #include "bridge/platform_commands.h"
 #include "bridge/platform_config.h"
 
@@ -129,6 +130,7 @@ std::future<fw::Outcome> Broker::start(const std::string& command, nlohmann::jso
   invocation.command = command;
   invocation.args = std::move(args);
   invocation.caller = kMain;
+  invocation.caller.page = app_.page("main");
   invocation.responder = fw::Responder([promise](fw::Outcome o) { promise->set_value(std::move(o)); });
   app_.dispatch(std::move(invocation));
   return future;
@@ -145,6 +147,11 @@ std::future<fw::Outcome> Broker::request(nlohmann::json request, std::int64_t& c
 }
 
 std::vector<Message> Broker::messages(std::int64_t channel) { return loop_.channel(channel); }
+
+void Broker::new_page() {
+  loop_.post_main([this] { lumaro::hooks::page_left(app_, app_.new_page("main")); });
+  loop_.drain();
+}
 
 nlohmann::json Broker::record(const std::string& id, const std::string& path, const std::string& method,
                               nlohmann::json headers) const {

@@ -60,6 +60,8 @@ class Broker {
   // Starts "platform_request" on a fresh channel; the channel's id is returned in `channel`.
   std::future<fw::Outcome> request(nlohmann::json request, std::int64_t& channel);
   std::vector<Message> messages(std::int64_t channel);
+  // The main webview shows a new document, as after a reload.
+  void new_page();
 
   lumaro::PlatformRequests& requests() { return app_.state().get<lumaro::PlatformRequests>(); }
 

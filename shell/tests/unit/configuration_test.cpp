@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
+#include "app/command_table.h"
 #include "framework/builtin_commands.h"
 
 namespace {
@@ -28,16 +30,50 @@ TEST(Capability, CoversOnlyTheMainTopDocumentAndGrantsExactlyTheTable) {
   EXPECT_FALSE(capability.covers({"main", "interactive-tool-1", "lumaro://localhost", true}));
   EXPECT_FALSE(capability.covers({"main", "main", "null", true}));
 
-  std::set<std::string> expected;
-  for (const auto& command : configuration.commands) expected.insert(fw::allow_permission(command));
+  // Written out here, not derived from the table: a command added to the
+  // table must be added here too before the page may call it.
+  const std::set<std::string> expected = {
+      "allow-get-platform-config", "allow-platform-request", "allow-cancel-platform-request", "allow-read-auth-session",
+      "allow-write-auth-session", "allow-remove-auth-session", "allow-set-desktop-auth-request",
+      "allow-clear-desktop-auth-request", "allow-mount-interactive-tool", "allow-update-interactive-tool",
+      "allow-unmount-interactive-tool", "allow-resolve-interactive-tool-state", "allow-save-download",
+      "allow-preview-download", "allow-capture-screenshot", "allow-start-dictation", "allow-window-action",
+      "allow-set-native-appearance", "allow-open-external", "allow-set-agent-paused",
+      // Of the framework's own operations only application information, events
+      // and notifications: no dialogs, files, updates or window restyling.
+      "app:allow-name", "app:allow-version", "app:allow-identifier", "event:allow-listen", "event:allow-unlisten",
+      "event:allow-emit", "event:allow-emit-to", "plugin:notification:allow-is-permission-granted",
+      "plugin:notification:allow-request-permission", "plugin:notification:allow-notify"};
   EXPECT_EQ(capability.permissions, expected);
-  for (const auto& permission : capability.permissions) EXPECT_EQ(permission.find("deny-"), std::string::npos);
-  // Of the framework's own operations only application information, events and
-  // notifications are granted: no dialogs, files or window restyling.
-  for (const auto& command : fw::builtin_commands()) {
-    EXPECT_TRUE(command.scope == "app" || command.scope == "event" || command.scope == "plugin:notification")
-        << command.scope;
+}
+
+TEST(Capability, TheApplicationHasExactlyItsTwentyCommandsEachWhereItRuns) {
+  using enum fw::Runs;
+  const std::map<std::string, fw::Runs> expected = {{"get_platform_config", MainThread},
+                                                    {"platform_request", Async},
+                                                    {"cancel_platform_request", MainThread},
+                                                    {"read_auth_session", Async},
+                                                    {"write_auth_session", Async},
+                                                    {"remove_auth_session", Async},
+                                                    {"set_desktop_auth_request", MainThread},
+                                                    {"clear_desktop_auth_request", MainThread},
+                                                    {"mount_interactive_tool", Async},
+                                                    {"update_interactive_tool", Async},
+                                                    {"unmount_interactive_tool", Async},
+                                                    {"resolve_interactive_tool_state", Async},
+                                                    {"save_download", MainThread},
+                                                    {"preview_download", MainThread},
+                                                    {"capture_screenshot", Async},
+                                                    {"start_dictation", Async},
+                                                    {"window_action", MainThread},
+                                                    {"set_native_appearance", MainThread},
+                                                    {"open_external", MainThread},
+                                                    {"set_agent_paused", MainThread}};
+  std::map<std::string, fw::Runs> table;
+  for (const auto& command : lumaro::application_commands()) {
+    EXPECT_TRUE(table.emplace(command.name, command.runs).second) << "twice: " << command.name;
   }
+  EXPECT_EQ(table, expected);
 }
 
 TEST(Configuration, Identity) {

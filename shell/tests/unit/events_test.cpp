@@ -15,7 +15,7 @@ class EventsTest : public ::testing::Test {
 };
 
 TEST_F(EventsTest, MessagesQueuedInOneTurnArriveInOneCallInOrder) {
-  fw::Channel channel(outbox, "main", 7);
+  fw::Channel channel(outbox, {"main", 0}, 7);
   channel.send({{"type", "headers"}});
   const std::uint8_t bytes[] = {0, 1, 254, 255};
   channel.send_bytes(bytes);
@@ -44,7 +44,7 @@ TEST_F(EventsTest, MessagesQueuedInOneTurnArriveInOneCallInOrder) {
 // turn: a command's answer posted after the messages must not overtake any of
 // them, or the page would close the channel before the last chunks arrive.
 TEST_F(EventsTest, ALargeBatchIsDeliveredInPiecesWithinOneTurnAndInOrder) {
-  fw::Channel channel(outbox, "main", 7);
+  fw::Channel channel(outbox, {"main", 0}, 7);
   const std::vector<std::uint8_t> piece(3 * 1024 * 1024, 0xAB);
   for (int i = 0; i < 4; ++i) channel.send_with_bytes({{"kind", "chunk"}, {"n", i}}, "bytes", piece);
   channel.send({{"kind", "end"}});
@@ -68,6 +68,25 @@ TEST_F(EventsTest, ALargeBatchIsDeliveredInPiecesWithinOneTurnAndInOrder) {
     EXPECT_EQ(messages[i]["binary"]["bytes"].get<std::string>().size(), 4u * 1024 * 1024);
   }
   EXPECT_EQ(messages[4]["message"]["kind"], "end");
+}
+
+// A channel belongs to one document: what it queued before the webview moved
+// on is dropped, and it takes nothing more; the new document's channel of the
+// same number does.
+TEST_F(EventsTest, ANewDocumentClosesThePreviousDocumentsChannels) {
+  fw::Channel old(outbox, outbox.page("main"), 1);
+  EXPECT_TRUE(old.send({{"n", "queued"}}));
+  EXPECT_EQ(outbox.new_page("main").load, 0u);
+  fw::Channel fresh(outbox, outbox.page("main"), 1);
+  EXPECT_FALSE(old.send({{"n", "late"}}));
+  const std::uint8_t bytes[] = {1};
+  EXPECT_FALSE(old.send_bytes(bytes));
+  EXPECT_TRUE(fresh.send({{"n", "fresh"}}));
+  runtime.turn();
+  ASSERT_EQ(runtime.deliveries.size(), 1u);
+  const auto& batch = runtime.deliveries[0].second;
+  ASSERT_EQ(batch.size(), 1u);
+  EXPECT_EQ(batch[0]["message"]["n"], "fresh");
 }
 
 TEST_F(EventsTest, EmitReachesOnlyListeningWebviews) {

@@ -435,6 +435,35 @@ TEST(PlatformBrokerTest, ARegistryMadeUnusableDuringATransferFailsItWhateverItsO
 
 // The framework's channels queue every message and never report a page that
 // has gone, so a channel that refuses stands in for one.
+// A reload: the old document's stream ends, and the new document's channel of
+// the same number gets only its own request's messages.
+TEST(PlatformBrokerTest, APageThatIsGoneTakesItsRequestsWithIt) {
+  LoopbackServer server([](const Request& r, Connection& c) {
+    if (r.target == "/v1/new") {
+      c.write(testing_http::head(200, kChunked) + chunk("new") + "0\r\n\r\n");
+      return;
+    }
+    c.write(testing_http::head(200, kChunked));
+    while (c.write(chunk("old"))) c.pause(5ms);
+  });
+  Broker broker(server.origin());
+  std::int64_t channel = 0;
+  auto old = broker.request(broker.record("same", "/v1/old"), channel);
+  ASSERT_TRUE(eventually([&] { return broker.messages(channel).size() > 3; }));
+  broker.new_page();
+  const std::string ended = broker_test::settle(old).error;
+  EXPECT_TRUE(ended == "Request cancelled" || ended == "Request receiver closed") << ended;
+  broker.requests().with_registry([](lumaro::RequestRegistry& r) { EXPECT_FALSE(r.active("same")); });
+  const std::size_t before = broker.messages(channel).size();
+
+  auto fresh = broker.start("platform_request",
+                            {{"request", broker.record("same", "/v1/new")}, {"channel", {{"__channel", channel}}}});
+  EXPECT_TRUE(broker_test::settle(fresh).ok);
+  auto messages = summary(broker.messages(channel));
+  EXPECT_EQ(std::vector<std::string>(messages.begin() + before, messages.end()),
+            (std::vector<std::string>{"headers 200", "chunk new", "end"}));
+}
+
 TEST(PlatformBrokerTest, AReceiverThatHasGoneEndsTheTransfer) {
   LoopbackServer server([](const Request&, Connection& c) {
     c.write(testing_http::head(200, kChunked) + chunk("a"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fake_runtime.h"
 #include "framework/app.h"
 #include "tools/tool_surfaces.h"
@@ -139,6 +141,41 @@ TEST_F(ToolCommandsTest, UpdateAndUnmountOfSurfacesThatAreGone) {
   EXPECT_TRUE(call("unmount_interactive_tool", {{"id", "interactive-tool-99"}}).ok);
   EXPECT_EQ(call("update_interactive_tool", {{"id", "interactive-tool-1"}, {"bounds", bounds}}).error,
             "The interactive tool is no longer mounted");
+}
+
+// NaN and the infinities reach the shell as null (the page's JSON has no
+// other spelling for them); a missing or mistyped member is an argument error.
+TEST_F(ToolCommandsTest, NonFiniteBoundsGetTheBoundsText) {
+  ASSERT_TRUE(call("mount_interactive_tool", mount_args()).ok);
+  auto with = [](const char* key, fw::json value) {
+    fw::json bounds = {{"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}};
+    if (value.is_discarded())
+      bounds.erase(key);
+    else
+      bounds[key] = std::move(value);
+    return bounds;
+  };
+  const std::string invalid = "The interactive tool has invalid bounds";
+  const std::string argument =
+      "invalid args `bounds` for command `update_interactive_tool`: expected a ToolBounds record";
+  struct Case {
+    fw::json bounds;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {with("x", nullptr), invalid},
+      {with("height", nullptr), invalid},
+      {with("width", std::numeric_limits<double>::infinity()), invalid},
+      {with("y", "1"), argument},
+      {with("y", fw::json(fw::json::value_t::discarded)), argument},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call("update_interactive_tool", {{"id", "interactive-tool-1"}, {"bounds", c.bounds}}).error, c.error)
+        << c.bounds.dump();
+  }
+  fw::json mount = mount_args();
+  mount["bounds"]["x"] = nullptr;
+  EXPECT_EQ(call("mount_interactive_tool", mount).error, invalid);
 }
 
 TEST_F(ToolCommandsTest, AnswersAreCheckedBeforeTheyReachATool) {

@@ -125,8 +125,12 @@ TEST_F(ToolRegistryTest, ServesEachSurfaceOnlyItsOwnDocument) {
   EXPECT_EQ(text(*own), "<p>mine</p>");
   ASSERT_EQ(own->headers.size(), 5u);
   EXPECT_EQ(own->headers[0], (std::pair<std::string, std::string>{"content-type", "text/html; charset=utf-8"}));
-  EXPECT_EQ(own->headers[1].first, "content-security-policy");
-  EXPECT_EQ(own->headers[1].second.rfind("sandbox allow-scripts; default-src 'none';", 0), 0u);
+  EXPECT_EQ(own->headers[1],
+            (std::pair<std::string, std::string>{
+                "content-security-policy",
+                "sandbox allow-scripts; default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+                "img-src data: blob:; font-src data:; connect-src lumaro-tool:; webrtc 'block'; frame-src about:; "
+                "worker-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'"}));
 
   auto local_form = request("interactive-tool-1", "GET", "http://lumaro-tool.localhost/interactive-tool-1");
   EXPECT_EQ(local_form->status, 200);

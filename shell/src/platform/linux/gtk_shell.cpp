@@ -196,7 +196,7 @@ void GtkShell::create_context() {
 
 WebKitWebView* GtkShell::add_webview(const std::string& label, const std::string& window, bool main) {
   WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, config_.window.developer_tools);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   WebKitUserContentManager* content = main ? create_bridge(*this, label, window) : webkit_user_content_manager_new();
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "network-session", session_,
@@ -218,6 +218,7 @@ void GtkShell::create_main_window() {
   gtk_widget_set_name(window, wc.label.c_str());
 
   WebKitWebView* view = add_webview(wc.webview_label, wc.label, true);
+  guard_main_view(*this, view, wc.webview_label);
   GdkRGBA background{wc.background.r / 255.0f, wc.background.g / 255.0f, wc.background.b / 255.0f, 1.0f};
   webkit_web_view_set_background_color(view, &background);
 

@@ -17,6 +17,7 @@ std::shared_ptr<MenuIndex> install_menu(GtkShell& shell, GtkApplication* applica
 bool relabel_menu_item(MenuIndex& menu, const std::vector<std::string>& path, const std::string& text);
 bool enable_menu_item(MenuIndex& menu, GtkApplication* application, const std::vector<std::string>& path, bool enabled);
 void install_automation(GtkShell& shell, WebKitWebContext* context);
+void guard_main_view(GtkShell& shell, WebKitWebView* view, const std::string& label);
 
 std::string origin_of(const std::string& uri);
 

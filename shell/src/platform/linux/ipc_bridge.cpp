@@ -46,6 +46,7 @@ fw::Caller caller_of(const BridgeBinding& binding, const nlohmann::json& envelop
   auto entry = binding.shell->webview(binding.webview);
   const char* uri = entry ? webkit_web_view_get_uri(entry->view) : nullptr;
   if (caller.top_frame && (uri == nullptr || origin_of(uri) != caller.origin)) caller.origin = "null";
+  caller.page = binding.shell->app().page(binding.webview);
   return caller;
 }
 

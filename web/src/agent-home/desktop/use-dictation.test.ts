@@ -26,14 +26,31 @@ class ScriptedRecognizer {
 afterEach(() => {
   delete (globalThis as { webkitSpeechRecognition?: unknown }).webkitSpeechRecognition;
   ScriptedRecognizer.made = [];
+  vi.restoreAllMocks();
 });
 
+const onPlatform = (platform: string) => vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
+
 describe("useDictation", () => {
-  it("hands the native refusal text, string or error, to onError and never listens", async () => {
-    for (const refusal of [
-      "Dictation is not available on this system. Type your message instead.",
-      new Error("closed"),
-    ]) {
+  it("on Linux never calls the native command: the engine's recognizer, or no dictation at all", () => {
+    onPlatform("Linux x86_64");
+    const startNative = vi.fn(() => Promise.resolve());
+    const options = { onPhrase: vi.fn(), onError: vi.fn(), startNative };
+    expect(renderHook(() => useDictation(options)).result.current.supported).toBe(false);
+
+    (globalThis as { webkitSpeechRecognition?: unknown }).webkitSpeechRecognition = ScriptedRecognizer;
+    const { result } = renderHook(() => useDictation(options));
+    expect(result.current.supported).toBe(true);
+    act(() => result.current.start());
+    expect(startNative).not.toHaveBeenCalled();
+    expect(ScriptedRecognizer.made).toHaveLength(1);
+    expect(result.current.listening).toBe(true);
+    expect(options.onError).not.toHaveBeenCalled();
+  });
+
+  it("on macOS hands the native refusal text, string or error, to onError and never listens", async () => {
+    onPlatform("MacIntel");
+    for (const refusal of ["Dictation is not available on this system. Type your message instead.", new Error("closed")]) {
       const onError = vi.fn();
       const { result } = renderHook(() =>
         useDictation({ onPhrase: vi.fn(), onError, startNative: () => Promise.reject(refusal) }),

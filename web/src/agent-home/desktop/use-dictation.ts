@@ -56,6 +56,15 @@ function errorMessage(code: string): string | null {
   }
 }
 
+/**
+ * Whether the shell can start the system's own dictation. Only macOS has one
+ * that types into the focused field; elsewhere "start_dictation" always
+ * refuses, so the webview's recognizer (when the engine offers one) is used.
+ */
+export function hasNativeDictation(): boolean {
+  return /^Mac/.test(navigator.platform);
+}
+
 export interface DictationOptions {
   onPhrase: (phrase: string) => void;
   onError: (message: string) => void;
@@ -64,9 +73,12 @@ export interface DictationOptions {
 
 /**
  * Dictation for the composer: the desktop's own when `startNative` is given
- * (its refusal text goes to `onError`), else the browser's speech recognition.
+ * and the system has one (its refusal text goes to `onError`), else the
+ * browser's speech recognition. Without either, `supported` is false and the
+ * composer shows no microphone.
  */
-export function useDictation({ onPhrase, onError, startNative }: DictationOptions) {
+export function useDictation({ onPhrase, onError, startNative: offered }: DictationOptions) {
+  const startNative = offered && hasNativeDictation() ? offered : undefined;
   const [listening, setListening] = useState(false);
   const [interim, setInterim] = useState("");
   const recognizer = useRef<Recognition | null>(null);
