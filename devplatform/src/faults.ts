@@ -120,9 +120,11 @@ export class Faults {
   }
 
   drip(method: string, path: string): DripRule | null {
-    return this.state.drips.find(
-      (rule) => (rule.method === null || rule.method === method) && pathMatches(rule.path, path),
-    ) ?? null;
+    return (
+      this.state.drips.find(
+        (rule) => (rule.method === null || rule.method === method) && pathMatches(rule.path, path),
+      ) ?? null
+    );
   }
 
   /** Drip answers now open, and how many were served in all. */

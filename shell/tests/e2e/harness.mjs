@@ -232,8 +232,17 @@ async function endProcess(pid, what, graceMs = 15_000) {
 export function nameOwned(env, name) {
   return execFileSync(
     "/usr/bin/gdbus",
-    ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-      "--method", "org.freedesktop.DBus.NameHasOwner", name],
+    [
+      "call",
+      "--session",
+      "--dest",
+      "org.freedesktop.DBus",
+      "--object-path",
+      "/org/freedesktop/DBus",
+      "--method",
+      "org.freedesktop.DBus.NameHasOwner",
+      name,
+    ],
     { env, encoding: "utf8" },
   ).includes("true");
 }
@@ -243,8 +252,17 @@ export function appProcess(env) {
   try {
     const reply = execFileSync(
       "/usr/bin/gdbus",
-      ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-        "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", APP_ID],
+      [
+        "call",
+        "--session",
+        "--dest",
+        "org.freedesktop.DBus",
+        "--object-path",
+        "/org/freedesktop/DBus",
+        "--method",
+        "org.freedesktop.DBus.GetConnectionUnixProcessID",
+        APP_ID,
+      ],
       { env, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] },
     );
     return Number(reply.match(/uint32 (\d+)/)[1]);

@@ -17,7 +17,8 @@ document.addEventListener("lumaro-ipc-reply", (event) => {
 document.dispatchEvent(new CustomEvent("lumaro-ipc-call", { detail: JSON.stringify({ id, cmd: command, args }), cancelable: true }));
 `;
 
-const startScreen = (driver) => waitFor(() => driver.execute("return document.querySelector('h1') !== null"), "the start screen");
+const startScreen = (driver) =>
+  waitFor(() => driver.execute("return document.querySelector('h1') !== null"), "the start screen");
 
 describe("the main webview's documents", () => {
   let platform;
@@ -44,16 +45,29 @@ describe("the main webview's documents", () => {
     });
     const request = (id, path) => ({ id, url: `${PLATFORM}${path}`, method: "GET", headers: {} });
     const lines = (channel) =>
-      driver.execute(`return (window.__channels[${channel}] ?? []).filter((m) => m.kind === "chunk").map((m) => m.bytes).join("")`);
+      driver.execute(
+        `return (window.__channels[${channel}] ?? []).filter((m) => m.kind === "chunk").map((m) => m.bytes).join("")`,
+      );
     const linesOf = (channel, count, what) =>
       waitFor(async () => {
         const text = await lines(channel);
         return text.split("\n").length > count && text;
       }, what);
-    const answersIn = (text) => new Set(text.split("\n").filter(Boolean).map((line) => line.split(" ")[0]));
+    const answersIn = (text) =>
+      new Set(
+        text
+          .split("\n")
+          .filter(Boolean)
+          .map((line) => line.split(" ")[0]),
+      );
     try {
       await driver.execute(RECORD_CHANNELS);
-      await driver.execute(START, "platform_request", { request: request("page-1", "/v1/drip/first"), channel: { __channel: 9007 } }, "first");
+      await driver.execute(
+        START,
+        "platform_request",
+        { request: request("page-1", "/v1/drip/first"), channel: { __channel: 9007 } },
+        "first",
+      );
       const first = await linesOf(9007, 3, "the first page's stream");
       const [firstAnswer] = answersIn(first);
 
@@ -63,7 +77,12 @@ describe("the main webview's documents", () => {
       await startScreen(driver);
       await driver.execute(RECORD_CHANNELS);
       // The same channel number as the old page's stream, as a fresh page counts its channels from 1 again.
-      await driver.execute(START, "platform_request", { request: request("page-2", "/v1/drip/second"), channel: { __channel: 9007 } }, "second");
+      await driver.execute(
+        START,
+        "platform_request",
+        { request: request("page-2", "/v1/drip/second"), channel: { __channel: 9007 } },
+        "second",
+      );
       const second = await linesOf(9007, 6, "the second page's stream");
       const answers = answersIn(second);
       assert.equal(answers.size, 1, `the channel got the lines of ${[...answers]}`);
@@ -79,7 +98,10 @@ describe("the main webview's documents", () => {
       assert.equal(reused.ok, true, JSON.stringify(reused));
       await waitFor(async () => (await (await fetch(`${PLATFORM}/__dev/drips`)).json()).open === 1, "one open drip");
       assert.equal((await driver.executeAsync(CALL, "cancel_platform_request", { id: "page-2" })).ok, true);
-      const ended = await waitFor(() => driver.execute("return window.__replies.second ?? null"), "the second stream's end");
+      const ended = await waitFor(
+        () => driver.execute("return window.__replies.second ?? null"),
+        "the second stream's end",
+      );
       assert.equal(ended.error, "Request cancelled");
     } finally {
       await fetch(`${PLATFORM}/__dev/faults`, { method: "DELETE" }).catch(() => undefined);

@@ -5,14 +5,7 @@ import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { CALL } from "./bridge-call.mjs";
-import {
-  EXECUTABLE,
-  processEnded,
-  startApp,
-  startDesktop,
-  startScreenshotPortal,
-  waitFor,
-} from "./harness.mjs";
+import { EXECUTABLE, processEnded, startApp, startDesktop, startScreenshotPortal, waitFor } from "./harness.mjs";
 
 function launch(env) {
   const child = spawn(EXECUTABLE, [], { env, stdio: ["ignore", "pipe", "pipe"] });

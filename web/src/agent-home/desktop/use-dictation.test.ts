@@ -50,7 +50,10 @@ describe("useDictation", () => {
 
   it("on macOS hands the native refusal text, string or error, to onError and never listens", async () => {
     onPlatform("MacIntel");
-    for (const refusal of ["Dictation is not available on this system. Type your message instead.", new Error("closed")]) {
+    for (const refusal of [
+      "Dictation is not available on this system. Type your message instead.",
+      new Error("closed"),
+    ]) {
       const onError = vi.fn();
       const { result } = renderHook(() =>
         useDictation({ onPhrase: vi.fn(), onError, startNative: () => Promise.reject(refusal) }),
