@@ -1,11 +1,13 @@
 /** Helper runs: the hub's live log of a helper merged with its stored activity record. */
-import type { ActivityDetail, ActivityStep, RunSource } from "@lumaro/client";
+import type { ActivityDetail, ActivityStep } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { capitalFirst } from "./label-subjects";
 import { isBlank } from "./messages";
+import type { RunLog, RunLogStep } from "./run-logs";
 import { toolLabel } from "./tool-labels";
 
-export interface RunLogStep {
+/** A helper's step with its times as ISO strings, from the live log or the stored record. */
+interface HelperLogStep {
   readonly id: string;
   readonly name: string;
   readonly input: unknown;
@@ -13,20 +15,6 @@ export interface RunLogStep {
   readonly preview: string | null;
   readonly startedAt: string;
   readonly endedAt: string | null;
-}
-
-/** What the stream hub records of a logged run as its events arrive. */
-export interface RunLog {
-  readonly runId: string;
-  readonly chatId: string;
-  readonly source: RunSource | null;
-  readonly label: string | null;
-  readonly task: string | null;
-  readonly helperId: string | null;
-  readonly steps: readonly RunLogStep[];
-  readonly ended: boolean;
-  readonly error: string;
-  readonly output: string | null;
 }
 
 export type HelperStatus = "running" | "done" | "failed" | "stopped";
@@ -58,12 +46,18 @@ export interface HelperRun {
 }
 
 function statusOf(log: RunLog | undefined, detail: ActivityDetail | undefined): HelperStatus {
-  if (log?.ended) return log.error === "" ? "done" : log.error === "interrupted" ? "stopped" : "failed";
+  if (log?.ended) return isBlank(log.error) ? "done" : log.error === "interrupted" ? "stopped" : "failed";
   if (detail && detail.status !== "running") return detail.status;
   return "running";
 }
 
-function fromRecord(step: ActivityStep): RunLogStep {
+const isoTime = (ms: number): string => new Date(ms).toISOString();
+
+function fromLog(step: RunLogStep): HelperLogStep {
+  return { ...step, startedAt: isoTime(step.startedAt), endedAt: step.endedAt === null ? null : isoTime(step.endedAt) };
+}
+
+function fromRecord(step: ActivityStep): HelperLogStep {
   return {
     id: step.tool_call_id,
     name: step.name,
@@ -76,17 +70,17 @@ function fromRecord(step: ActivityStep): RunLogStep {
 }
 
 /** The recorded steps, each replaced by its live form while the record has no outcome yet, then the logged ones the record lacks. */
-function mergedSteps(log: RunLog | undefined, detail: ActivityDetail | undefined): RunLogStep[] {
-  const logged = new Map((log?.steps ?? []).map((step) => [step.id, step]));
+function mergedSteps(log: RunLog | undefined, detail: ActivityDetail | undefined): HelperLogStep[] {
+  const logged = new Map((log?.steps ?? []).map((step) => [step.id, fromLog(step)]));
   const recorded = (detail?.steps ?? []).map((step) => {
     const live = logged.get(step.tool_call_id);
     return live && step.is_error === null ? live : fromRecord(step);
   });
   const known = new Set(recorded.map((step) => step.id));
-  return [...recorded, ...(log?.steps ?? []).filter((step) => !known.has(step.id))];
+  return [...recorded, ...[...logged.values()].filter((step) => !known.has(step.id))];
 }
 
-function stepPhase(step: RunLogStep, status: HelperStatus): HelperStepPhase {
+function stepPhase(step: HelperLogStep, status: HelperStatus): HelperStepPhase {
   if (step.isError === null) return status === "running" ? "running" : "stopped";
   if (step.isError) return status === "stopped" ? "stopped" : "failed";
   return "done";

@@ -2,17 +2,10 @@ import { throwIfProblem, type ActivityDetail, type ActivityRun } from "@lumaro/c
 import { describe, expect, it } from "vitest";
 import { placeThreadHelpers, type ThreadHelper } from "./helper-placement";
 import { resolveHelperResults } from "./helper-results";
-import {
-  helperOutcome,
-  helperRun,
-  helperStatusLine,
-  helperTitle,
-  stepDuration,
-  type HelperRun,
-  type RunLog,
-} from "./helper-runs";
+import { helperOutcome, helperRun, helperStatusLine, helperTitle, stepDuration, type HelperRun } from "./helper-runs";
 import { stopHelper } from "./helper-stop";
 import type { ConversationMessage } from "./messages";
+import type { RunLog } from "./run-logs";
 import { jobResultMessage } from "./posts";
 import { reply, toolPart } from "./test-fixtures";
 
@@ -54,7 +47,7 @@ const logStep = (id: string, isError: boolean | null, name = "web_search") => ({
   input: { query: id },
   isError,
   preview: null,
-  startedAt: at(0),
+  startedAt: Date.parse(at(0)),
   endedAt: null,
 });
 const recordStep = (id: string, isError: boolean | null) => ({
