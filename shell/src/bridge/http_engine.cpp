@@ -45,16 +45,18 @@ void HttpEngine::stop() {
 void HttpEngine::start(std::unique_ptr<Transfer> transfer) {
   std::call_once(started_, [this] { thread_ = std::jthread([this](std::stop_token stop) { run(stop); }); });
   transfer->cancel().on_change([this] { wake(); });
-  bool refused = false;
+  std::unique_ptr<Transfer> refused;
   {
     std::lock_guard lock(mutex_);
-    refused = stopped_;
-    if (!refused) incoming_.push_back(std::move(transfer));
+    if (stopped_)
+      refused = std::move(transfer);
+    else
+      incoming_.push_back(std::move(transfer));
   }
   if (refused) {
-    transfer->cancel().on_change(nullptr);
-    auto sink = transfer->release_sink();
-    transfer.reset();
+    refused->cancel().on_change(nullptr);
+    auto sink = refused->release_sink();
+    refused.reset();
     sink->finish("Request cancelled");
     return;
   }

@@ -8,14 +8,13 @@ void SharedRead::join(fw::Responder responder) {
   std::optional<fw::Outcome> now;
   {
     std::lock_guard lock(mutex_);
-    if (outcome_)
-      now = outcome_;
-    else if (expired_)
-      now = fw::Outcome::failure(auth_session::kTimedOut);
-    else
+    if (!outcome_ && !expired_) {
       waiting_.push_back(std::move(responder));
+      return;
+    }
+    now = outcome_ ? *outcome_ : fw::Outcome::failure(auth_session::kTimedOut);
   }
-  if (now) responder.settle(std::move(*now));
+  responder.settle(std::move(*now));
 }
 
 void SharedRead::publish(fw::Outcome outcome) {

@@ -269,9 +269,10 @@ TEST(FileManager, ShowsTheSavedFile) {
   ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
                                        nullptr, &daemon, nullptr, &out, nullptr, nullptr));
   // The daemon ends with this test, passed or failed.
-  std::unique_ptr<void, void (*)(void*)> stop_daemon(
-      reinterpret_cast<void*>(static_cast<std::intptr_t>(daemon)),
-      [](void* pid) { ::kill(static_cast<GPid>(reinterpret_cast<std::intptr_t>(pid)), SIGTERM); });
+  struct StopOnExit {
+    GPid pid;
+    ~StopOnExit() { ::kill(pid, SIGTERM); }
+  } stop_daemon{daemon};
   std::string address;
   char c = 0;
   while (::read(out, &c, 1) == 1 && c != '\n') address += c;

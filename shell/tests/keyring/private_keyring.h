@@ -4,7 +4,7 @@
 
 #include <string>
 
-typedef struct _GSubprocess GSubprocess;
+typedef struct _GSubprocess GSubprocess;  // NOLINT(bugprone-reserved-identifier): GIO's own name
 
 // A private D-Bus session with an unlocked gnome-keyring-daemon serving the
 // Secret Service on it, in a temporary home, for the whole test program. The

@@ -114,7 +114,7 @@ TEST(Permissions, IdentifiersComeFromTheName) {
 TEST(Responder, SettlesOnlyOnce) {
   int calls = 0;
   fw::Responder responder([&calls](fw::Outcome) { ++calls; });
-  auto copy = responder;
+  auto copy = responder;  // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
   responder.resolve(1);
   copy.reject("late");
   EXPECT_EQ(calls, 1);

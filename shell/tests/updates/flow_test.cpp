@@ -223,7 +223,7 @@ TEST_F(UpdateFlowTest, ARestartThatFailsIsReported) {
 class SharedFolderTest : public UpdateFlowTest {
  protected:
   static fs::path shared_bin() {
-    const fs::path bin = root() / "shared" / "bin";
+    fs::path bin = root() / "shared" / "bin";
     write_file(bin / "lumaro", "#!/bin/sh\necho \"Lumaro 1.16.34\"\n", fs::perms::owner_all);
     write_file(bin / "other-tool", "#!/bin/sh\necho other\n", fs::perms::owner_all);
     write_file(bin / "todo.txt", "the user's own notes");
