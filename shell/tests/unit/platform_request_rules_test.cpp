@@ -189,7 +189,7 @@ TEST(NetworkRequestTest, ReadsTheRecordOrNamesTheArgumentAndTheCommand) {
     mistyped[member] = 5;
     bad.push_back(mistyped);
   }
-  for (json body : {json{256}, json{-1}, json{1.5}, json{"a"}, json("bytes"), json{{"a", 1}}}) {
+  for (const json& body : {json{256}, json{-1}, json{1.5}, json{"a"}, json("bytes"), json{{"a", 1}}}) {
     json with_body = good;
     with_body["body"] = body;
     bad.push_back(with_body);
