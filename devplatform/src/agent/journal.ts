@@ -18,6 +18,8 @@ export interface EntryInput {
   label?: string | null;
   attachments?: AttachmentWire[] | null;
   errorCode?: string | null;
+  /** When the entry was written; now unless given. */
+  at?: string;
 }
 
 /** Writes what a run does: stored history entries, run and step records, agent files, and the live events. */
@@ -34,7 +36,7 @@ export class Journal {
   /** Stores one history entry of a chat and returns its entry id. */
   addEntry(chat: ChatRow, input: EntryInput): string {
     const entryId = newId('ent');
-    const at = now();
+    const at = input.at ?? now();
     this.db
       .prepare(
         `INSERT INTO entries (id, entry_id, user_id, chat_id, session_id, run_id, request_id, role, content, tool_calls,

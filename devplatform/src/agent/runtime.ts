@@ -1,4 +1,4 @@
-import type { Db } from '../db/database.ts';
+import { transaction, type Db } from '../db/database.ts';
 import { newId, newRequestId, now } from '../ids.ts';
 import type { EventBus } from '../platform/eventBus.ts';
 import { notify } from '../platform/notifications.ts';
@@ -9,7 +9,7 @@ import { addMemory } from '../platform/memoryRoutes.ts';
 import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
 import { ApprovalDesk } from './approvalDesk.ts';
 import { Journal } from './journal.ts';
-import { deltas, planHelper, planReply, type Step } from './script.ts';
+import { deltas, planHelper, planReply, stampedDeltas, type Step } from './script.ts';
 
 export interface RuntimeOptions {
   stepMs: number;
@@ -123,6 +123,24 @@ export class AgentRuntime {
   /** Queues a greeting from the agent in a chat. */
   greet(chat: ChatRow): void {
     this.enqueue(chat, { request: null, steps: [{ kind: 'text', text: GREETING }] });
+  }
+
+  /**
+   * Stores a past conversation of `count` entries, a question and its answer in turn, ten minutes apart and
+   * ending now, so that long histories can be tried without running every reply.
+   */
+  seedHistory(chat: ChatRow, count: number): void {
+    const end = Date.now();
+    transaction(this.db, () => {
+      for (let i = 0; i < count; i++) {
+        const at = new Date(end - (count - i) * 10 * 60_000).toISOString();
+        const user = i % 2 === 0;
+        const content = user
+          ? `Question ${i / 2 + 1}: what should I look at next?`
+          : `Answer ${(i + 1) / 2}: here is a **short** reply with a [link](https://example.com/${i}) and a list:\n\n- one\n- two`;
+        this.journal.addEntry(chat, { role: user ? 'user' : 'assistant', content, runId: null, at });
+      }
+    });
   }
 
   /** Queues a scheduled task's run (source "task") that works on the prompt in the chat. */
@@ -333,6 +351,28 @@ export class AgentRuntime {
     this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source, label, error });
   }
 
+  /** Streams a reply's text word by word, then stores it as one entry. */
+  private async streamText(
+    chat: ChatRow,
+    runId: string,
+    requestId: string | null,
+    pieces: Iterable<string>,
+    entryIds: string[],
+    signal: AbortSignal,
+  ): Promise<void> {
+    const base = { chat_id: chat.chat_id, run_id: runId };
+    const segmentId = newId('seg', 6);
+    let content = '';
+    for (const delta of pieces) {
+      content += delta;
+      this.journal.emit(chat.user_id, { type: 'text_delta', ...base, segment_id: segmentId, delta });
+      await this.pause(signal);
+    }
+    const entryId = this.journal.addEntry(chat, { role: 'assistant', content, runId, requestId });
+    entryIds.push(entryId);
+    this.journal.emit(chat.user_id, { type: 'response_end', ...base, segment_id: segmentId, entry_id: entryId });
+  }
+
   /** Runs one step; returns the run's failure text when the step ends the run with an error. */
   private async runStep(
     chat: ChatRow,
@@ -345,17 +385,12 @@ export class AgentRuntime {
     const userId = chat.user_id;
     const base = { chat_id: chat.chat_id, run_id: runId };
     switch (step.kind) {
-      case 'text': {
-        const segmentId = newId('seg', 6);
-        for (const delta of deltas(step.text)) {
-          this.journal.emit(userId, { type: 'text_delta', ...base, segment_id: segmentId, delta });
-          await this.pause(signal);
-        }
-        const entryId = this.journal.addEntry(chat, { role: 'assistant', content: step.text, runId, requestId });
-        entryIds.push(entryId);
-        this.journal.emit(userId, { type: 'response_end', ...base, segment_id: segmentId, entry_id: entryId });
+      case 'text':
+        await this.streamText(chat, runId, requestId, deltas(step.text), entryIds, signal);
         return null;
-      }
+      case 'stamps':
+        await this.streamText(chat, runId, requestId, stampedDeltas(step.count), entryIds, signal);
+        return null;
       case 'status':
         this.journal.emit(userId, { type: 'run_status', ...base, text: step.text });
         return null;

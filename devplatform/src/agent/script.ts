@@ -36,12 +36,16 @@ export type Step =
   | { kind: 'helper'; label: string; task: string }
   /** A post into the chat outside the run, delivered twice on the stream as the hosted platform may do. */
   | { kind: 'post'; label: string; text: string }
-  | { kind: 'fail'; error: string };
+  | { kind: 'fail'; error: string }
+  /** Words that are the time each is written, in milliseconds since the epoch. */
+  | { kind: 'stamps'; count: number };
 
 export interface Trigger {
   word: string;
   describe: string;
 }
+
+export const STAMPED_WORDS = 200;
 
 /** The words (whole words, any case) that add steps to a reply, in the order their steps run. */
 export const TRIGGERS: Trigger[] = [
@@ -63,6 +67,10 @@ export const TRIGGERS: Trigger[] = [
   { word: 'remember', describe: 'saves the message as a memory (tool "memory_write")' },
   { word: 'goal', describe: 'sets a goal titled after the message (tool "set_goal")' },
   { word: 'ideas', describe: 'suggests three ideas (tool "suggest_ideas")' },
+  {
+    word: 'stamps',
+    describe: `streams ${STAMPED_WORDS} more words, each the time it is written in milliseconds since the epoch, so a benchmark can time every word on its way to the screen`,
+  },
   { word: 'fail', describe: 'runs a command that fails (tool "run_command") and ends the run with an error' },
 ];
 
@@ -115,6 +123,7 @@ export function planReply(text: string, attachmentCount: number): Step[] {
   if (said.has('slow')) {
     for (let i = 1; i <= 10; i++) steps.push({ kind: 'status', text: `Thinking (${i} of 10)` });
   }
+  if (said.has('stamps')) steps.push({ kind: 'stamps', count: STAMPED_WORDS });
   if (said.has('approve')) {
     steps.push({
       kind: 'tool',
@@ -256,6 +265,11 @@ export function planHelper(task: string): { steps: Step[]; output: string } {
     ],
     output: 'Three facts: the sky is blue, water is wet, and this helper is scripted.',
   };
+}
+
+/** Stamped words, each made when it is taken, so its value is the time it is sent. */
+export function* stampedDeltas(count: number): Generator<string> {
+  for (let i = 0; i < count; i++) yield ` ${Date.now()}`;
 }
 
 /** Splits text into streamed deltas of one word each (with its leading space). */

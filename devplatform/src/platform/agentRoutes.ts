@@ -6,7 +6,7 @@ import { newId, now } from '../ids.ts';
 import { DEFAULT_MODEL, MODELS, ONBOARDING_CATALOG, ROLES } from './catalog.ts';
 import { configuredModel, dropConfig } from './configRoutes.ts';
 import { requireUser } from './guard.ts';
-import { findOrCreateUser, isEmail } from '../auth/users.ts';
+import { findOrCreateUser, findUserByEmail, isEmail } from '../auth/users.ts';
 import { homeWire, type ChatRow } from './records.ts';
 import { deleteAgentData, findAgent, homeChat, requireAgent, type AgentRow } from './store.ts';
 
@@ -136,5 +136,16 @@ export function agentRoutes(app: App, router: Router, control: Router | null = n
     const longAgo = new Date(Date.now() - app.options.provisionMs - 1000).toISOString();
     const agent = insertAgent(app, user.id, DEFAULT_MODEL, null, longAgo);
     return { status: 201, json: { user_id: user.id, customer_id: agent.customer_id, status: agentState(app, agent) } };
+  });
+  control.post('/__dev/history', async (ctx) => {
+    const fields = new Fields(await readObject(ctx.req));
+    const user = findUserByEmail(app.db, fields.string('email', { min: 1, max: 254 }));
+    const count = fields.raw('count');
+    if (typeof count !== 'number' || !Number.isInteger(count) || count < 1 || count > 20_000) {
+      throw problems.invalid('"count" must be a whole number from 1 to 20000.');
+    }
+    if (!user || !findAgent(app.db, user.id)) throw problems.notFound('agent.not_found', 'This user has no agent');
+    app.runtime.seedHistory(homeChat(app.db, user.id), count);
+    return { status: 201, json: { count } };
   });
 }
