@@ -8,23 +8,11 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CONTRAST_REPORT } from "./contrast.mjs";
-import {
-  activateMenu,
-  ARTIFACTS,
-  openWithApp,
-  PLATFORM,
-  startApp,
-  startDesktop,
-  startPlatform,
-  waitFor,
-} from "./harness.mjs";
+import { activateMenu, ARTIFACTS, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { answerInBrowser, authorizeUrl, CONTINUE, exists, giveRunningAgent, launchWith, newcomer } from "./sign-in.mjs";
 
 const SHOTS = join(ARTIFACTS, "journey");
-// Enabled: the button exists, disabled, while the sign-in service starts.
-const CONTINUE = "[data-testid=account-step-continue]:enabled";
-const SIGN_IN_PAGE = `${PLATFORM}/desktop/sign-in`;
 
-const exists = (driver, css) => driver.execute("return document.querySelector(arguments[0]) !== null", css);
 const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? null", css);
 // The application's route: the fragment, where an empty one means "/home".
 const route = (driver) => driver.execute("return location.hash.slice(1) || '/home'");
@@ -32,44 +20,6 @@ const route = (driver) => driver.execute("return location.hash.slice(1) || '/hom
 async function shot(driver, name) {
   mkdirSync(SHOTS, { recursive: true });
   writeFileSync(join(SHOTS, `${name}.png`), await driver.screenshot());
-}
-
-// The address the app handed to the desktop's default browser, once it has.
-async function authorizeUrl(desktop, known = 0) {
-  return waitFor(
-    () =>
-      desktop
-        .openedLinks()
-        .slice(known)
-        .find((link) => link.startsWith(SIGN_IN_PAGE)),
-    "the sign-in page opened",
-  );
-}
-
-// Answers the platform's sign-in page as a browser would, and returns where
-// the browser is sent next.
-async function answerInBrowser(authorize, decision, email) {
-  const page = await fetch(authorize);
-  assert.equal(page.status, 200);
-  const request = new URL(authorize).searchParams.get("request");
-  const answer = await fetch(SIGN_IN_PAGE, {
-    method: "POST",
-    body: new URLSearchParams({ request, decision, email }),
-    redirect: "manual",
-  });
-  return { page: await page.text(), status: answer.status, location: answer.headers.get("location") };
-}
-
-// The desktop starts the scheme's handler with the callback address: a second
-// `lumaro` that forwards it to the running one and ends.
-async function launchWith(desktop, url) {
-  const { code, stderr } = await openWithApp(desktop.env, url);
-  assert.equal(code, 0, stderr);
-}
-
-async function giveRunningAgent(email) {
-  const response = await fetch(`${PLATFORM}/__dev/agents`, { method: "POST", body: JSON.stringify({ email }) });
-  assert.equal(response.status, 201, await response.text());
 }
 
 async function setFaults(faults) {
@@ -84,8 +34,6 @@ async function setAppearance(driver, preference) {
   await driver.refresh();
   await waitFor(() => exists(driver, `[data-appearance="${preference}"]`), `the ${preference} appearance`);
 }
-
-const newcomer = (name) => `${name}-${Date.now()}@lumaro.test`;
 
 describe("a newcomer signs in through the browser and lands in the workspace", () => {
   let platform;

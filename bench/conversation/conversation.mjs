@@ -1,0 +1,201 @@
+// The conversation benchmark: how long a streamed word takes from the local
+// platform to the screen, through which layers, and what a long history costs
+// next to a short one. Figures only; nothing is asserted.
+import { spawn } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { createInterface } from "node:readline";
+import { setTimeout as delay } from "node:timers/promises";
+import { parseArgs } from "node:util";
+import {
+  EXECUTABLE,
+  PLATFORM,
+  startApp,
+  startDesktop,
+  startPlatform,
+  waitFor,
+} from "../../shell/tests/e2e/harness.mjs";
+import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
+import { INSTALL_PROBES, READ_PROBES, SEND_MESSAGE, THREAD_PAINTED } from "./probes.mjs";
+
+const { values: options } = parseArgs({
+  options: {
+    runs: { type: "string", default: "3" },
+    short: { type: "string", default: "50" },
+    long: { type: "string", default: "5000" },
+    idle: { type: "string", default: "3" },
+  },
+});
+const RUNS = Number(options.runs);
+const COMPOSER = "[data-testid=chat-composer] textarea";
+// The local platform's "stamps" reply streams this many stamped words.
+const STAMPED_WORDS = 200;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.ceil((p / 100) * values.length) - 1];
+const ms = (value) => (value === undefined ? "n/a" : `${value.toFixed(1)}`);
+
+/** The process and its descendants (the engine's web and network processes). */
+function processTree(root) {
+  const children = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(name)]);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const tree = [];
+  const visit = (pid) => {
+    tree.push(pid);
+    for (const child of children.get(pid) ?? []) visit(child);
+  };
+  visit(root);
+  return tree;
+}
+
+function pssMiB(root) {
+  let kib = 0;
+  for (const pid of processTree(root)) {
+    try {
+      const line = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8")
+        .split("\n")
+        .find((entry) => entry.startsWith("Pss:"));
+      kib += Number(line?.split(/\s+/)[1] ?? 0);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  return kib / 1024;
+}
+
+/**
+ * Follows the shell's socket reads with strace and keeps, in memory only, the
+ * time each stamp was first read; the data itself is never stored or printed.
+ */
+function followSocketReads(pid) {
+  const received = new Map();
+  const child = spawn(
+    "strace",
+    ["-f", "-qq", "-p", String(pid), "-e", "trace=recvfrom,recvmsg", "-ttt", "-s", "65536"],
+    {
+      stdio: ["ignore", "ignore", "pipe"],
+    },
+  );
+  createInterface({ input: child.stderr }).on("line", (line) => {
+    const at = /^(?:\[pid\s+\d+\]\s+|\d+\s+)?(\d+\.\d+)\s+recv/.exec(line);
+    if (!at) return;
+    for (const stamp of line.match(/\b1\d{12}\b/g) ?? [])
+      if (!received.has(stamp)) received.set(stamp, Number(at[1]) * 1000);
+  });
+  return {
+    received,
+    stop: () => child.kill("SIGINT"),
+  };
+}
+
+/** Sends "stamps" and waits until every stamped word has been painted. */
+async function streamStamps(driver) {
+  await driver.execute(INSTALL_PROBES);
+  await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER, "stamps"), "the composer", 20_000);
+  return waitFor(
+    async () => {
+      const probe = await driver.execute(READ_PROBES);
+      return Object.keys(probe.painted).length >= STAMPED_WORDS ? probe : null;
+    },
+    "every stamped word on the screen",
+    120_000,
+  );
+}
+
+async function eventToPaint(app) {
+  const plain = await streamStamps(app.driver);
+  const latencies = Object.entries(plain.painted).map(([stamp, at]) => at - Number(stamp));
+  // A second reply with the shell's socket reads followed, for where the time goes.
+  const reads = followSocketReads(app.pid);
+  await delay(500);
+  const traced = await streamStamps(app.driver);
+  reads.stop();
+  const layers = { shell: [], page: [], paint: [] };
+  for (const [stamp, painted] of Object.entries(traced.painted)) {
+    const shell = reads.received.get(stamp);
+    const page = traced.received[stamp];
+    if (shell === undefined || page === undefined) continue;
+    layers.shell.push(shell - Number(stamp));
+    layers.page.push(page - shell);
+    layers.paint.push(painted - page);
+  }
+  return { latencies, layers };
+}
+
+/** A signed-in app whose main conversation holds `count` stored messages, reloaded `RUNS` times. */
+async function openHistory(count) {
+  const desktop = await startDesktop({ keyring: true });
+  const app = await startApp(desktop);
+  try {
+    const email = newcomer(`history-${count}`);
+    await signInWithAgent(desktop, app.driver, email);
+    const seeded = await fetch(`${PLATFORM}/__dev/history`, { method: "POST", body: JSON.stringify({ email, count }) });
+    if (seeded.status !== 201) throw new Error(`seeding failed: ${seeded.status}`);
+    const paints = [];
+    let last;
+    for (let run = 0; run < RUNS; run += 1) {
+      await app.driver.refresh();
+      last = await waitFor(() => app.driver.execute(THREAD_PAINTED), "the thread painted", 60_000);
+      paints.push(last.ms);
+      process.stderr.write(`  ${count} messages, run ${run + 1}: thread painted ${ms(last.ms)} ms\n`);
+    }
+    await delay(Number(options.idle) * 1000);
+    return { paint: median(paints), memory: pssMiB(app.pid), nodes: last.nodes, messages: last.messages };
+  } finally {
+    await app.stop();
+    desktop.stop();
+  }
+}
+
+async function main() {
+  const platform = await startPlatform();
+  try {
+    const desktop = await startDesktop({ keyring: true });
+    const app = await startApp(desktop);
+    let streamed;
+    try {
+      await signInWithAgent(desktop, app.driver, newcomer("stamps"));
+      streamed = await eventToPaint(app);
+    } finally {
+      await app.stop();
+      desktop.stop();
+    }
+    const short = await openHistory(Number(options.short));
+    const long = await openHistory(Number(options.long));
+
+    const { latencies, layers } = streamed;
+    console.log(`conversation benchmark; app: ${EXECUTABLE}`);
+    console.log(
+      `event to paint p50 ${ms(median(latencies))} ms p95 ${ms(percentile(latencies, 95))} ms (${latencies.length} words)`,
+    );
+    console.log(
+      `  where it goes (medians, traced reply): platform write → shell receive ${ms(median(layers.shell))} ms, ` +
+        `shell → page ${ms(median(layers.page))} ms, page → painted ${ms(median(layers.paint))} ms ` +
+        `(${layers.shell.length} words)`,
+    );
+    console.log(
+      `long conversation ${(long.paint / short.paint).toFixed(2)}x first paint, ${(long.memory / short.memory).toFixed(2)}x memory`,
+    );
+    for (const [label, figures] of [
+      [`${options.short} messages`, short],
+      [`${options.long} messages`, long],
+    ]) {
+      console.log(
+        `  ${label}: thread painted ${ms(figures.paint)} ms after load (median of ${RUNS}), ` +
+          `PSS ${figures.memory.toFixed(1)} MiB, ${figures.nodes} elements, ${figures.messages} messages in the document`,
+      );
+    }
+  } finally {
+    platform.stop();
+  }
+}
+
+await main();

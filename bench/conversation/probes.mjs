@@ -1,0 +1,57 @@
+// Scripts run in the app's page through WebDriver. Stamps are the words of
+// the local platform's "stamps" reply: each is the time (ms since the epoch)
+// the platform wrote it.
+
+// Installs the page's probes: when a stamp first reaches the page (a channel
+// delivery from the shell), and the first frame in which it is in the
+// document. Frame times are taken in requestAnimationFrame, just before the
+// engine paints that frame.
+export const INSTALL_PROBES = `
+const STAMP = /\\b1\\d{12}\\b/g;
+const probe = { received: {}, painted: {} };
+window.__conversationProbe = probe;
+const wall = (at) => performance.timeOrigin + at;
+const decoder = new TextDecoder();
+document.addEventListener("lumaro-ipc-deliver", (event) => {
+  const at = wall(performance.now());
+  let deliveries;
+  try { deliveries = JSON.parse(event.detail); } catch { return; }
+  for (const delivery of deliveries) {
+    if (delivery.kind !== "channel" || typeof delivery.bytes !== "string") continue;
+    const text = decoder.decode(Uint8Array.fromBase64(delivery.bytes));
+    for (const stamp of text.match(STAMP) ?? []) probe.received[stamp] ??= at;
+  }
+}, true);
+let scheduled = false;
+new MutationObserver(() => {
+  if (scheduled) return;
+  scheduled = true;
+  requestAnimationFrame((frame) => {
+    scheduled = false;
+    const at = wall(frame);
+    for (const stamp of document.body.textContent.match(STAMP) ?? []) probe.painted[stamp] ??= at;
+  });
+}).observe(document.body, { subtree: true, childList: true, characterData: true });
+`;
+
+export const READ_PROBES = "return window.__conversationProbe";
+
+// Types into the composer as the user's input would (WebDriver cannot type
+// into a GTK 4 view) and presses Enter.
+export const SEND_MESSAGE = `
+const field = document.querySelector(arguments[0]);
+if (!field) return false;
+const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set;
+setter.call(field, arguments[1]);
+field.dispatchEvent(new Event("input", { bubbles: true }));
+field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter", bubbles: true, cancelable: true }));
+return true;
+`;
+
+// The thread's first paint after a load, as the conversation marks it, and
+// the size of the document then.
+export const THREAD_PAINTED = `
+const mark = performance.getEntriesByName("lumaro:thread-painted")[0];
+return mark ? { ms: mark.startTime, nodes: document.getElementsByTagName("*").length,
+  messages: document.querySelectorAll("[data-message-id]").length } : null;
+`;
