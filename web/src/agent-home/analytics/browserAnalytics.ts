@@ -3,7 +3,8 @@
  * path by which events reach the analytics library. Nothing is sent unless the consent is true.
  */
 import type { CaptureResult } from "posthog-js";
-import { libraryConfig, posthogLibrary, type AnalyticsLibrary } from "./library";
+import { deferredLibrary } from "./deferred-library";
+import { libraryConfig, type AnalyticsLibrary } from "./library";
 import { analyticsError, pageOrigin, scrubEvent } from "./scrub";
 
 /** Local storage key of the device choice; the account and pending opt-out keys extend it. */
@@ -318,9 +319,9 @@ export class BrowserAnalytics {
   }
 }
 
-/** The application's analytics client over the page-wide posthog-js instance. */
+/** The application's analytics client over the page-wide posthog-js instance, loaded once it is needed. */
 export const analytics = new BrowserAnalytics({
-  library: posthogLibrary(),
+  library: deferredLibrary(async () => (await import("./posthog-library")).posthogLibrary()),
   localStorage: () => window.localStorage,
   sessionStorage: () => window.sessionStorage,
   location: () => window.location,

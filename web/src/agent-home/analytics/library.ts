@@ -1,8 +1,5 @@
 /** The analytics library (posthog-js) behind a narrow interface, and the settings it is started with. */
-import posthog, { type CaptureResult, type PostHog, type PostHogConfig } from "posthog-js";
-// Bundles the library's handlers of unhandled errors and rejections; otherwise it would fetch them as
-// an external script, which the desktop does not allow.
-import "posthog-js/dist/exception-autocapture";
+import type { CaptureResult, PostHogConfig } from "posthog-js";
 
 /** The few operations of the analytics library that the analytics client uses. */
 export interface AnalyticsLibrary {
@@ -51,27 +48,5 @@ export function libraryConfig(
       capture_console_errors: false,
     },
     before_send: beforeSend,
-  };
-}
-
-/** The analytics library over one posthog-js instance (the page-wide one unless given). */
-export function posthogLibrary(instance: PostHog = posthog): AnalyticsLibrary {
-  return {
-    init: (token, config) => {
-      instance.init(token, config);
-    },
-    register: (properties) => instance.register(properties),
-    // The opt-in itself is no product event.
-    optIn: () => instance.opt_in_capturing({ captureEventName: false }),
-    optOut: () => instance.opt_out_capturing(),
-    reset: () => instance.reset(),
-    identify: (userId) => instance.identify(userId),
-    isIdentified: () => instance._isIdentified(),
-    capture: (event, properties) => {
-      instance.capture(event, properties);
-    },
-    captureException: (error) => {
-      instance.captureException(error);
-    },
   };
 }

@@ -4,7 +4,8 @@ import type { AddressInfo } from "node:net";
 import { gunzipSync } from "node:zlib";
 import type { PostHog } from "posthog-js";
 import { BrowserAnalytics } from "./browserAnalytics";
-import { posthogLibrary } from "./library";
+import { deferredLibrary } from "./deferred-library";
+import { posthogLibrary } from "./posthog-library";
 
 export interface SentEvent {
   event: string;
@@ -61,10 +62,16 @@ export async function waitFor(condition: () => boolean, timeoutMs = 4000): Promi
 
 export const settle = () => new Promise((done) => setTimeout(done, 400));
 
-/** An analytics client over the given posthog-js instance and the page's storage. */
+/**
+ * An analytics client over the given posthog-js instance and the page's storage, loaded on demand as the
+ * application's is (without waiting for a page load, which a test page does not have).
+ */
 export function createClient(instance: PostHog): BrowserAnalytics {
   return new BrowserAnalytics({
-    library: posthogLibrary(instance),
+    library: deferredLibrary(
+      () => Promise.resolve(posthogLibrary(instance)),
+      (start) => start(),
+    ),
     localStorage: () => window.localStorage,
     sessionStorage: () => window.sessionStorage,
     location: () => window.location,
