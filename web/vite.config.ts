@@ -3,6 +3,7 @@ import { resolve } from "node:path";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import type { Plugin } from "vite";
+import { colorProperties } from "./packages/design/src/colorTokens";
 import { defineConfig } from "vitest/config";
 
 const root = import.meta.dirname;
@@ -27,10 +28,27 @@ function clientConfiguration(): Plugin {
   };
 }
 
+/** The start screen's two colours in each appearance, so that index.html paints before any script runs. */
+function startScreenColours(): Plugin {
+  const colours = (appearance: "light" | "dark") => {
+    const properties = colorProperties(appearance);
+    return `--background:${properties["--background"]};--foreground:${properties["--foreground"]}`;
+  };
+  const css =
+    `:root{${colours("light")}}` +
+    `@media (prefers-color-scheme: dark){:root{${colours("dark")}}}` +
+    `:root[data-start-appearance=light]{${colours("light")}}` +
+    `:root[data-start-appearance=dark]{${colours("dark")}}`;
+  return {
+    name: "lumaro-start-screen-colours",
+    transformIndexHtml: () => [{ tag: "style", children: css, injectTo: "head" }],
+  };
+}
+
 export default defineConfig({
   root,
   base: "/",
-  plugins: [react(), tailwindcss(), clientConfiguration()],
+  plugins: [react(), tailwindcss(), clientConfiguration(), startScreenColours()],
   resolve: { alias: packageAliases },
   build: {
     outDir,

@@ -5,6 +5,7 @@ import { AnalyticsChoice } from "./analytics";
 import { DesktopAppearanceProvider } from "./appearance";
 import { ApplicationErrorBoundary } from "./app/ApplicationErrorBoundary";
 import { installWindowGestures } from "./desktop/window-gesture";
+import { StartScreen } from "./StartScreen";
 
 export const ROOT_MISSING = "Application root is missing.";
 
@@ -37,7 +38,7 @@ export function startApplication({ document: doc = document, app: App, account }
       <DesktopLocaleProvider account={account}>
         <ApplicationErrorBoundary>
           <DesktopAppearanceProvider>
-            <Suspense fallback={null}>
+            <Suspense fallback={<StartScreen />}>
               <App />
             </Suspense>
             <AnalyticsChoice />

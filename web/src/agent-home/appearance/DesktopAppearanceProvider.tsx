@@ -16,6 +16,7 @@ import {
   AppearanceError,
   DesktopAppearance,
   initialAppearanceSnapshot,
+  savedPreference,
   type Appearance,
   type AppearancePorts,
   type AppearancePreference,
@@ -58,7 +59,7 @@ export function DesktopAppearanceProvider({
   paintTargets = defaultTargets,
 }: DesktopAppearanceProviderProps) {
   const [store, setStore] = useState<DesktopAppearance | null>(null);
-  const [fallback] = useState(initialAppearanceSnapshot);
+  const [fallback] = useState(() => initialAppearanceSnapshot(savedPreference(ports ?? nativePorts())));
 
   useEffect(() => {
     const created = new DesktopAppearance(ports ?? nativePorts());

@@ -95,12 +95,26 @@ function guessNative(): NativeAppearance {
   return { applicationDark: query?.matches === true };
 }
 
-/** The snapshot before anything is known: loading, "system", the page's own guess. */
-export function initialAppearanceSnapshot(): AppearanceSnapshot {
+/** The saved preference as far as it can be read at once; "system" when there is none or it is unreadable. */
+export function savedPreference(ports: Pick<AppearancePorts, "read">): AppearancePreference {
+  try {
+    const saved = ports.read();
+    return isAppearancePreference(saved) ? saved : "system";
+  } catch {
+    return "system";
+  }
+}
+
+/**
+ * The snapshot before the shell has answered: loading, the saved preference, the page's own guess of the
+ * system's appearance. The start screen in index.html makes the same choice, so nothing changes colour
+ * when the application takes over.
+ */
+export function initialAppearanceSnapshot(preference: AppearancePreference = "system"): AppearanceSnapshot {
   return Object.freeze({
     phase: "loading",
-    preference: "system",
-    appearance: resolveAppearance("system", guessNative()),
+    preference,
+    appearance: resolveAppearance(preference, guessNative()),
   });
 }
 
@@ -125,7 +139,7 @@ export class DesktopAppearance {
   constructor(ports: AppearancePorts) {
     this.ports = ports;
     this.native = guessNative();
-    this.snapshot = initialAppearanceSnapshot();
+    this.snapshot = initialAppearanceSnapshot(savedPreference(ports));
   }
 
   getSnapshot = (): AppearanceSnapshot => this.snapshot;
