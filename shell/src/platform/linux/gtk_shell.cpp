@@ -169,11 +169,26 @@ bool GtkShell::ensure_built() {
   return true;
 }
 
-std::optional<std::string> GtkShell::build() {
+// The page's web process and its load start first, so that they run while
+// the rest of the window is built.
+std::optional<std::string> GtkShell::start_main_view() {
+  if (main_view_started_) return *main_view_started_;
+  main_view_started_.emplace();
   table_ = fw::AssetTable::open(config_.assets);
-  if (!table_) return "the embedded web interface is damaged";
+  if (!table_) return *(main_view_started_ = "the embedded web interface is damaged");
   server_ = std::make_unique<fw::AssetServer>(*table_, config_.content_policy);
   create_context();
+  const fw::WindowConfig& wc = config_.window;
+  WebKitWebView* view = add_webview(wc.webview_label, wc.label, true);
+  guard_main_view(*this, view, wc.webview_label);
+  GdkRGBA background{wc.background.r / 255.0f, wc.background.g / 255.0f, wc.background.b / 255.0f, 1.0f};
+  webkit_web_view_set_background_color(view, &background);
+  webkit_web_view_load_uri(view, wc.url.c_str());
+  return std::nullopt;
+}
+
+std::optional<std::string> GtkShell::build() {
+  if (auto error = start_main_view()) return error;
   install_notification_action();
   install_menu();  // before the window, which shows the application's menu bar
   create_main_window();
@@ -217,11 +232,7 @@ void GtkShell::create_main_window() {
   gtk_widget_set_size_request(window, wc.min_width, wc.min_height);
   gtk_widget_set_name(window, wc.label.c_str());
 
-  WebKitWebView* view = add_webview(wc.webview_label, wc.label, true);
-  guard_main_view(*this, view, wc.webview_label);
-  GdkRGBA background{wc.background.r / 255.0f, wc.background.g / 255.0f, wc.background.b / 255.0f, 1.0f};
-  webkit_web_view_set_background_color(view, &background);
-
+  WebKitWebView* view = main_webview();
   GtkWidget* overlay = gtk_overlay_new();
   gtk_overlay_set_child(GTK_OVERLAY(overlay), GTK_WIDGET(view));
   if (wc.overlay_title_bar) {
@@ -253,7 +264,6 @@ void GtkShell::create_main_window() {
   windows_[wc.label] = GTK_WINDOW(window);
   auto* binding = new WindowBinding{this, wc.label, wc.webview_label};
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), binding);
-  webkit_web_view_load_uri(view, wc.url.c_str());
   gtk_window_present(GTK_WINDOW(window));
   gtk_widget_grab_focus(GTK_WIDGET(view));
 }
@@ -273,6 +283,12 @@ int GtkShell::run() {
   g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(application_, "open", G_CALLBACK(on_open), this);
   g_signal_connect(adw_style_manager_get_default(), "notify::dark", G_CALLBACK(on_dark_changed), this);
+  // The first instance starts its page now; a second one only hands its
+  // arguments over, so it starts nothing (it registers again harmlessly).
+  if (g_application_register(G_APPLICATION(application_), nullptr, nullptr) &&
+      !g_application_get_is_remote(G_APPLICATION(application_))) {
+    start_main_view();
+  }
   std::vector<char*> argv;
   std::string program = "lumaro";
   argv.push_back(program.data());

@@ -85,6 +85,7 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
 
  private:
   std::optional<std::string> build();
+  std::optional<std::string> start_main_view();
   void create_context();
   void create_main_window();
   void install_menu();
@@ -106,6 +107,8 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   WebKitNetworkSession* tool_session_ = nullptr;
   std::shared_ptr<MenuIndex> menu_;
   bool built_ = false;
+  // Set once the main view has started loading; its failure, if it failed.
+  std::optional<std::optional<std::string>> main_view_started_;
   int status_ = 0;
 };
 
