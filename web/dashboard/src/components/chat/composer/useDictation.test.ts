@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { useDictation } from "./use-dictation";
+import { useDictation } from "./useDictation";
 
 /** A browser recognizer the test drives by hand. */
 class ScriptedRecognizer {
