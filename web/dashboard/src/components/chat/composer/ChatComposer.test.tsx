@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { MessageInput } from "../../../lib/chat/attachments";
 import { ChatComposer, type ChatComposerProps } from "./ChatComposer";
+import { ScriptedRecognizer, offerRecognizer } from "./dictation.support";
 import {
   MB,
   attachmentRecord,
@@ -305,6 +306,42 @@ describe("sending", () => {
     await waitFor(() => expect(view.runtime.analytics.exception).toHaveBeenCalledTimes(1));
     expect(field().value).toBe("Try me");
     expect(screen.getByRole("button", { name: "Send" })).toBeTruthy();
+  });
+});
+
+describe("dictation", () => {
+  it("shows interim words after the text, appends each phrase with one space, and stops when sending", async () => {
+    const takeAway = offerRecognizer();
+    try {
+      const { onSend } = setUp();
+      fireEvent.click(screen.getByRole("button", { name: "Dictate" }));
+      const recognizer = ScriptedRecognizer.made[0]!;
+      expect(screen.getByRole("textbox", { name: "Listening…" })).toBeTruthy();
+      act(() => recognizer.results(0, [["Book a table", true]]));
+      act(() =>
+        recognizer.results(1, [
+          ["Book a table", true],
+          ["for", false],
+          ["two", false],
+        ]),
+      );
+      const dictated = screen.getByRole<HTMLTextAreaElement>("textbox", { name: "Listening…" });
+      expect(dictated.value).toBe("Book a table for two");
+      act(() =>
+        recognizer.results(1, [
+          ["Book a table", true],
+          ["for two", true],
+        ]),
+      );
+      expect(dictated.value).toBe("Book a table for two");
+      expect(screen.getByRole("button", { name: "Stop dictating" })).toBeTruthy();
+      fireEvent.keyDown(dictated, { key: "Enter" });
+      await waitFor(() => expect(onSend).toHaveBeenCalledWith({ text: "Book a table for two", attachments: [] }));
+      expect(recognizer.stop).toHaveBeenCalled();
+      expect(field().value).toBe("");
+    } finally {
+      takeAway();
+    }
   });
 });
 
