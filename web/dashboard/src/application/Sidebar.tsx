@@ -21,8 +21,9 @@ import {
 import type { ReactNode } from "react";
 import { toast } from "sonner";
 import { useApplicationApi } from "@lumaro/client";
+import { errorText } from "@lumaro/core";
 import { t, type MessageKey } from "@lumaro/localization";
-import { ICON_BUTTON_CLASS } from "@lumaro/ui";
+import { ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS } from "@lumaro/ui";
 import { agentDisplayName } from "../components/agent/usePauseAgent";
 import { useSearchDialog } from "../components/search/SearchProvider";
 import { useComposeSideChat } from "../components/side-chats/useComposeSideChat";
@@ -40,9 +41,6 @@ const CURRENT_CLASS = "aria-[current=page]:bg-sidebar-accent aria-[current=page]
 const LINK_CLASS = `${PLAIN_ROW_CLASS} py-[7px] ${CURRENT_CLASS}`;
 const LIST_CLASS = "m-0 grid list-none gap-0.5 p-0";
 const LABEL_CLASS = "min-w-0 flex-1 truncate";
-const MENU_ITEM_CLASS =
-  "flex cursor-default items-center gap-2 rounded-lg px-2.5 py-[7px] text-[13px] outline-none data-highlighted:bg-accent data-highlighted:text-accent-foreground";
-
 /** Where the sidebar sits: beside the screen, pushed out when closed, or over the screen on narrow windows. */
 function sidebarPlacement(open: boolean, narrow: boolean): string {
   if (narrow) return `absolute inset-y-0 left-0 ${open ? "shadow-[0_0_32px_rgb(0_0_0/0.18)]" : "-translate-x-full"}`;
@@ -183,10 +181,7 @@ function AccountMenu() {
       </Menu.Trigger>
       <Menu.Portal>
         <Menu.Positioner side="top" align="start" sideOffset={6}>
-          <Menu.Popup
-            className="min-w-[180px] rounded-xl border border-border bg-popover p-1 text-popover-foreground shadow-[0_12px_32px_rgb(0_0_0/0.16)]"
-            data-testid="account-menu-popup"
-          >
+          <Menu.Popup className={`min-w-[180px] ${POPUP_CLASS}`} data-testid="account-menu-popup">
             <Menu.Item
               className={MENU_ITEM_CLASS}
               data-testid="account-menu-settings"
@@ -200,7 +195,7 @@ function AccountMenu() {
               data-testid="account-menu-sign-out"
               onClick={() => {
                 runtime.account.signOut().catch((error: unknown) => {
-                  toast.error(error instanceof Error ? error.message : String(error));
+                  toast.error(errorText(error));
                 });
               }}
             >

@@ -26,6 +26,14 @@ export interface ApplicationAccount {
   completeDeletion(expectedUserId: string): Promise<void>;
 }
 
+/** The product events the screens record; nothing leaves without the user's consent. */
+export interface ApplicationAnalytics {
+  /** A message was sent from a composer ("chat": a conversation's, "plain": any other). */
+  messageSubmitted(attachmentCount: number, variant: "plain" | "chat"): void;
+  /** An unexpected failure, reported without its message. */
+  exception(error: unknown): void;
+}
+
 /** Answers a tool's app data request. */
 export type ToolStateHandler = (request: ToolStateRequest) => Promise<ToolStateResponse>;
 
@@ -37,6 +45,7 @@ export interface ApplicationRuntime {
   readonly navigation: ApplicationNavigation;
   readonly dashboardUrl: string;
   readonly account: ApplicationAccount;
+  readonly analytics: ApplicationAnalytics;
   readonly appearance: {
     readonly theme: Theme;
     readonly resolvedTheme: "light" | "dark";

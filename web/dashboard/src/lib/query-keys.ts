@@ -7,6 +7,8 @@ export const queryKeys = {
   jobs: ["jobs"] as const,
   ideas: ["ideas"] as const,
   agentSetup: ["onboarding", "agent-setup"] as const,
+  agentFiles: ["agent-files"] as const,
+  installedSkills: ["skills", "installed"] as const,
 };
 
 /** How often the account record is read again while a user is signed in. */

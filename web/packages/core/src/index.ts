@@ -1,1 +1,2 @@
 export { DRAFT_KEY, clearDraft } from "./agent-draft";
+export { errorText } from "./error-text";

@@ -1,6 +1,6 @@
 export { Spinner, CenteredSpinner } from "./Spinner";
 export { StatePlaceholder, type StatePlaceholderProps } from "./StatePlaceholder";
-export { BUTTON_CLASS, ICON_BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
+export { BUTTON_CLASS, ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
 export {
   BACKDROP_CLASS,
   TITLE_CLASS as DIALOG_TITLE_CLASS,

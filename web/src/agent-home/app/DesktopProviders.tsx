@@ -3,7 +3,11 @@ import { Fragment, useCallback, useEffect, useMemo, useState, type ReactNode } f
 import { ApplicationApiProvider, createApplicationApi, type ApplicationApi } from "@lumaro/client";
 import { clearDraft } from "@lumaro/core";
 import { localization, useLocale } from "@lumaro/localization";
-import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../../dashboard/src/application/runtime";
+import {
+  ApplicationRuntimeProvider,
+  type ApplicationAnalytics,
+  type ApplicationRuntime,
+} from "../../../dashboard/src/application/runtime";
 import {
   NavigationProvider,
   useApplicationNavigation,
@@ -11,6 +15,7 @@ import {
 } from "../../../dashboard/src/application/use-navigation";
 import { AGENT_SETUP_KEY } from "../../../dashboard/src/lib/agent-setup";
 import { queryKeys } from "../../../dashboard/src/lib/query-keys";
+import { captureApplicationException, captureMessageSubmitted } from "../analytics";
 import { createApplicationRequest, type ApplicationRequest } from "../platform/application-request";
 import { nativeFetch } from "../platform/native-fetch-instance";
 import type { DesktopPorts } from "./ports";
@@ -67,6 +72,11 @@ export interface DesktopProvidersProps {
   readonly storage?: () => Pick<Storage, "removeItem">;
   readonly children: (navigation: ApplicationNavigation, request: ApplicationRequest) => ReactNode;
 }
+
+const analytics: ApplicationAnalytics = {
+  messageSubmitted: (attachmentCount, variant) => captureMessageSubmitted(attachmentCount, variant),
+  exception: (error) => captureApplicationException(error),
+};
 
 /**
  * One signed-in (or signed-out) session's providers: the query cache, the
@@ -139,6 +149,7 @@ export function DesktopProviders({
       navigation,
       dashboardUrl,
       account,
+      analytics,
       appearance: {
         theme: appearance.preference,
         resolvedTheme: appearance.appearance,

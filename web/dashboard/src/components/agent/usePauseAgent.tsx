@@ -2,6 +2,7 @@ import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { useState, type ReactNode } from "react";
 import { toast } from "sonner";
 import { useApplicationApi, type CustomerConfig } from "@lumaro/client";
+import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { ConfirmDialog } from "@lumaro/ui";
 import { useAgentConfig } from "../../hooks/platform";
@@ -17,11 +18,11 @@ function withPaused(config: CustomerConfig, paused: boolean): CustomerConfig {
   return { ...config, autonomy: { ...config.autonomy, paused } };
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 export interface PauseAgent {
   /** Whether the agent is paused, or null while its configuration is not loaded. */
   readonly paused: boolean | null;
+  /** A pause or a resume is running. */
+  readonly changing: boolean;
   /** Resumes a paused agent, or asks before pausing it; does nothing while unknown or changing. */
   toggle(): void;
   readonly dialog: ReactNode;
@@ -41,7 +42,7 @@ export function usePauseAgent(onNavigate: (route: string) => void): PauseAgent {
   const pause = useMutation({
     mutationFn: () => api.updateConfig((current) => withPaused(current, true)),
     onSuccess: (saved) => queryClient.setQueryData(queryKeys.agentConfig, saved),
-    onError: (error) => toast.error(messageOf(error)),
+    onError: (error) => toast.error(errorText(error)),
   });
 
   const resume = useMutation({
@@ -80,6 +81,7 @@ export function usePauseAgent(onNavigate: (route: string) => void): PauseAgent {
 
   return {
     paused,
+    changing,
     toggle() {
       if (paused === null || changing) return;
       if (paused) resume.mutate();

@@ -2,12 +2,18 @@ import type { Accepted } from "@lumaro/client";
 import { Outbox } from "@lumaro/client";
 import { describe, expect, it, vi } from "vitest";
 import { ChatActionSender } from "./action-sender";
-import { ChatDraftStore } from "./drafts";
+import { ChatDraftStore, draftFile } from "./drafts";
 import type { ConversationMessage } from "./messages";
 import { retryMessageId } from "./message-ids";
 
 describe("composer drafts", () => {
-  const file = (url: string | null) => ({ file: new File(["x"], "x.txt"), url });
+  const file = (url: string | null, id = url ?? "plain") => ({
+    id,
+    file: new File(["x"], "x.txt"),
+    filename: "x.txt",
+    mediaType: "text/plain",
+    url,
+  });
 
   it("keeps drafts per chat, forgets empty ones and tells listeners of each change", () => {
     const store = new ChatDraftStore();
@@ -30,6 +36,36 @@ describe("composer drafts", () => {
     store.set("a", { text: draft, files: [file(null)] });
     store.clearTextIfMatches("a", sent);
     expect(store.get("a").text).toBe(text);
+  });
+
+  it("names a file by its own name and type, an unknown type as octet-stream", () => {
+    expect(draftFile(new File(["x"], "notes"), "f1")).toMatchObject({
+      id: "f1",
+      filename: "notes",
+      mediaType: "application/octet-stream",
+    });
+    expect(draftFile(new File(["x"], "a.png", { type: "image/png" })).mediaType).toBe("image/png");
+  });
+
+  it("removes only the files named, releasing their previews, and keeps files added meanwhile", () => {
+    const revoke = vi.spyOn(URL, "revokeObjectURL").mockImplementation(() => undefined);
+    const store = new ChatDraftStore();
+    store.set("a", { text: "Look", files: [file("blob:1"), file("blob:2")] });
+    store.addFiles("a", [file("blob:3")]);
+    store.removeFiles("a", new Set(["blob:1", "blob:2"]));
+    expect(store.get("a").files.map((kept) => kept.id)).toEqual(["blob:3"]);
+    expect(revoke.mock.calls).toEqual([["blob:1"], ["blob:2"]]);
+    revoke.mockRestore();
+  });
+
+  it("lets one submit of a chat begin at a time", () => {
+    const store = new ChatDraftStore();
+    expect(store.beginSubmit("a")).toBe(true);
+    expect(store.beginSubmit("a")).toBe(false);
+    expect(store.beginSubmit("b")).toBe(true);
+    store.endSubmit("a");
+    expect(store.isSubmitting("a")).toBe(false);
+    expect(store.beginSubmit("a")).toBe(true);
   });
 
   it("revokes every file's preview and forgets everything when disposed", () => {

@@ -1,27 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { useDictation } from "./use-dictation";
-
-/** A browser recognizer the test drives by hand. */
-class ScriptedRecognizer {
-  static made: ScriptedRecognizer[] = [];
-  continuous = false;
-  interimResults = false;
-  lang = "";
-  onstart: (() => void) | null = null;
-  onend: (() => void) | null = null;
-  onerror: ((event: { error: string }) => void) | null = null;
-  onresult: ((event: unknown) => void) | null = null;
-  start = vi.fn(() => this.onstart?.());
-  stop = vi.fn(() => this.onend?.());
-  abort = vi.fn();
-  constructor() {
-    ScriptedRecognizer.made.push(this);
-  }
-  results(resultIndex: number, results: [string, boolean][]) {
-    this.onresult?.({ resultIndex, results: results.map(([transcript, isFinal]) => ({ isFinal, 0: { transcript } })) });
-  }
-}
+import { ScriptedRecognizer } from "./dictation.support";
+import { useDictation } from "./useDictation";
 
 afterEach(() => {
   delete (globalThis as { webkitSpeechRecognition?: unknown }).webkitSpeechRecognition;

@@ -1,12 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-
-/** Messages of browser recognition failures, by catalogue key. */
-export const DICTATION_MESSAGES = {
-  "chat.dictation.blocked": "Microphone access is blocked. Allow it in your browser to dictate.",
-  "chat.dictation.noMicrophone": "No microphone was found.",
-  "chat.dictation.offline": "Dictation needs an internet connection.",
-  "chat.dictation.failed": "Dictation stopped unexpectedly.",
-} as const;
+import { errorText } from "@lumaro/core";
+import { t } from "@lumaro/localization";
 
 /** The part of the Web Speech API the hook uses. */
 interface RecognitionResult {
@@ -46,13 +40,13 @@ function errorMessage(code: string): string | null {
       return null;
     case "not-allowed":
     case "service-not-allowed":
-      return DICTATION_MESSAGES["chat.dictation.blocked"];
+      return t("chat.dictation.blocked");
     case "audio-capture":
-      return DICTATION_MESSAGES["chat.dictation.noMicrophone"];
+      return t("chat.dictation.noMicrophone");
     case "network":
-      return DICTATION_MESSAGES["chat.dictation.offline"];
+      return t("chat.dictation.offline");
     default:
-      return DICTATION_MESSAGES["chat.dictation.failed"];
+      return t("chat.dictation.failed");
   }
 }
 
@@ -90,7 +84,7 @@ export function useDictation({ onPhrase, onError, startNative: offered }: Dictat
   const start = useCallback(() => {
     if (startNative) {
       startNative().catch((reason: unknown) => {
-        handlers.current.onError(reason instanceof Error ? reason.message : String(reason));
+        handlers.current.onError(errorText(reason));
       });
       return;
     }
