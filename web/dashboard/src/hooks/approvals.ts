@@ -22,7 +22,10 @@ export function useApprovals() {
 /** The listed approvals still waiting for an answer (expired ones stay until the list drops them). */
 function useWaiting(): readonly Approval[] {
   const data = useApprovals().data;
-  return useMemo(() => (data ?? NO_APPROVALS).filter((item) => item.status === "pending" || item.status === "expired"), [data]);
+  return useMemo(
+    () => (data ?? NO_APPROVALS).filter((item) => item.status === "pending" || item.status === "expired"),
+    [data],
+  );
 }
 
 /** Every waiting approval, oldest first. */
@@ -65,7 +68,9 @@ export function useApprovalDecisions(chatId: string): ReadonlyMap<string, Approv
   const data = useChatApprovals(chatId).data;
   return useMemo(
     () =>
-      new Map((data ?? NO_APPROVALS).filter((item) => item.status !== "pending").map((item) => [item.tool_call_id, item])),
+      new Map(
+        (data ?? NO_APPROVALS).filter((item) => item.status !== "pending").map((item) => [item.tool_call_id, item]),
+      ),
     [data],
   );
 }

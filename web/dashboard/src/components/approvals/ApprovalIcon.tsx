@@ -12,7 +12,13 @@ const ICONS: Readonly<Record<PermissionCategory, LucideIcon>> = {
 };
 
 /** The icon of what kind of action an approval allows. */
-export function ApprovalIcon({ category, size = 16 }: { readonly category: PermissionCategory; readonly size?: number }) {
+export function ApprovalIcon({
+  category,
+  size = 16,
+}: {
+  readonly category: PermissionCategory;
+  readonly size?: number;
+}) {
   const Icon = ICONS[category];
   return <Icon aria-hidden="true" size={size} className="flex-none text-muted-foreground" data-category={category} />;
 }

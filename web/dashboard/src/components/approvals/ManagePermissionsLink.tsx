@@ -11,7 +11,10 @@ export function permissionsRoute(action: Pick<PermissionAction, "app">): string 
 
 export function ManagePermissionsLink({ action }: { readonly action: PermissionAction }) {
   return (
-    <ClientLink href={permissionsRoute(action)} className="text-[12px] text-muted-foreground underline underline-offset-2">
+    <ClientLink
+      href={permissionsRoute(action)}
+      className="text-[12px] text-muted-foreground underline underline-offset-2"
+    >
       {t("tool.approval.managePermissions")}
     </ClientLink>
   );

@@ -10,7 +10,14 @@ afterEach(cleanup);
 
 const inFuture = (ms: number) => new Date(Date.now() + ms).toISOString();
 const conflict = (detail: string) =>
-  new ProblemError({ type: "about:blank", title: "Conflict", status: 409, detail, instance: "", code: "approval.settled" });
+  new ProblemError({
+    type: "about:blank",
+    title: "Conflict",
+    status: 409,
+    detail,
+    instance: "",
+    code: "approval.settled",
+  });
 
 function card(item: Approval, api: Parameters<typeof renderWithPlatform>[1] = {}, search?: string) {
   return renderWithPlatform(<ToolApproval approvalId={item.id} approval={item} agentName="Nova" />, api, { search });
@@ -147,9 +154,21 @@ describe("the browser hand-over", () => {
 describe("the conversation's requests", () => {
   const created = (minutesAgo: number) => new Date(Date.now() - minutesAgo * 60_000).toISOString();
   const waiting = [
-    approval({ id: "ap-2", tool_call_id: "c2", chat_id: "cron:job-1", created_at: created(3), expires_at: inFuture(3_600_000) }),
+    approval({
+      id: "ap-2",
+      tool_call_id: "c2",
+      chat_id: "cron:job-1",
+      created_at: created(3),
+      expires_at: inFuture(3_600_000),
+    }),
     approval({ id: "ap-1", created_at: created(10), expires_at: inFuture(3_600_000) }),
-    approval({ id: "ap-3", tool_call_id: "c3", chat_id: "side-9", created_at: created(1), expires_at: inFuture(3_600_000) }),
+    approval({
+      id: "ap-3",
+      tool_call_id: "c3",
+      chat_id: "side-9",
+      created_at: created(1),
+      expires_at: inFuture(3_600_000),
+    }),
   ];
 
   it.each([
@@ -157,7 +176,11 @@ describe("the conversation's requests", () => {
     { search: "approval=ap-2", open: "ap-2" },
     { search: "approval=ap-3", open: "ap-1" },
   ])("opens $open with the route '$search'", async ({ search, open }) => {
-    renderWithPlatform(<PermissionRequests chatId="chat-1" isHome agentName="Nova" />, {}, { search, approvals: waiting });
+    renderWithPlatform(
+      <PermissionRequests chatId="chat-1" isHome agentName="Nova" />,
+      {},
+      { search, approvals: waiting },
+    );
     expect(await screen.findByText("2 waiting · oldest 10 min")).toBeTruthy();
     expect(screen.getByTestId("tool-approval").dataset.approval).toBe(open);
     const rows = screen.getAllByTestId("permission-request-row");
@@ -174,11 +197,19 @@ describe("the conversation's requests", () => {
 
   it("shows a single request as its card, and nothing in a side chat it does not belong to", async () => {
     const one = [waiting[1]!];
-    const { unmount } = renderWithPlatform(<PermissionRequests chatId="chat-1" isHome agentName="Nova" />, {}, { approvals: one });
+    const { unmount } = renderWithPlatform(
+      <PermissionRequests chatId="chat-1" isHome agentName="Nova" />,
+      {},
+      { approvals: one },
+    );
     expect(await screen.findByTestId("tool-approval")).toBeTruthy();
     expect(screen.queryByTestId("permission-requests")).toBeNull();
     unmount();
-    renderWithPlatform(<PermissionRequests chatId="side-2" isHome={false} agentName="Nova" />, {}, { approvals: waiting });
+    renderWithPlatform(
+      <PermissionRequests chatId="side-2" isHome={false} agentName="Nova" />,
+      {},
+      { approvals: waiting },
+    );
     await act(async () => undefined);
     expect(screen.queryByTestId("tool-approval")).toBeNull();
   });

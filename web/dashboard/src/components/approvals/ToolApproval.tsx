@@ -47,7 +47,9 @@ function ApprovalCard({ approval, agentName, note }: { approval: Approval; agent
         <div className="flex min-w-0 flex-col gap-0.5">
           <h3 className="m-0 text-[14px] font-semibold break-words">{shown.title}</h3>
           {shown.titleFromAgent && (
-            <p className="m-0 text-[12px] text-muted-foreground">{t("tool.approval.agentWords", { name: agentName })}</p>
+            <p className="m-0 text-[12px] text-muted-foreground">
+              {t("tool.approval.agentWords", { name: agentName })}
+            </p>
           )}
           {context !== "" && <p className="m-0 text-[12px] text-muted-foreground">{context}</p>}
         </div>

@@ -6,7 +6,15 @@ import { approval, pendingEvent } from "./fixtures.support";
 
 const NOW = "2026-03-01T10:05:00.000Z";
 const settled = (status: "approved" | "denied" | "expired") =>
-  ({ type: "approval", id: "ap-1", chat_id: "chat-1", delivery_chat_id: null, tool_call_id: "call-1", tool_name: "bash", status }) as const;
+  ({
+    type: "approval",
+    id: "ap-1",
+    chat_id: "chat-1",
+    delivery_chat_id: null,
+    tool_call_id: "call-1",
+    tool_name: "bash",
+    status,
+  }) as const;
 
 describe("the cached approvals list", () => {
   it("lists a new pending approval with its arguments as JSON text, created now", () => {

@@ -44,8 +44,13 @@ async function allowServer(api: DecisionApi, approval: Approval, server: string)
   }
 }
 
-export async function sendAnswer(api: DecisionApi, approval: Approval, answer: ApprovalAnswer): Promise<DecisionResult> {
-  if (answer.kind === "deny") return { resolved: await api.resolveApproval(approval.id, "deny", false), standing: null };
+export async function sendAnswer(
+  api: DecisionApi,
+  approval: Approval,
+  answer: ApprovalAnswer,
+): Promise<DecisionResult> {
+  if (answer.kind === "deny")
+    return { resolved: await api.resolveApproval(approval.id, "deny", false), standing: null };
   if (answer.kind === "allowOnce")
     return { resolved: await api.resolveApproval(approval.id, "approve", false), standing: null };
   const server = mcpServer(approval.action.name);

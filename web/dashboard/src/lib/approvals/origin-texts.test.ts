@@ -6,8 +6,18 @@ const fiveMinutesAgo = "2026-03-01T09:55:00.000Z";
 
 describe("approval origin texts", () => {
   it.each([
-    { chat: "cron:job-1", delivery: null, note: "From a scheduled task", asked: "From a scheduled task, asked 5 minutes ago" },
-    { chat: "integration:gmail", delivery: null, note: "From a connected app", asked: "From a connected app, asked 5 minutes ago" },
+    {
+      chat: "cron:job-1",
+      delivery: null,
+      note: "From a scheduled task",
+      asked: "From a scheduled task, asked 5 minutes ago",
+    },
+    {
+      chat: "integration:gmail",
+      delivery: null,
+      note: "From a connected app",
+      asked: "From a connected app, asked 5 minutes ago",
+    },
     { chat: "heartbeat:x", delivery: null, note: "From a check-in", asked: "From a check-in, asked 5 minutes ago" },
     { chat: "ideas:x", delivery: null, note: "From Ideas", asked: "From Ideas, asked 5 minutes ago" },
     { chat: "home-1", delivery: null, note: null, asked: "From your conversation, asked 5 minutes ago" },

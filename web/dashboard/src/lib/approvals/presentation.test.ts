@@ -5,7 +5,16 @@ import { presentApproval, summarizeApproval } from "./presentation";
 
 const gmail = {
   name: "Gmail",
-  tools: [{ slug: "GMAIL_SEND_EMAIL", name: "SEND_EMAIL_NOW", description: null, scopes: [], no_auth: false, category: "send" as const }],
+  tools: [
+    {
+      slug: "GMAIL_SEND_EMAIL",
+      name: "SEND_EMAIL_NOW",
+      description: null,
+      scopes: [],
+      no_auth: false,
+      category: "send" as const,
+    },
+  ],
   accounts: [
     { id: "ca-1", toolkit: "gmail", label: "work@example.com", status: "active", is_default: true },
     { id: "ca-2", toolkit: "gmail", label: "ca-2", status: "active", is_default: false },
@@ -19,7 +28,14 @@ describe("argument rows", () => {
     { input: { user_id: "u1" }, rows: [] },
     { input: "plain text", rows: [["Details", "plain text"]] },
     {
-      input: { subject: "Hi", body: "Hello", to: "a@example.com", zeta: 1, cc: "b@example.com", connected_account_id: "x" },
+      input: {
+        subject: "Hi",
+        body: "Hello",
+        to: "a@example.com",
+        zeta: 1,
+        cc: "b@example.com",
+        connected_account_id: "x",
+      },
       rows: [
         ["To", "a@example.com"],
         ["Copy to", "b@example.com"],
@@ -28,7 +44,14 @@ describe("argument rows", () => {
         ["Zeta", "1"],
       ],
     },
-    { input: { Reply_To: "r@x", file_path: "/a", alpha: "a" }, rows: [["Reply to", "r@x"], ["File path", "/a"], ["Alpha", "a"]] },
+    {
+      input: { Reply_To: "r@x", file_path: "/a", alpha: "a" },
+      rows: [
+        ["Reply to", "r@x"],
+        ["File path", "/a"],
+        ["Alpha", "a"],
+      ],
+    },
     {
       input: { attendees: [{ email: "a@x", optional: true }, "b@x"], options: { page_token: "t", notify: false } },
       rows: [
@@ -70,7 +93,12 @@ describe("approval presentation", () => {
       input: { tool: "GMAIL_SEND_EMAIL", input: { to: "a@x" } },
       act: action({ app: "gmail", category: "send", scope: { account: "ca-1" } }),
       app: gmail,
-      shown: { title: "Send email now", app: "Gmail", account: "work@example.com", details: [{ label: "To", value: "a@x" }] },
+      shown: {
+        title: "Send email now",
+        app: "Gmail",
+        account: "work@example.com",
+        details: [{ label: "To", value: "a@x" }],
+      },
     },
     {
       name: "an app action not in the list, without the app's prefix",

@@ -111,8 +111,7 @@ export function presentApproval(
   if (toolName === "composio_execute" && typeof fields.tool === "string")
     return { ...appAction(tool ?? fields.tool, fields, action, app), category };
   const summary = nonBlank(fields.summary);
-  if (toolName === "browser_confirm" && summary !== undefined)
-    return { ...browserConfirm(summary, fields), category };
+  if (toolName === "browser_confirm" && summary !== undefined) return { ...browserConfirm(summary, fields), category };
   const reason = nonBlank(fields.reason);
   if (toolName === "browser_hand_over" && reason !== undefined)
     return { title: reason, titleFromAgent: true, ...withSite(nonBlank(fields.page_host)), details: [], category };

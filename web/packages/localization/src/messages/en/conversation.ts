@@ -47,7 +47,8 @@ export default {
   "tool.approval.undoFailedDetail": "{error} Undo it in Manage permissions.",
   "tool.approval.undoFailed": "Undo it in Manage permissions.",
   "tool.browser.handOver.label": "{name} needs you in the browser",
-  "tool.browser.handOver.hint": "Do this step in the browser, then give it back. {name} never sees what you type there.",
+  "tool.browser.handOver.hint":
+    "Do this step in the browser, then give it back. {name} never sees what you type there.",
   "tool.browser.handOver.open": "Open the browser",
   "tool.browser.handOver.loading": "Opening the browser…",
   "tool.browser.handOver.failed": "The browser couldn't open: {error}",

@@ -48,7 +48,8 @@ export default {
   "tool.approval.undoFailedDetail": "{error} Deshazlo en Gestionar permisos.",
   "tool.approval.undoFailed": "Deshazlo en Gestionar permisos.",
   "tool.browser.handOver.label": "{name} te necesita en el navegador",
-  "tool.browser.handOver.hint": "Haz este paso en el navegador y luego devuélveselo. {name} nunca ve lo que escribes ahí.",
+  "tool.browser.handOver.hint":
+    "Haz este paso en el navegador y luego devuélveselo. {name} nunca ve lo que escribes ahí.",
   "tool.browser.handOver.open": "Abrir el navegador",
   "tool.browser.handOver.loading": "Abriendo el navegador…",
   "tool.browser.handOver.failed": "No se pudo abrir el navegador: {error}",
@@ -62,7 +63,8 @@ export default {
   "tool.request.fromCheckIn": "De una revisión",
   "tool.request.fromIdeas": "De Ideas",
   "tool.request.noteAndWaited": "{note} · {waited}",
-  "chat.approvalsTray.label": "{count, plural, one {Solicitudes: # necesita tu OK} other {Solicitudes: # necesitan tu OK}}",
+  "chat.approvalsTray.label":
+    "{count, plural, one {Solicitudes: # necesita tu OK} other {Solicitudes: # necesitan tu OK}}",
   "chat.approvalsTray.title": "Solicitudes",
   "approvals.origin.task": "De una tarea programada, pedida {time}",
   "approvals.origin.app": "De una app conectada, pedida {time}",
