@@ -13,6 +13,7 @@ import {
 } from "react";
 import { t } from "@lumaro/localization";
 import { ICON_BUTTON_CLASS } from "@lumaro/ui";
+import { ApprovalsPanel } from "../components/approvals/ApprovalsPanel";
 import { useAgentName } from "../hooks/platform";
 import { aboutTitle } from "./page-title";
 import {
@@ -86,6 +87,7 @@ function PanelContent({ tab, item }: { tab: PanelTab | null; item: PanelItem | n
     return (
       <section className={CONTENT_CLASS} data-testid={TAB_TESTIDS[tab]}>
         <h2 className="m-0 text-[17px] font-semibold">{title}</h2>
+        {tab === "approvals" && <ApprovalsPanel />}
       </section>
     );
   }

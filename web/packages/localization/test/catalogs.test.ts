@@ -23,6 +23,12 @@ const SAME_IN_BOTH = new Set([
   "tool.plan.stepStatus",
   "web.chat.helper.activity",
   "web.tools.count.ideas",
+  "client.argument.no",
+  "chat.approval.span.minutes",
+  "chat.approval.span.hours",
+  "chat.approval.span.days",
+  "tool.request.noteAndWaited",
+  "chat.approvalOutcome.withTime",
 ]);
 
 describe("catalogues", () => {

@@ -86,6 +86,20 @@ describe("the chat stream provider", () => {
       ],
       keys: ["agent-files", "side-chats", "chat-history", "notifications"],
     },
+    {
+      events: [
+        {
+          type: "approval",
+          id: "ap-1",
+          chat_id: "c1",
+          delivery_chat_id: null,
+          tool_call_id: "t1",
+          tool_name: "bash",
+          status: "denied",
+        },
+      ],
+      keys: ["approvals", "notifications"],
+    },
   ])("keeps the query cache in step: $keys", ({ events, keys }) => {
     const { send, invalidated } = mount();
     send(...events);

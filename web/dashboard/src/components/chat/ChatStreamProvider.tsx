@@ -1,6 +1,7 @@
 import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { Outbox, useApplicationApi } from "@lumaro/client";
+import { approvalSync } from "../../lib/approvals/cache";
 import { ChatActionSender } from "../../lib/chat/action-sender";
 import { AgentChatTransport } from "../../lib/chat/chat-transport";
 import { ChatTabState } from "../../lib/chat/chat-tab-state";
@@ -65,6 +66,8 @@ export function ChatStreamProvider({ createStream, children }: { createStream: S
     const { hub, connection } = stream;
     const recovery = new RunRecovery(hub, (runId) => api.getActivityRun(runId));
     const invalidate = (key: string) => void queryClient.invalidateQueries({ queryKey: [key] });
+    // Approvals are updated in place before the rest of the cache is told.
+    const stopApprovals = hub.subscribeAll(approvalSync(queryClient));
     const unsubscribe = hub.subscribeAll(streamSync(invalidate, recovery));
     connection.set("connecting");
     hub.start();
@@ -72,6 +75,7 @@ export function ChatStreamProvider({ createStream, children }: { createStream: S
       hub.stop();
       recovery.stop();
       unsubscribe();
+      stopApprovals();
     };
   }, [stream, api, queryClient]);
 

@@ -34,8 +34,8 @@ export function invalidatedQueries(event: PlatformEvent, toolName: string | null
     case "post":
       return [...(event.attachments.length > 0 ? ["agent-files"] : []), "side-chats", "chat-history", "notifications"];
     case "approval":
-      // The approvals list is read again until it can be updated in place.
-      return ["approvals", "notifications"];
+      // The approvals list itself is updated in place by its own listener.
+      return ["notifications"];
     case "request_state":
       return ["chat-history"];
     case "run_start":

@@ -128,6 +128,16 @@ describe("admitting and dispatching events", () => {
     expect([home.seen, side.seen]).toEqual([["run_start", "approval"], ["approval"]]);
     expect(h.hub.activeRun("c1")?.events.map((event) => event.type)).toEqual(["run_start", "approval"]);
   });
+
+  it("shows an approval of a relayed task in the side chat it was relayed from", () => {
+    const h = harness();
+    h.hub.start();
+    const side = listen(h, "side-3");
+    const relay = listen(h, "cron:relay:side-3");
+    const base = { type: "approval", id: "a1", tool_call_id: "t1", tool_name: "x", status: "denied" };
+    h.send({ ...base, chat_id: "cron:relay:side-3", delivery_chat_id: null });
+    expect([relay.seen, side.seen]).toEqual([["approval"], ["approval"]]);
+  });
 });
 
 describe("live runs", () => {

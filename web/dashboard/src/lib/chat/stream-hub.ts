@@ -14,6 +14,7 @@ import {
   type PlatformEventOf,
   type RunSource,
 } from "@lumaro/client";
+import { approvalConversation } from "../approvals/routing";
 import type { MessageInput } from "./attachments";
 import { chatError } from "./chat-errors";
 import { LiveRuns, type LiveRun, type RunEvent } from "./live-runs";
@@ -55,8 +56,9 @@ function isRunEvent(event: PlatformEvent): event is RunEvent {
 
 /** The conversations an event is shown in. */
 function routedChats(event: PlatformEvent): string[] {
-  if (event.type === "approval" && event.delivery_chat_id !== null && event.delivery_chat_id !== event.chat_id) {
-    return [event.chat_id, event.delivery_chat_id];
+  if (event.type === "approval") {
+    const routed = approvalConversation(event.chat_id, event.delivery_chat_id);
+    return routed === null || routed === event.chat_id ? [event.chat_id] : [event.chat_id, routed];
   }
   return "chat_id" in event ? [event.chat_id] : [];
 }

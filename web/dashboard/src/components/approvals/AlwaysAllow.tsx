@@ -1,0 +1,59 @@
+import { useId, useState } from "react";
+import { t } from "@lumaro/localization";
+import { SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
+import type { StandingChoice, StandingScope } from "../../lib/approvals/standing";
+
+export interface AlwaysAllowProps {
+  readonly choices: readonly StandingChoice[];
+  readonly agentName: string;
+  /** The action as a phrase after "Let {name}". */
+  readonly actionText: string;
+  readonly disabled: boolean;
+  onAllow(scope: StandingScope): void;
+}
+
+/** "Always allow…": one radio button per standing choice, the first preselected. */
+export function AlwaysAllow({ choices, agentName, actionText, disabled, onAllow }: AlwaysAllowProps) {
+  const [open, setOpen] = useState(false);
+  const [scope, setScope] = useState<StandingScope>(choices[0]!.scope);
+  const name = useId();
+  return (
+    <div className="flex flex-col gap-2">
+      <button
+        type="button"
+        aria-expanded={open}
+        className="cursor-pointer self-start border-0 bg-transparent p-0 text-[13px] font-medium underline-offset-2 hover:underline"
+        onClick={() => setOpen(!open)}
+      >
+        {t("tool.approval.alwaysAllowMenu")}
+      </button>
+      {open && (
+        <fieldset className="m-0 flex flex-col gap-1.5 rounded-lg border border-border p-3">
+          <legend className="px-1 text-[13px] font-medium">
+            {t("tool.approval.letAlways", { name: agentName, action: actionText })}
+          </legend>
+          {choices.map((choice) => (
+            <label key={choice.scope} className="flex items-center gap-2 text-[13px]">
+              <input
+                type="radio"
+                name={name}
+                value={choice.scope}
+                checked={scope === choice.scope}
+                onChange={() => setScope(choice.scope)}
+              />
+              {choice.label}
+            </label>
+          ))}
+          <button
+            type="button"
+            className={`${SECONDARY_BUTTON_CLASS} self-start`}
+            disabled={disabled}
+            onClick={() => onAllow(scope)}
+          >
+            {t("tool.approval.alwaysAllow")}
+          </button>
+        </fieldset>
+      )}
+    </div>
+  );
+}
