@@ -1,4 +1,4 @@
-import { memo, type ReactNode } from "react";
+import { memo, type ComponentProps } from "react";
 import { defaultRehypePlugins, Streamdown, type Components } from "streamdown";
 import { imageView, keepsLink } from "../../../lib/chat/markdown-links";
 import { AgentLink } from "./AgentLink";
@@ -19,12 +19,12 @@ const REHYPE_PLUGINS: Plugin[] = [defaultRehypePlugins.raw!, sanitizer()];
 /** Addresses reach the renderers as written; `a` and `img` below apply the rule. */
 const keepAddress = (url: string) => url;
 
-function Link({ href, children }: { href?: string; children?: ReactNode }) {
+function Link({ href, children }: ComponentProps<"a">) {
   if (!keepsLink(href)) return <span>{children}</span>;
   return <AgentLink href={href!}>{children}</AgentLink>;
 }
 
-function Image({ src, alt }: { src?: string | Blob; alt?: string }) {
+function Image({ src, alt }: ComponentProps<"img">) {
   const view = imageView(typeof src === "string" ? src : null, alt);
   switch (view.kind) {
     case "image":
@@ -36,7 +36,7 @@ function Image({ src, alt }: { src?: string | Blob; alt?: string }) {
   }
 }
 
-const COMPONENTS: Components = { a: Link, img: Image };
+const COMPONENTS = { a: Link, img: Image } as unknown as Components;
 
 export interface MarkdownProps {
   readonly text: string;

@@ -105,6 +105,7 @@ export default {
   "helper.keepWorking": "Keep working",
 
   "chat.message.attachedFile": "Attached file",
+  "sidePanel.sideChatMissing": "This side chat couldn't be found. Refresh and try again.",
   "chat.message.sideChat": "Side chat",
   "chat.attachment.loadingImage": "Loading image",
   "chat.attachment.previewUnavailable": "Preview unavailable",

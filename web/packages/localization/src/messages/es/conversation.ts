@@ -106,6 +106,7 @@ export default {
   "helper.keepWorking": "Seguir trabajando",
 
   "chat.message.attachedFile": "Archivo adjunto",
+  "sidePanel.sideChatMissing": "No se encontró este chat aparte. Actualiza e inténtalo de nuevo.",
   "chat.message.sideChat": "Chat aparte",
   "chat.attachment.loadingImage": "Cargando imagen",
   "chat.attachment.previewUnavailable": "Vista previa no disponible",
