@@ -46,6 +46,7 @@ export type ImageView =
 export function imageView(src: string | null | undefined, alt: string | null | undefined): ImageView {
   const label = alt?.trim() ?? "";
   if (src != null && isShownImage(src)) return { kind: "image", src: src.trim(), alt: label };
-  if (src != null && keepsLink(src)) return { kind: "link", href: src.trim(), label: label === "" ? src.trim() : label };
+  if (src != null && keepsLink(src))
+    return { kind: "link", href: src.trim(), label: label === "" ? src.trim() : label };
   return { kind: "text", label };
 }

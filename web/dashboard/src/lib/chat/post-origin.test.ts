@@ -26,10 +26,7 @@ describe("the origin line of a post", () => {
     const text =
       origin === null
         ? null
-        : [
-            origin.source?.kind === "side-chat" ? `link ${origin.source.chatId}` : origin.source?.text,
-            origin.time,
-          ]
+        : [origin.source?.kind === "side-chat" ? `link ${origin.source.chatId}` : origin.source?.text, origin.time]
             .filter((part) => part != null)
             .join(" · ");
     expect(text).toBe(line);

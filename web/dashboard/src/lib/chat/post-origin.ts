@@ -5,8 +5,7 @@ import { isBlank, type PostOrigin } from "./messages";
 import { formatRelativeTime } from "./time-texts";
 
 export type OriginSource =
-  | { readonly kind: "side-chat"; readonly chatId: string }
-  | { readonly kind: "text"; readonly text: string };
+  { readonly kind: "side-chat"; readonly chatId: string } | { readonly kind: "text"; readonly text: string };
 
 export interface OriginLine {
   readonly source: OriginSource | null;

@@ -5,7 +5,8 @@ import { replyBlocks, type ReplyBlock } from "./reply-blocks";
 import { reply, toolPart } from "./test-fixtures";
 
 const text = (value: string) => ({ type: "text" as const, text: value });
-const file = (id: string) => attachmentPart({ id, filename: `${id}.pdf`, media_type: "application/pdf", size: 10, title: null });
+const file = (id: string) =>
+  attachmentPart({ id, filename: `${id}.pdf`, media_type: "application/pdf", size: 10, title: null });
 const bareFile = { type: "file" as const, mediaType: "image/png", url: "blob:x" };
 const plan = (id: string, ...titles: string[]) =>
   toolPart(id, "update_plan", "output-available", {
@@ -26,7 +27,12 @@ function shape(block: ReplyBlock): string {
   }
 }
 
-const cases: { name: string; parts: ConversationMessage["parts"]; outcomes?: Record<string, boolean | null>; blocks: string[] }[] = [
+const cases: {
+  name: string;
+  parts: ConversationMessage["parts"];
+  outcomes?: Record<string, boolean | null>;
+  blocks: string[];
+}[] = [
   { name: "nothing", parts: [], blocks: [] },
   { name: "blank text is no block", parts: [text("  \n"), bareFile], blocks: [] },
   {

@@ -1,5 +1,6 @@
 import { Check, Clock, X } from "lucide-react";
 import type { Approval } from "@lumaro/client";
+import { LabelText } from "./LabelText";
 import { approvalOutcome, type OutcomeMark } from "../../../lib/chat/approval-outcome";
 
 const MARK_ICONS: Readonly<Record<OutcomeMark, typeof Check>> = { approved: Check, denied: X, expired: Clock };
@@ -17,7 +18,7 @@ export function ApprovalOutcomes({ approvals }: { approvals: readonly Approval[]
           <li key={id} className="flex items-center gap-1.5" data-outcome={line.mark}>
             <Icon aria-hidden className="size-3.5 flex-none" />
             <span>
-              {line.status} · {line.text}
+              {line.status} · <LabelText text={line.text} />
             </span>
           </li>
         );

@@ -1,4 +1,13 @@
-import { File, FileArchive, FileAudio, FileImage, FileSpreadsheet, FileText, FileVideo, type LucideIcon } from "lucide-react";
+import {
+  File,
+  FileArchive,
+  FileAudio,
+  FileImage,
+  FileSpreadsheet,
+  FileText,
+  FileVideo,
+  type LucideIcon,
+} from "lucide-react";
 import type { Attachment } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { useSidePanel } from "../../../application/SidePanelWorkspace";

@@ -23,3 +23,51 @@ describe("links the agent writes", () => {
     expect(openExternal.mock.calls).toEqual([["https://evil.example/login"]]);
   });
 });
+
+const PNG = "data:image/png;base64,iVBORw0KGgo=";
+
+describe("the link and image rule", () => {
+  it.each([
+    { markdown: "[a](https://example.com/x)", shown: "link https://example.com/x" },
+    { markdown: "[a](http://example.com)", shown: "link http://example.com" },
+    { markdown: "[a](mailto:me@example.com)", shown: "link mailto:me@example.com" },
+    { markdown: "[a](/relative/path)", shown: "link /relative/path" },
+    { markdown: "[a](javascript:alert(1))", shown: "text a" },
+    { markdown: "[a](file:///etc/passwd)", shown: "text a" },
+    { markdown: "[a](ftp://example.com/x)", shown: "text a" },
+    { markdown: `![chart](${PNG})`, shown: `image ${PNG}` },
+    { markdown: "![photo](blob:lumaro://localhost/1234)", shown: "image blob:lumaro://localhost/1234" },
+    { markdown: "![photo](https://example.com/p.png)", shown: "link https://example.com/p.png" },
+    { markdown: "![page](data:text/html;base64,PGgxPg==)", shown: "text page" },
+    { markdown: "![tracker](file:///tmp/p.png)", shown: "text tracker" },
+  ])("$markdown", ({ markdown, shown }) => {
+    const { container } = renderMessage(<Markdown text={markdown} />);
+    const image = container.querySelector("img");
+    const link = container.querySelector("a");
+    const seen = image
+      ? `image ${image.getAttribute("src")}`
+      : link
+        ? `link ${link.getAttribute("href")}`
+        : `text ${container.textContent}`;
+    expect(seen).toBe(shown);
+  });
+
+  it("labels an image link with its alt text", () => {
+    renderMessage(<Markdown text="![the photo](https://example.com/p.png)" />);
+    expect(screen.getByRole("link").textContent).toBe("the photo");
+  });
+});
+
+describe("a streamed reply", () => {
+  it("shows its formatted text and code while streaming and once finished", async () => {
+    const partial = "Here is **the fix**:\n\n```ts\nconst answer = 4";
+    const view = renderMessage(<Markdown text={partial} streaming />);
+    expect(view.container.querySelector('[data-streamdown="strong"]')?.textContent).toBe("the fix");
+    expect(view.container.querySelector("[data-sd-animate]")).not.toBeNull();
+    await waitFor(() => expect(view.container.querySelector("pre")?.textContent).toContain("const answer = 4"));
+    view.rerender(<Markdown text={`${partial}2;\n\`\`\`\n\nDone.`} />);
+    await waitFor(() => expect(view.container.querySelector("pre")?.textContent).toContain("const answer = 42;"));
+    expect(view.container.textContent).toContain("Done.");
+    expect(view.container.querySelector("[data-sd-animate]")).toBeNull();
+  });
+});

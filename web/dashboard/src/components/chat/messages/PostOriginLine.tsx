@@ -2,7 +2,13 @@ import { t } from "@lumaro/localization";
 import type { OriginLine } from "../../../lib/chat/post-origin";
 
 /** Where a post came from, and when. */
-export function PostOriginLine({ line, onOpenSideChat }: { line: OriginLine; onOpenSideChat: (chatId: string) => void }) {
+export function PostOriginLine({
+  line,
+  onOpenSideChat,
+}: {
+  line: OriginLine;
+  onOpenSideChat: (chatId: string) => void;
+}) {
   const { source, time } = line;
   return (
     <p className="text-[12px] text-muted-foreground" data-post-origin>

@@ -19,7 +19,10 @@ export function ReconnectCards({ apps, agentName }: { apps: readonly string[]; a
   return (
     <>
       {apps.map((slug) => (
-        <div key={slug} className="flex items-center gap-3 rounded-xl border border-border bg-card px-3 py-2 text-[13px]">
+        <div
+          key={slug}
+          className="flex items-center gap-3 rounded-xl border border-border bg-card px-3 py-2 text-[13px]"
+        >
           <PlugZap aria-hidden className="size-4 flex-none text-muted-foreground" />
           <p className="min-w-0 flex-1">{t("chat.reconnect.detail", { agent: agentName, app: nameOf(slug) })}</p>
           <ClientLink href={`/apps/${encodeURIComponent(slug)}`} className={BUTTON_CLASS}>

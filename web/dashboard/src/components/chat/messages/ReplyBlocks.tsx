@@ -19,7 +19,16 @@ export interface ReplyBlocksProps {
 }
 
 /** The blocks of a reply in order; only the last text of a streaming reply animates. */
-export function ReplyBlocks({ message, blocks, streaming, settled, stopped, decisions, pending, agentName }: ReplyBlocksProps) {
+export function ReplyBlocks({
+  message,
+  blocks,
+  streaming,
+  settled,
+  stopped,
+  decisions,
+  pending,
+  agentName,
+}: ReplyBlocksProps) {
   const outcomes = message.metadata?.kind === "reply" ? message.metadata.toolOutcomes : undefined;
   const context: StepContext = {
     pendingApproval: (toolCallId) => pending.get(toolCallId),
@@ -35,7 +44,11 @@ export function ReplyBlocks({ message, blocks, streaming, settled, stopped, deci
       case "file":
         return (
           <div key={block.key} className="flex">
-            <FileTile name={block.attachment.title ?? block.attachment.filename} mediaType={block.attachment.media_type} attachment={block.attachment} />
+            <FileTile
+              name={block.attachment.title ?? block.attachment.filename}
+              mediaType={block.attachment.media_type}
+              attachment={block.attachment}
+            />
           </div>
         );
       case "plan":

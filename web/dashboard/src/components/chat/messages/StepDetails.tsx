@@ -4,7 +4,8 @@ import { previewLine, shownResult } from "../../../lib/chat/step-results";
 import { expandedStepText, stepStatus, type Step } from "../../../lib/chat/steps";
 import { LabelText } from "./LabelText";
 
-const RESULT_CLASS = "mt-1 max-h-64 overflow-auto rounded-lg bg-muted px-3 py-2 font-mono text-[12px] whitespace-pre-wrap";
+const RESULT_CLASS =
+  "mt-1 max-h-64 overflow-auto rounded-lg bg-muted px-3 py-2 font-mono text-[12px] whitespace-pre-wrap";
 
 function StepRow({ step }: { step: Step }) {
   const status = stepStatus(step);
@@ -30,7 +31,9 @@ function Problems({ step }: { step: Step }) {
           <li key={problem.text}>
             {problem.text}
             {problem.count > 1 && (
-              <span className="ms-1 text-muted-foreground">{t("tool.step.problemCount", { count: problem.count })}</span>
+              <span className="ms-1 text-muted-foreground">
+                {t("tool.step.problemCount", { count: problem.count })}
+              </span>
             )}
           </li>
         ))}

@@ -52,7 +52,10 @@ export function ToolGroup({ parts, outcomes, context, decisions, live, agentName
             className="flex cursor-pointer items-center gap-1 text-left hover:text-foreground"
             onClick={() => setOpen(!open)}
           >
-            <ChevronRight aria-hidden className={`size-3.5 flex-none transition-transform ${open ? "rotate-90" : ""}`} />
+            <ChevronRight
+              aria-hidden
+              className={`size-3.5 flex-none transition-transform ${open ? "rotate-90" : ""}`}
+            />
             {text}
           </button>
         ) : (

@@ -3,9 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useApplicationApi } from "@lumaro/client";
 
 export type AttachmentImage =
-  | { readonly state: "loading" }
-  | { readonly state: "failed" }
-  | { readonly state: "ready"; readonly url: string };
+  { readonly state: "loading" } | { readonly state: "failed" } | { readonly state: "ready"; readonly url: string };
 
 /**
  * An attached image's bytes, fetched through the platform client with the
