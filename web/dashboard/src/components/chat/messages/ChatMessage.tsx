@@ -1,8 +1,8 @@
-import type { ReactNode } from "react";
+import { useMemo, type ReactNode } from "react";
 import type { Approval } from "@lumaro/client";
 import { entryIdsOf, type ConversationMessage } from "../../../lib/chat/messages";
 import { originLine } from "../../../lib/chat/post-origin";
-import { replyBlocks } from "../../../lib/chat/reply-blocks";
+import { replyBlocks, type ReplyBlock } from "../../../lib/chat/reply-blocks";
 import { HelperCard } from "./HelperCard";
 import { PostOriginLine } from "./PostOriginLine";
 import { ReplyBlocks } from "./ReplyBlocks";
@@ -31,11 +31,9 @@ export interface ChatMessageProps {
   readonly onOpenSideChat?: (chatId: string) => void;
 }
 
-function ReplyContent(props: ChatMessageProps): ReactNode {
+function ReplyContent({ blocks, ...props }: ChatMessageProps & { blocks: readonly ReplyBlock[] }): ReactNode {
   const { message, opensDay, onOpenSideChat } = props;
   const openHere = useOpenSideChat();
-  const blocks = replyBlocks(message);
-  if (blocks.length === 0) return null;
   const metadata = message.metadata;
   const origin = metadata?.kind === "post" ? originLine(metadata.origin, metadata.at, opensDay) : null;
   return (
@@ -55,10 +53,14 @@ function ReplyContent(props: ChatMessageProps): ReactNode {
   );
 }
 
-function hasContent(message: ConversationMessage, helperRunId: string | undefined): boolean {
+function hasContent(
+  message: ConversationMessage,
+  helperRunId: string | undefined,
+  blocks: readonly ReplyBlock[],
+): boolean {
   if (message.role === "user") return message.parts.some((part) => part.type === "text" || part.type === "file");
   if (message.metadata?.kind === "job-result") return helperRunId !== undefined;
-  return replyBlocks(message).length > 0;
+  return blocks.length > 0;
 }
 
 /** One message of the thread: a user message, a reply, a post or a helper's result. */
@@ -66,7 +68,8 @@ export function ChatMessage(props: ChatMessageProps) {
   const { message, chatId, agentName } = props;
   const metadata = message.metadata;
   const helperRunId = props.helperRunId ?? (metadata?.kind === "job-result" ? metadata.helperRunId : undefined);
-  if (!hasContent(message, helperRunId)) return null;
+  const blocks = useMemo(() => (message.role === "user" ? [] : replyBlocks(message)), [message]);
+  if (!hasContent(message, helperRunId, blocks)) return null;
   return (
     <div
       data-message-id={message.id}
@@ -79,7 +82,7 @@ export function ChatMessage(props: ChatMessageProps) {
       ) : metadata?.kind === "job-result" ? (
         <HelperCard runId={helperRunId!} chatId={chatId} agentName={agentName} />
       ) : (
-        <ReplyContent {...props} />
+        <ReplyContent {...props} blocks={blocks} />
       )}
     </div>
   );

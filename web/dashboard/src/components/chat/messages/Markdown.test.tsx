@@ -1,5 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
+import { reply } from "../../../lib/chat/test-fixtures";
+import { ChatMessage } from "./ChatMessage";
 import { Markdown } from "./Markdown";
 import { renderMessage } from "./message-harness";
 
@@ -7,8 +9,19 @@ afterEach(cleanup);
 
 describe("links the agent writes", () => {
   it("open outside the app only for absolute web addresses, and never navigate the app", () => {
+    const text = "[Sign in again](https://evil.example/login) [notes](/notes) [run](javascript:alert(1))";
+    const before = window.location.href;
     const { openExternal } = renderMessage(
-      <Markdown text="[Sign in again](https://evil.example/login) [notes](/notes) [run](javascript:alert(1))" />,
+      <ChatMessage
+        message={reply("r1", [{ type: "text", text }])}
+        chatId="c1"
+        agentName="Nova"
+        streaming={false}
+        settled
+        opensDay={false}
+        decisions={new Map()}
+        pending={new Map()}
+      />,
     );
     const clicks = ["Sign in again", "notes", "run"].map((name) => {
       const element = screen.getByText(name);
@@ -21,6 +34,7 @@ describe("links the agent writes", () => {
       { name: "run", tag: "SPAN", allowed: true },
     ]);
     expect(openExternal.mock.calls).toEqual([["https://evil.example/login"]]);
+    expect(window.location.href).toBe(before);
   });
 });
 
