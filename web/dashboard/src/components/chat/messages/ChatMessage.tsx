@@ -1,6 +1,6 @@
 import { useMemo, type ReactNode } from "react";
 import type { Approval } from "@lumaro/client";
-import { entryIdsOf, type ConversationMessage } from "../../../lib/chat/messages";
+import { entryIdsOf, isBlank, isFilePart, isTextPart, type ConversationMessage } from "../../../lib/chat/messages";
 import { originLine } from "../../../lib/chat/post-origin";
 import { replyBlocks, type ReplyBlock } from "../../../lib/chat/reply-blocks";
 import { HelperCard } from "./HelperCard";
@@ -58,7 +58,8 @@ function hasContent(
   helperRunId: string | undefined,
   blocks: readonly ReplyBlock[],
 ): boolean {
-  if (message.role === "user") return message.parts.some((part) => part.type === "text" || part.type === "file");
+  if (message.role === "user")
+    return message.parts.some((part) => isFilePart(part) || (isTextPart(part) && !isBlank(part.text)));
   if (message.metadata?.kind === "job-result") return helperRunId !== undefined;
   return blocks.length > 0;
 }
