@@ -22,6 +22,8 @@ const SAME_IN_BOTH = new Set([
   "tool.group.inProgress",
   "tool.plan.stepStatus",
   "web.chat.helper.activity",
+  "chat.approvalOutcome.withTime",
+  "tool.step.problemCount",
   "web.tools.count.ideas",
   "client.argument.no",
   "chat.approval.span.minutes",

@@ -1,5 +1,13 @@
+import { useMemo, type ReactNode } from "react";
 import type { Approval } from "@lumaro/client";
-import { isTextPart, type ConversationMessage } from "../../../lib/chat/messages";
+import { entryIdsOf, isBlank, isFilePart, isTextPart, type ConversationMessage } from "../../../lib/chat/messages";
+import { originLine } from "../../../lib/chat/post-origin";
+import { replyBlocks, type ReplyBlock } from "../../../lib/chat/reply-blocks";
+import { HelperCard } from "./HelperCard";
+import { PostOriginLine } from "./PostOriginLine";
+import { ReplyBlocks } from "./ReplyBlocks";
+import { useOpenSideChat } from "./useOpenSideChat";
+import { UserMessage } from "./UserMessage";
 
 export interface ChatMessageProps {
   readonly message: ConversationMessage;
@@ -15,14 +23,68 @@ export interface ChatMessageProps {
   readonly decisions: ReadonlyMap<string, Approval>;
   /** Tool call id → the id of the pending approval the call waits for. */
   readonly pending: ReadonlyMap<string, string>;
+  /** The activity list reports the reply's run as stopped: its unfinished steps read "Stopped". */
+  readonly stopped?: boolean;
+  /** For a stored helper result: the helper run it stands for (live placeholders carry their own). */
+  readonly helperRunId?: string;
+  /** Opens a side chat by its chat id (a post's origin link); by default it is looked up and opened here. */
+  readonly onOpenSideChat?: (chatId: string) => void;
+}
+
+function ReplyContent({ blocks, ...props }: ChatMessageProps & { blocks: readonly ReplyBlock[] }): ReactNode {
+  const { message, opensDay, onOpenSideChat } = props;
+  const openHere = useOpenSideChat();
+  const metadata = message.metadata;
+  const origin = metadata?.kind === "post" ? originLine(metadata.origin, metadata.at, opensDay) : null;
+  return (
+    <div className="flex flex-col gap-3">
+      {origin && <PostOriginLine line={origin} onOpenSideChat={onOpenSideChat ?? openHere} />}
+      <ReplyBlocks
+        message={message}
+        blocks={blocks}
+        streaming={props.streaming}
+        settled={props.settled}
+        stopped={props.stopped ?? false}
+        decisions={props.decisions}
+        pending={props.pending}
+        agentName={props.agentName}
+      />
+    </div>
+  );
+}
+
+function hasContent(
+  message: ConversationMessage,
+  helperRunId: string | undefined,
+  blocks: readonly ReplyBlock[],
+): boolean {
+  if (message.role === "user")
+    return message.parts.some((part) => isFilePart(part) || (isTextPart(part) && !isBlank(part.text)));
+  if (message.metadata?.kind === "job-result") return helperRunId !== undefined;
+  return blocks.length > 0;
 }
 
 /** One message of the thread: a user message, a reply, a post or a helper's result. */
-export function ChatMessage({ message }: ChatMessageProps) {
-  const text = message.parts
-    .filter(isTextPart)
-    .map((part) => part.text)
-    .join("\n");
-  if (text === "") return null;
-  return <div data-role={message.role}>{text}</div>;
+export function ChatMessage(props: ChatMessageProps) {
+  const { message, chatId, agentName } = props;
+  const metadata = message.metadata;
+  const helperRunId = props.helperRunId ?? (metadata?.kind === "job-result" ? metadata.helperRunId : undefined);
+  const blocks = useMemo(() => (message.role === "user" ? [] : replyBlocks(message)), [message]);
+  if (!hasContent(message, helperRunId, blocks)) return null;
+  return (
+    <div
+      data-message-id={message.id}
+      data-entry-ids={entryIdsOf(message).join(" ")}
+      data-role={message.role}
+      className={message.role === "user" ? "flex justify-end" : undefined}
+    >
+      {message.role === "user" ? (
+        <UserMessage message={message} />
+      ) : metadata?.kind === "job-result" ? (
+        <HelperCard runId={helperRunId!} chatId={chatId} agentName={agentName} />
+      ) : (
+        <ReplyContent {...props} blocks={blocks} />
+      )}
+    </div>
+  );
 }

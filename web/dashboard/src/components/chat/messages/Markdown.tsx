@@ -1,0 +1,67 @@
+import { memo, type ComponentProps } from "react";
+import { defaultRehypePlugins, Streamdown, type Components } from "streamdown";
+import { imageView, keepsLink } from "../../../lib/chat/markdown-links";
+import { AgentLink } from "./AgentLink";
+import { hasCodeBlock, useCodePlugin } from "./code-plugin";
+
+type Plugin = NonNullable<Parameters<typeof Streamdown>[0]["rehypePlugins"]>[number];
+type SanitizeSchema = { protocols?: Record<string, string[]> } & Record<string, unknown>;
+
+/** The sanitiser also lets images through from data and object URLs; the image renderer decides what shows. */
+function sanitizer(): Plugin {
+  const [sanitize, schema] = defaultRehypePlugins.sanitize as [unknown, SanitizeSchema];
+  const src = [...(schema.protocols?.src ?? []), "data", "blob"];
+  return [sanitize, { ...schema, protocols: { ...schema.protocols, src } }] as Plugin;
+}
+
+const REHYPE_PLUGINS: Plugin[] = [defaultRehypePlugins.raw!, sanitizer()];
+
+/** Addresses reach the renderers as written; `a` and `img` below apply the rule. */
+const keepAddress = (url: string) => url;
+
+function Link({ href, children }: ComponentProps<"a">) {
+  if (!keepsLink(href)) return <span>{children}</span>;
+  return <AgentLink href={href!}>{children}</AgentLink>;
+}
+
+function Image({ src, alt }: ComponentProps<"img">) {
+  const view = imageView(typeof src === "string" ? src : null, alt);
+  switch (view.kind) {
+    case "image":
+      return <img src={view.src} alt={view.alt} className="max-h-96 max-w-full rounded-lg" />;
+    case "link":
+      return <AgentLink href={view.href}>{view.label}</AgentLink>;
+    case "text":
+      return view.label === "" ? null : <span>{view.label}</span>;
+  }
+}
+
+const COMPONENTS = { a: Link, img: Image } as unknown as Components;
+
+export interface MarkdownProps {
+  readonly text: string;
+  /** The text is still arriving: incomplete syntax is tolerated and new words fade in. */
+  readonly streaming?: boolean;
+}
+
+/** Text the agent wrote, as formatted text. */
+export const Markdown = memo(function Markdown({ text, streaming = false }: MarkdownProps) {
+  const code = useCodePlugin(hasCodeBlock(text));
+  return (
+    <Streamdown
+      className="markdown text-[15px] leading-relaxed"
+      mode={streaming ? "streaming" : "static"}
+      isAnimating={streaming}
+      animated={streaming}
+      parseIncompleteMarkdown={streaming}
+      plugins={code === null ? undefined : { code }}
+      components={COMPONENTS}
+      rehypePlugins={REHYPE_PLUGINS}
+      urlTransform={keepAddress}
+      linkSafety={{ enabled: false }}
+      controls={false}
+    >
+      {text}
+    </Streamdown>
+  );
+});
