@@ -2,6 +2,7 @@ import { useId, useState } from "react";
 import { t } from "@lumaro/localization";
 import { SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import type { StandingChoice, StandingScope } from "../../lib/approvals/standing";
+import { LabelText } from "../chat/messages/LabelText";
 
 export interface AlwaysAllowProps {
   readonly choices: readonly StandingChoice[];
@@ -30,7 +31,7 @@ export function AlwaysAllow({ choices, agentName, actionText, disabled, onAllow 
       {open && (
         <fieldset className="m-0 flex flex-col gap-1.5 rounded-lg border border-border p-3">
           <legend className="px-1 text-[13px] font-medium">
-            {t("tool.approval.letAlways", { name: agentName, action: actionText })}
+            <LabelText text={t("tool.approval.letAlways", { name: agentName, action: actionText })} />
           </legend>
           {choices.map((choice) => (
             <label key={choice.scope} className="flex items-center gap-2 text-[13px]">

@@ -2,6 +2,7 @@ import { Check, Clock, X } from "lucide-react";
 import type { Approval } from "@lumaro/client";
 import { localization, t, type MessageKey } from "@lumaro/localization";
 import { summarizeApproval } from "../../lib/approvals/presentation";
+import { LabelText } from "../chat/messages/LabelText";
 
 const OUTCOMES = {
   approved: { key: "chat.approvalOutcome.approved", Mark: Check },
@@ -22,10 +23,14 @@ export function ApprovalOutcome({ approval }: { readonly approval: Approval }) {
   const title = summarizeApproval(approval).title;
   const time = resolvedTime(approval.resolved_at);
   return (
-    <p className="m-0 flex items-center gap-1.5 text-[12px] text-muted-foreground" data-testid="approval-outcome">
+    <p
+      className="m-0 flex items-center gap-1.5 text-[12px] text-muted-foreground"
+      data-testid="approval-outcome"
+      data-outcome={approval.status}
+    >
       <Mark aria-hidden="true" size={12} className="flex-none" />
       <span>
-        {t(key)} · {time === null ? title : t("chat.approvalOutcome.withTime", { title, time })}
+        {t(key)} · <LabelText text={time === null ? title : t("chat.approvalOutcome.withTime", { title, time })} />
       </span>
     </p>
   );

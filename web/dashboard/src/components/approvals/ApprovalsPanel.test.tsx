@@ -38,9 +38,9 @@ describe("the requests tab", () => {
 
 describe("an approval's outcome line", () => {
   it.each([
-    { status: "approved", resolved: null, text: "Approved · Run `ls -la`" },
-    { status: "denied", resolved: null, text: "Denied · Run `ls -la`" },
-    { status: "expired", resolved: "2026-03-01T10:42:00", text: "Expired · Run `ls -la`, 10:42 AM" },
+    { status: "approved", resolved: null, text: "Approved · Run ls -la" },
+    { status: "denied", resolved: null, text: "Denied · Run ls -la" },
+    { status: "expired", resolved: "2026-03-01T10:42:00", text: "Expired · Run ls -la, 10:42 AM" },
   ] as const)("$status", ({ status, resolved, text }) => {
     renderWithPlatform(<ApprovalOutcome approval={approval({ status, resolved_at: resolved })} />, {});
     expect(screen.getByTestId("approval-outcome").textContent).toBe(text);

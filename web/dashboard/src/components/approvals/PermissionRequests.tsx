@@ -8,6 +8,7 @@ import { originNote } from "../../lib/approvals/origin-texts";
 import { summarizeApproval } from "../../lib/approvals/presentation";
 import { ApprovalIcon } from "./ApprovalIcon";
 import { ToolApproval } from "./ToolApproval";
+import { LabelText } from "../chat/messages/LabelText";
 
 export interface PermissionRequestsProps {
   readonly chatId: string;
@@ -30,7 +31,9 @@ function RequestRow({ approval, now, onOpen }: { approval: Approval; now: number
       onClick={onOpen}
     >
       <ApprovalIcon category={shown.category} />
-      <span className="min-w-0 flex-1 truncate">{shown.title}</span>
+      <span className="min-w-0 flex-1 truncate">
+        <LabelText text={shown.title} />
+      </span>
       <span className="flex-none text-[12px] text-muted-foreground">
         {note === null ? waited : t("tool.request.noteAndWaited", { note, waited })}
       </span>

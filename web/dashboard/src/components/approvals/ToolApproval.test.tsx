@@ -30,7 +30,7 @@ describe("the approval card", () => {
     const answer = deferred<Approval>();
     const resolveApproval = vi.fn(() => answer.promise);
     card(approval({ expires_at: inFuture(90_000) }), { resolveApproval });
-    expect(screen.getByRole("heading").textContent).toBe("Run `ls -la`");
+    expect(screen.getByRole("heading").textContent).toBe("Run ls -la");
     expect(screen.getByTestId("approval-expiry").textContent).toBe("Expires in 1 min");
 
     fireEvent.click(button("Allow once"));
@@ -66,7 +66,7 @@ describe("the approval card", () => {
     };
     card(approval({ expires_at: inFuture(60_000), action: action({ name: "mcp:github:create_issue" }) }), api);
     fireEvent.click(button("Always allow…"));
-    const group = screen.getByRole("group", { name: "Let Nova run `ls -la` without asking" });
+    const group = screen.getByRole("group", { name: "Let Nova run ls -la without asking" });
     const radios = within(group).getAllByRole("radio");
     expect(radios.map((radio) => radio.closest("label")!.textContent)).toEqual(["Every time", "Every github tool"]);
     expect(radios[0]).toHaveProperty("checked", true);

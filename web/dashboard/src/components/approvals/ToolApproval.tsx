@@ -12,6 +12,7 @@ import { AlwaysAllow } from "./AlwaysAllow";
 import { BrowserHandOver } from "./BrowserHandOver";
 import { ManagePermissionsLink } from "./ManagePermissionsLink";
 import { useApprovalDecision } from "./useApprovalDecision";
+import { LabelText } from "../chat/messages/LabelText";
 
 export interface ToolApprovalProps {
   readonly approvalId: string;
@@ -45,7 +46,9 @@ function ApprovalCard({ approval, agentName, note }: { approval: Approval; agent
       <header className="flex items-start gap-2.5">
         <ApprovalIcon category={shown.category} />
         <div className="flex min-w-0 flex-col gap-0.5">
-          <h3 className="m-0 text-[14px] font-semibold break-words">{shown.title}</h3>
+          <h3 className="m-0 text-[14px] font-semibold break-words">
+            <LabelText text={shown.title} />
+          </h3>
           {shown.titleFromAgent && (
             <p className="m-0 text-[12px] text-muted-foreground">
               {t("tool.approval.agentWords", { name: agentName })}

@@ -40,7 +40,7 @@ function approval(fields: Partial<Approval>): Approval {
     chat_id: "c1",
     tool_call_id: "t1",
     status: "approved",
-    action: {} as Approval["action"],
+    action: { name: "bash", category: "unknown", scope: {}, can_remember: false },
     expires_at: "2026-03-10T13:00:00.000Z",
     created_at: "2026-03-10T12:00:00.000Z",
     resolved_at: null,
