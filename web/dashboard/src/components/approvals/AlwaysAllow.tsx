@@ -2,7 +2,7 @@ import { useId, useState } from "react";
 import { t } from "@lumaro/localization";
 import { SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import type { StandingChoice, StandingScope } from "../../lib/approvals/standing";
-import { LabelText } from "../chat/messages/LabelText";
+import { LabelText } from "../chat/LabelText";
 
 export interface AlwaysAllowProps {
   readonly choices: readonly StandingChoice[];

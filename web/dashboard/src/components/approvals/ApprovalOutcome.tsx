@@ -2,7 +2,7 @@ import { Check, Clock, X } from "lucide-react";
 import type { Approval } from "@lumaro/client";
 import { localization, t, type MessageKey } from "@lumaro/localization";
 import { summarizeApproval } from "../../lib/approvals/presentation";
-import { LabelText } from "../chat/messages/LabelText";
+import { LabelText } from "../chat/LabelText";
 
 const OUTCOMES = {
   approved: { key: "chat.approvalOutcome.approved", Mark: Check },

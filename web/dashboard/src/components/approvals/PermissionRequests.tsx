@@ -8,7 +8,7 @@ import { originNote } from "../../lib/approvals/origin-texts";
 import { summarizeApproval } from "../../lib/approvals/presentation";
 import { ApprovalIcon } from "./ApprovalIcon";
 import { ToolApproval } from "./ToolApproval";
-import { LabelText } from "../chat/messages/LabelText";
+import { LabelText } from "../chat/LabelText";
 
 export interface PermissionRequestsProps {
   readonly chatId: string;

@@ -12,7 +12,7 @@ import { AlwaysAllow } from "./AlwaysAllow";
 import { BrowserHandOver } from "./BrowserHandOver";
 import { ManagePermissionsLink } from "./ManagePermissionsLink";
 import { useApprovalDecision } from "./useApprovalDecision";
-import { LabelText } from "../chat/messages/LabelText";
+import { LabelText } from "../chat/LabelText";
 
 export interface ToolApprovalProps {
   readonly approvalId: string;

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { t } from "@lumaro/localization";
 import { previewLine, shownResult } from "../../../lib/chat/step-results";
 import { expandedStepText, stepStatus, type Step } from "../../../lib/chat/steps";
-import { LabelText } from "./LabelText";
+import { LabelText } from "../LabelText";
 
 const RESULT_CLASS =
   "mt-1 max-h-64 overflow-auto rounded-lg bg-muted px-3 py-2 font-mono text-[12px] whitespace-pre-wrap";

@@ -6,7 +6,7 @@ import type { ToolOutcomes, ToolPart } from "../../../lib/chat/messages";
 import { groupLine } from "../../../lib/chat/step-groups";
 import { foldSteps, stepFailure, stepOf, type StepContext } from "../../../lib/chat/steps";
 import { ApprovalOutcomes } from "./ApprovalOutcomes";
-import { LabelText } from "./LabelText";
+import { LabelText } from "../LabelText";
 import { ReconnectCards } from "./ReconnectCards";
 import { StepDetails } from "./StepDetails";
 import { WatchLive } from "./WatchLive";

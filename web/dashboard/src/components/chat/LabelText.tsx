@@ -1,4 +1,4 @@
-import { labelSegments } from "../../../lib/chat/inline-code";
+import { labelSegments } from "../../lib/chat/inline-code";
 
 /** A step's wording, with the parts between backquotes as inline code. */
 export function LabelText({ text }: { text: string }) {
