@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   agentConfig,
   currentRoute,
@@ -24,6 +24,9 @@ function setWidth(width: number) {
   Object.defineProperty(window, "innerWidth", { configurable: true, value: width });
   act(() => void window.dispatchEvent(new Event("resize")));
 }
+
+// The conversation's chat library is large: load it once before the tests, not inside the first one's wait.
+beforeAll(() => import("../../../dashboard/src/components/chat/ChatConversation"), 60_000);
 
 beforeEach(() => {
   resetWindow();
@@ -61,7 +64,7 @@ describe("the workspace frame", () => {
         .map((link) => link.getAttribute("href")),
     ).toEqual(["#/home", "#/ideas", "#/goals", "#/scheduled", "#/library", "#/apps"]);
     expect((await screen.findByTestId("sidebar-ideas-badge")).textContent).toBe("1");
-    expect(await screen.findByTestId("home-conversation")).toBeTruthy();
+    expect(await screen.findByTestId("chat-conversation")).toBeTruthy();
   });
 
   it("adopts the language of the agent's configuration", async () => {
