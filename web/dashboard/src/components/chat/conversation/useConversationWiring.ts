@@ -120,13 +120,6 @@ export function useConversationWiring({ chatId, chat, history, canonical }: Wiri
   }, [hub, transport, chatId, resume, setMessages]);
 
   useEffect(() => {
-    if (streaming || held.current.length === 0) return;
-    const posts = held.current;
-    held.current = [];
-    setMessages((current) => posts.reduce<ConversationMessage[]>((list, post) => [...place(list, post)], current));
-  }, [streaming, setMessages]);
-
-  useEffect(() => {
     if (!streaming && !transport.isStreaming && transport.resumable(chatId) !== null) resume();
   }, [streaming, transport, chatId, resume, submitted, requests, live]);
 
@@ -136,11 +129,15 @@ export function useConversationWiring({ chatId, chat, history, canonical }: Wiri
   const requestMap = useMemo(() => new Map(requests.map((request) => [request.request_id, request])), [requests]);
 
   useEffect(() => {
+    // One update per change: two in one commit would each start from the same, older list.
     if (streaming || transport.isStreaming) return;
-    const marked = withRequestIds(messages, submitted);
+    const posts = held.current;
+    held.current = [];
+    const placed = posts.reduce<readonly ConversationMessage[]>(place, messages);
+    const marked = withRequestIds(placed, submitted);
     const withInputs = [
-      ...(sameList(marked, messages) ? messages : marked),
-      ...missingInputs(chatId, messages, submitted, history, (id) => requestMap.get(id)?.input_entry_id ?? null),
+      ...(sameList(marked, placed) ? placed : marked),
+      ...missingInputs(chatId, placed, submitted, history, (id) => requestMap.get(id)?.input_entry_id ?? null),
     ];
     const next = reconcileHistory(withInputs, canonical, history, receiptMap, requestMap);
     if (!sameList(next, messages)) setMessages([...next]);
