@@ -79,9 +79,10 @@ export function ChatView({ sessionId }: { sessionId: string }) {
   const archived = useSideChats(true);
   const history = useChatHistory(sessionId);
   const isHome = home.data?.id === sessionId;
+  const leaving = isHome && navigation.pathname !== "/home";
   useEffect(() => {
-    if (isHome) navigation.replace("/home", { scroll: false });
-  }, [isHome, navigation]);
+    if (leaving) navigation.replace("/home", { scroll: false });
+  }, [leaving, navigation]);
   if (isHome) return null;
   const chat = [...(active.data ?? []), ...(archived.data ?? [])].find((candidate) => candidate.id === sessionId);
   const missing = active.data !== undefined && archived.data !== undefined && chat === undefined;

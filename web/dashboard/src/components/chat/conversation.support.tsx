@@ -98,12 +98,11 @@ export interface ConversationOptions {
   readonly platform?: ConversationPlatform;
 }
 
-/** Mounts the conversation; `remount()` shows it afresh under the same stream provider. */
-export function mountConversation(options: ConversationOptions = {}) {
-  const { chatId = "chat-1", history = [], subtitle, route = "/home" } = options;
+/** Renders a screen under the workspace's providers, with the agent's stream opened by hand. */
+export function mountScreen(screen: (key: number) => ReactNode, options: { route?: string; platform?: ConversationPlatform } = {}) {
   const platform = options.platform ?? conversationPlatform();
   sessionStorage.clear();
-  window.history.replaceState(null, "", `#${route}`);
+  window.history.replaceState(null, "", `#${options.route ?? "/home"}`);
   const opened: StreamCallbacks[] = [];
   const createStream: StreamFactory = (_url, _types, callbacks) => {
     opened.push(callbacks);
@@ -115,16 +114,7 @@ export function mountConversation(options: ConversationOptions = {}) {
       <ApplicationApiProvider api={platform.api}>
         <ChatStreamProvider createStream={createStream}>
           <Capture />
-          <Navigated>
-            <ChatConversation
-              key={key}
-              chatId={chatId}
-              initialMessages={historyToMessages(history)}
-              history={history}
-              agentName="Nova"
-              subtitle={subtitle}
-            />
-          </Navigated>
+          <Navigated>{screen(key)}</Navigated>
           <Toaster />
         </ChatStreamProvider>
       </ApplicationApiProvider>
@@ -142,6 +132,25 @@ export function mountConversation(options: ConversationOptions = {}) {
       act(() => {
         for (const event of events) opened.at(-1)!.onMessage((event as { type: string }).type, JSON.stringify(event));
       }),
+    /** Shows the screen afresh under the same stream provider. */
     remount: () => view.rerender(tree(++key)),
   };
+}
+
+/** Mounts one conversation over the given stored history. */
+export function mountConversation(options: ConversationOptions = {}) {
+  const { chatId = "chat-1", history = [], subtitle } = options;
+  return mountScreen(
+    (key) => (
+      <ChatConversation
+        key={key}
+        chatId={chatId}
+        initialMessages={historyToMessages(history)}
+        history={history}
+        agentName="Nova"
+        subtitle={subtitle}
+      />
+    ),
+    options,
+  );
 }
