@@ -1,8 +1,8 @@
-import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import type { ChatComposerProps } from "./composer/ChatComposer";
 import type { ChatMessageProps } from "./messages/ChatMessage";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { page } from "../../../../packages/client/test/fixtures";
+import { answers, page } from "../../../../packages/client/test/fixtures";
 import { post, requestState, runEvents, settle } from "../../lib/chat/hub-harness";
 import { row } from "../../lib/chat/test-fixtures";
 import { conversationPlatform, mountConversation, problem } from "./conversation.support";
@@ -127,13 +127,23 @@ describe("sending in a conversation", () => {
     expect(await screen.findByText("Couldn't stop the reply. Check your connection and try again.")).toBeTruthy();
   });
 
-  it("offers Continue after a stopped reply, which sends \"Continue\"", async () => {
+  it('offers Continue after a stopped reply, which sends "Continue"', async () => {
     const platform = conversationPlatform();
     const stopped = { ...page([]).items, run_id: "r9", chat_id: "chat-1", source: "chat", label: null };
     platform.on("GET /api/agents/activity", (call) =>
       page(
         call.query.get("state") === "done"
-          ? [{ ...stopped, status: "stopped", error: "interrupted", started_at: "2026-01-01T10:00:00.000Z", ended_at: "2026-01-01T10:01:00.000Z", step_count: 0, response_entry_ids: ["a1"] }]
+          ? [
+              {
+                ...stopped,
+                status: "stopped",
+                error: "interrupted",
+                started_at: "2026-01-01T10:00:00.000Z",
+                ended_at: "2026-01-01T10:01:00.000Z",
+                step_count: 0,
+                response_entry_ids: ["a1"],
+              },
+            ]
           : [],
       ),
     );
@@ -152,6 +162,41 @@ describe("the thread's content", () => {
   it("greets an empty conversation with the agent's name", async () => {
     mountConversation();
     expect(await screen.findByText("Hi, I'm Nova.")).toBeTruthy();
+  });
+
+  it("offers up to three new ideas under the greeting; one that fails to start is a notice", async () => {
+    const platform = conversationPlatform();
+    const ideas = ["Plan a trip", "Learn a song", "Read more", "Sleep early"].map((title, i) => ({
+      ...answers.ideasView.items[0]!,
+      id: `idea-${i}`,
+      title,
+    }));
+    platform.on("GET /api/agents/ideas", () => ({ ...answers.ideasView, items: ideas, new_count: 4 }));
+    platform.on("POST /api/agents/ideas/*/start", () => problem(503, "Unavailable"));
+    mountConversation({ platform });
+    const offered = await screen.findByTestId("greeting-ideas");
+    expect(
+      within(offered)
+        .getAllByRole("button")
+        .map((button) => button.textContent),
+    ).toEqual(["💡Plan a trip", "💡Learn a song", "💡Read more"]);
+    expect(within(offered).getByRole("link", { name: "All ideas" }).getAttribute("href")).toBe("#/ideas");
+    fireEvent.click(within(offered).getByRole("button", { name: /Learn a song/ }));
+    expect(await screen.findByText("Couldn't start this idea. Try again.")).toBeTruthy();
+    expect(platform.calls.some((call) => call.path === "/api/agents/ideas/idea-1/start")).toBe(true);
+  });
+
+  it("opens the about tab from the header while idle, and the activity tab while a reply runs", async () => {
+    const c = mountConversation();
+    const identity = await screen.findByTestId("chat-header-identity");
+    expect(identity.getAttribute("aria-label")).toBe("Nova, Ready. View Nova");
+    fireEvent.click(identity);
+    await waitFor(() => expect(window.location.hash).toBe("#/home?panel=about"));
+    await say("Hello");
+    c.send(requestState("chat-1", "1-1", "assigned", "r1", "e1"), r1.start(), r1.delta("Hi"));
+    await screen.findByText("Hi");
+    fireEvent.click(identity);
+    await waitFor(() => expect(window.location.hash).toBe("#/home?panel=activity"));
   });
 
   it("draws a date line before the first message of each day", async () => {
@@ -179,7 +224,9 @@ describe("the thread's content", () => {
     expect(checklist.textContent).toContain("Get to know Nova");
     expect(checklist.textContent).toContain("0 of 2");
     expect(shownIds().at(-1)).toBe(history[0]!.id);
-    expect(checklist.compareDocumentPosition(screen.getByText("Your digest")) & Node.DOCUMENT_POSITION_PRECEDING).toBeTruthy();
+    expect(
+      checklist.compareDocumentPosition(screen.getByText("Your digest")) & Node.DOCUMENT_POSITION_PRECEDING,
+    ).toBeTruthy();
   });
 });
 

@@ -36,6 +36,20 @@ export interface ChatConversationProps {
   readonly closedNotice?: ReactNode;
 }
 
+/**
+ * The messages plus the stored user messages not yet among them. Most often
+ * every stored one is there by its id, which is checked first in one pass.
+ */
+function withStoredInputs(
+  messages: readonly ConversationMessage[],
+  canonical: readonly ConversationMessage[],
+  requests: Parameters<typeof includeHistoryInputs>[2],
+): readonly ConversationMessage[] {
+  const ids = new Set(messages.map((message) => message.id));
+  if (canonical.every((message) => message.role !== "user" || ids.has(message.id))) return messages;
+  return includeHistoryInputs(messages, canonical, requests);
+}
+
 function unsentMessage(messageId: string, input: Parameters<typeof inputParts>[0]): ConversationMessage {
   return {
     id: messageId,
@@ -70,7 +84,7 @@ export function ChatConversation({
   const live = useLiveRuns();
   const requestMap = useMemo(() => new Map(requests.map((state) => [state.request_id, state])), [requests]);
   const visible = useMemo(
-    () => includeHistoryInputs(chat.messages, canonical, requestMap),
+    () => withStoredInputs(chat.messages, canonical, requestMap),
     [chat.messages, canonical, requestMap],
   );
   const helpers = useThreadHelpers(chatId, visible);
@@ -93,7 +107,9 @@ export function ChatConversation({
   const { done } = useActivityRuns();
 
   const mine = submitted.filter((input) => input.chatId === chatId);
-  const shownRequests = new Set(visible.map((message) => (message.metadata?.kind === "user" ? message.metadata.requestId : undefined)));
+  const shownRequests = new Set(
+    visible.map((message) => (message.metadata?.kind === "user" ? message.metadata.requestId : undefined)),
+  );
   const shownIds = new Set(visible.map((message) => message.id));
   const pendingInputs = mine
     .filter((input) => !shownIds.has(input.messageId) && !shownRequests.has(input.requestId))
@@ -135,7 +151,9 @@ export function ChatConversation({
     pendingInputs,
     steering,
     notices,
-    status: status.busy ? { text: status.line, startedAt: status.startedAt, hidden: status.line === status.headerLine } : null,
+    status: status.busy
+      ? { text: status.line, startedAt: status.startedAt, hidden: status.line === status.headerLine }
+      : null,
     stopped,
     closed: closedNotice !== undefined,
     error: chat.error?.message ?? null,
@@ -151,7 +169,13 @@ export function ChatConversation({
 
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="chat-conversation" data-chat-id={chatId}>
-      <ChatHeader agentName={agentName} subtitle={subtitle} statusLine={status.headerLine} busy={status.busy} menu={menu} />
+      <ChatHeader
+        agentName={agentName}
+        subtitle={subtitle}
+        statusLine={status.headerLine}
+        busy={status.busy}
+        menu={menu}
+      />
       <ThreadRows
         content={content}
         actions={{
@@ -171,6 +195,8 @@ export function ChatConversation({
           busy={status.busy || isStreamingStatus(chat.status)}
           onSend={(input) => sending.send(input)}
           onStop={sending.stop}
+          // The composer's own prop: it takes focus only when the conversation has nothing stored yet.
+          // eslint-disable-next-line jsx-a11y/no-autofocus
           autoFocus={history.length === 0}
         />
       )}

@@ -46,16 +46,32 @@ function ArchivedNotice({ chat }: { chat: SideChat }) {
     onError: () => toast.error(t("sideChats.restoreFailed")),
   });
   return (
-    <div className="flex items-center justify-center gap-3 border-t border-border p-4 text-[13px]" data-testid="chat-archived">
+    <div
+      className="flex items-center justify-center gap-3 border-t border-border p-4 text-[13px]"
+      data-testid="chat-archived"
+    >
       <span className="text-muted-foreground">{t("sideChats.archivedTitle")}</span>
-      <button type="button" className={SECONDARY_BUTTON_CLASS} disabled={restore.isPending} onClick={() => restore.mutate()}>
+      <button
+        type="button"
+        className={SECONDARY_BUTTON_CLASS}
+        disabled={restore.isPending}
+        onClick={() => restore.mutate()}
+      >
         {t("sideChats.restore")}
       </button>
     </div>
   );
 }
 
-function SideConversation({ chat, history, agentName }: { chat: SideChat; history: readonly HistoryMessage[]; agentName: string }) {
+function SideConversation({
+  chat,
+  history,
+  agentName,
+}: {
+  chat: SideChat;
+  history: readonly HistoryMessage[];
+  agentName: string;
+}) {
   const [initialMessages] = useState(() => historyToMessages(history));
   const archived = chat.archived_at !== null;
   return (

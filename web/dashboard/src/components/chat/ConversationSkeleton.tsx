@@ -7,7 +7,10 @@ export function ConversationSkeleton({ testId }: { testId: string }) {
       data-testid={testId}
     >
       {["agent", "user", "agent", "user"].map((side, index) => (
-        <span key={index} className={`h-11 rounded-[14px] bg-muted ${side === "user" ? "w-[40%] self-end" : "w-[60%]"}`} />
+        <span
+          key={index}
+          className={`h-11 rounded-[14px] bg-muted ${side === "user" ? "w-[40%] self-end" : "w-[60%]"}`}
+        />
       ))}
     </div>
   );

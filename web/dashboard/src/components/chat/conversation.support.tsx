@@ -99,7 +99,10 @@ export interface ConversationOptions {
 }
 
 /** Renders a screen under the workspace's providers, with the agent's stream opened by hand. */
-export function mountScreen(screen: (key: number) => ReactNode, options: { route?: string; platform?: ConversationPlatform } = {}) {
+export function mountScreen(
+  screen: (key: number) => ReactNode,
+  options: { route?: string; platform?: ConversationPlatform } = {},
+) {
   const platform = options.platform ?? conversationPlatform();
   sessionStorage.clear();
   window.history.replaceState(null, "", `#${options.route ?? "/home"}`);

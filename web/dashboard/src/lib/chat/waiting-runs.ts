@@ -26,7 +26,14 @@ export interface WaitingRunsInput {
  * thread run of the chat and every run assigned to one of this window's
  * messages of the chat: those without a receipt, each once, in that order.
  */
-export function waitingRuns({ chatId, messages, liveRuns, submitted, requests, hasReceipt }: WaitingRunsInput): string[] {
+export function waitingRuns({
+  chatId,
+  messages,
+  liveRuns,
+  submitted,
+  requests,
+  hasReceipt,
+}: WaitingRunsInput): string[] {
   const runs = new Set<string>();
   for (const message of messages) {
     const runId = message.metadata?.runId;

@@ -48,7 +48,12 @@ export function useConversationStatus(input: {
       approvalPending,
       paused: false,
     });
-    const line = statusLine(state, runningTool(messages, newest?.tool ?? null), newest?.waitingFor ?? null, helpersWorking);
+    const line = statusLine(
+      state,
+      runningTool(messages, newest?.tool ?? null),
+      newest?.waitingFor ?? null,
+      helpersWorking,
+    );
     const busy = isStreamingStatus(status) || runs.length > 0;
     const idleLine = sideChat ? t("chat.header.withAgent", { name: agentName }) : t("status.ready");
     return {

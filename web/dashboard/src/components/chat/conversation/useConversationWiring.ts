@@ -141,17 +141,5 @@ export function useConversationWiring({ chatId, chat, history, canonical }: Wiri
     ];
     const next = reconcileHistory(withInputs, canonical, history, receiptMap, requestMap);
     if (!sameList(next, messages)) setMessages([...next]);
-  }, [
-    streaming,
-    transport,
-    chatId,
-    messages,
-    submitted,
-    history,
-    canonical,
-    receiptMap,
-    requestMap,
-    setMessages,
-  ]);
+  }, [streaming, transport, chatId, messages, submitted, history, canonical, receiptMap, requestMap, setMessages]);
 }
-

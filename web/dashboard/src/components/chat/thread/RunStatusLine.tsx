@@ -4,7 +4,15 @@ import { formatElapsed } from "../../../lib/chat/time-texts";
 const TICK_MS = 1000;
 
 /** The line under the thread while the agent works: pulsing dots, what it does, and for how long. */
-export function RunStatusLine({ text, startedAt, hidden }: { text: string; startedAt: number | null; hidden: boolean }) {
+export function RunStatusLine({
+  text,
+  startedAt,
+  hidden,
+}: {
+  text: string;
+  startedAt: number | null;
+  hidden: boolean;
+}) {
   const [shownAt] = useState(() => Date.now());
   const [now, setNow] = useState(() => Date.now());
   useEffect(() => {
@@ -12,7 +20,11 @@ export function RunStatusLine({ text, startedAt, hidden }: { text: string; start
     return () => clearInterval(timer);
   }, []);
   return (
-    <div className="flex items-center gap-2 text-[13px] text-muted-foreground" role="status" data-testid="run-status-line">
+    <div
+      className="flex items-center gap-2 text-[13px] text-muted-foreground"
+      role="status"
+      data-testid="run-status-line"
+    >
       <span className="flex gap-1" aria-hidden="true">
         {[0, 150, 300].map((delay) => (
           <span

@@ -16,16 +16,21 @@ export interface ThreadLogProps {
 
 /** The scrolling log of the thread: sticks to the bottom while the reader is there, with a button back down. */
 export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps) {
-  const { scrollRef, contentRef, isAtBottom, scrollToBottom } = useStickToBottom({ initial: "smooth", resize: "smooth" });
+  const { scrollRef, contentRef, isAtBottom, scrollToBottom } = useStickToBottom({
+    initial: "smooth",
+    resize: "smooth",
+  });
   const heightBeforeGrowth = useRef<number | null>(null);
 
   useLayoutEffect(() => {
     const element = scrollRef.current;
+    if (element === null) return;
     const before = heightBeforeGrowth.current;
-    if (element === null || before === null) return;
     heightBeforeGrowth.current = null;
-    element.scrollTop += element.scrollHeight - before;
-  }, [firstKey, scrollRef]);
+    if (before !== null) element.scrollTop += element.scrollHeight - before;
+    // Rows too few to scroll could never be scrolled up to for more: add older ones until they can.
+    else if (element.clientHeight > 0 && element.scrollHeight <= element.clientHeight) shown.grow();
+  }, [firstKey, scrollRef, shown]);
 
   // Without a resize observer (older engines) the log still scrolls, without sticking.
   const observed = typeof ResizeObserver === "function";
@@ -43,7 +48,10 @@ export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps)
           if (shown.grow()) heightBeforeGrowth.current = height;
         }}
       >
-        <div ref={observed ? contentRef : undefined} className="mx-auto box-border flex w-[min(720px,100%)] flex-col gap-3 p-6">
+        <div
+          ref={observed ? contentRef : undefined}
+          className="mx-auto box-border flex w-[min(720px,100%)] flex-col gap-3 p-6"
+        >
           {children}
         </div>
       </div>

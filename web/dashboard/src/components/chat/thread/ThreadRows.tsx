@@ -114,7 +114,13 @@ export function ThreadRows({ content, actions }: { content: ThreadContent; actio
         <Row key={row.key} row={row} content={content} highlighted={highlighted} />
       ))}
       {[...content.pendingInputs, ...content.steering.map((item) => item.message)].map((message) => (
-        <MessageRow key={`pending:${message.id}`} message={message} opensDay={false} content={content} highlighted={false} />
+        <MessageRow
+          key={`pending:${message.id}`}
+          message={message}
+          opensDay={false}
+          content={content}
+          highlighted={false}
+        />
       ))}
       {content.steering.flatMap((item) =>
         item.error === undefined

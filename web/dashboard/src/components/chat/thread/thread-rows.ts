@@ -4,7 +4,12 @@ import type { ConversationMessage } from "../../../lib/chat/messages";
 
 export type ThreadRow =
   | { readonly kind: "date"; readonly key: string; readonly at: string }
-  | { readonly kind: "message"; readonly key: string; readonly message: ConversationMessage; readonly opensDay: boolean }
+  | {
+      readonly kind: "message";
+      readonly key: string;
+      readonly message: ConversationMessage;
+      readonly opensDay: boolean;
+    }
   | { readonly kind: "helper"; readonly key: string; readonly runId: string };
 
 function dayOf(at: string | undefined): string | null {
