@@ -74,6 +74,29 @@ describe("sending in a conversation", () => {
     expect(screen.getAllByText("Also this")).toHaveLength(1);
   });
 
+  it("keeps a steering message that failed as an error notice, whose retry sends it under the same id", async () => {
+    const platform = conversationPlatform();
+    const c = mountConversation({ platform });
+    await say("Hello");
+    c.send(requestState("chat-1", "1-1", "assigned", "r1", "e1"), r1.start(), r1.delta("Working"));
+    await screen.findByText("Working");
+    const accept = platform.calls.length;
+    platform.on("POST /api/agents/chats/*/messages", () => problem(503, "The platform is busy."));
+    await say("Also this");
+    const notice = await screen.findByTestId("run-error");
+    expect(notice.textContent).toContain("The reply stopped early");
+    expect(notice.textContent).toContain("The platform is busy.");
+    platform.on("POST /api/agents/chats/*/messages", () => ({ chat_id: "chat-1", request_id: "1-2" }));
+    fireEvent.click(within(notice).getByRole("button", { name: "Try again" }));
+    await waitFor(() => expect(screen.queryByTestId("run-error")).toBeNull());
+    const ids = platform.calls
+      .slice(accept)
+      .filter((call) => call.path.endsWith("/messages"))
+      .map((call) => (call.body as { client_id: string }).client_id);
+    expect(ids).toHaveLength(2);
+    expect(ids[1]).toBe(ids[0]);
+  });
+
   it("holds a post that arrives during a reply until the reply has finished", async () => {
     const c = mountConversation();
     await say("Hello");
