@@ -25,8 +25,8 @@ function setWidth(width: number) {
   act(() => void window.dispatchEvent(new Event("resize")));
 }
 
-// The conversation's chat library is large: load it once before the tests, not inside the first one's wait.
-beforeAll(() => import("../../../dashboard/src/components/chat/ChatConversation"), 60_000);
+// The workspace is loaded on demand and is large: load it once before the tests, not inside the first one's wait.
+beforeAll(() => import("./DesktopWorkspace"), 60_000);
 
 beforeEach(() => {
   resetWindow();
