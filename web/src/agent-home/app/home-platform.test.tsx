@@ -88,7 +88,7 @@ describe("the home conversation against the development platform", () => {
   it("lands a user whose agent runs in the workspace and shows the greeting once the history is read", async () => {
     openApp();
     expect(await screen.findByTestId("home-loading", {}, { timeout: 10_000 })).toBeTruthy();
-    const conversation = await screen.findByTestId("chat-conversation", {}, { timeout: 10_000 });
+    const conversation = await screen.findByTestId("home-conversation", {}, { timeout: 10_000 });
     expect(conversation.textContent).toContain(GREETING);
     const messages = [...conversation.querySelectorAll("[data-message-id]")];
     expect(messages.map((message) => message.textContent)).toEqual([GREETING]);
@@ -96,13 +96,13 @@ describe("the home conversation against the development platform", () => {
 
   it("reads the history again whenever the screen opens, showing the placeholder until it has", async () => {
     openApp();
-    await screen.findByTestId("chat-conversation", {}, { timeout: 10_000 });
+    await screen.findByTestId("home-conversation", {}, { timeout: 10_000 });
     go("/ideas");
     await screen.findByTestId("screen-ideas");
     await setFaults(platform, { latency_ms: 300 });
     go("/home");
     expect(screen.getByTestId("home-loading")).toBeTruthy();
-    expect((await screen.findByTestId("chat-conversation", {}, { timeout: 10_000 })).textContent).toContain(GREETING);
+    expect((await screen.findByTestId("home-conversation", {}, { timeout: 10_000 })).textContent).toContain(GREETING);
   }, 20_000);
 
   it("shows the failure after the history keeps failing, and its retry reads it again", async () => {
@@ -112,6 +112,6 @@ describe("the home conversation against the development platform", () => {
     expect(failed.textContent).toContain("Your conversation didn't load");
     expect(failed.textContent).toContain("Check your connection and try again.");
     act(() => screen.getByRole("button", { name: "Try again" }).click());
-    expect((await screen.findByTestId("chat-conversation", {}, { timeout: 10_000 })).textContent).toContain(GREETING);
+    expect((await screen.findByTestId("home-conversation", {}, { timeout: 10_000 })).textContent).toContain(GREETING);
   }, 30_000);
 });

@@ -64,7 +64,7 @@ describe("the workspace frame", () => {
         .map((link) => link.getAttribute("href")),
     ).toEqual(["#/home", "#/ideas", "#/goals", "#/scheduled", "#/library", "#/apps"]);
     expect((await screen.findByTestId("sidebar-ideas-badge")).textContent).toBe("1");
-    expect(await screen.findByTestId("chat-conversation")).toBeTruthy();
+    expect(await screen.findByTestId("home-conversation")).toBeTruthy();
   });
 
   it("adopts the language of the agent's configuration", async () => {

@@ -12,7 +12,11 @@ function HomeConversation({ chatId, history }: { chatId: string; history: readon
   const agentName = agentDisplayName(useAgentConfig().data);
   // The conversation starts from the history as first read; later reads reach it through `history`.
   const [initialMessages] = useState(() => historyToMessages(history));
-  return <ChatConversation chatId={chatId} initialMessages={initialMessages} history={history} agentName={agentName} />;
+  return (
+    <div className="h-full min-h-0" data-testid="home-conversation">
+      <ChatConversation chatId={chatId} initialMessages={initialMessages} history={history} agentName={agentName} />
+    </div>
+  );
 }
 
 /** The main conversation with the agent. */
