@@ -279,6 +279,9 @@ describe("focusing a message from the route", () => {
     const c = mountConversation({ history: long });
     await screen.findByText("message 299");
     expect(shownIds()).toHaveLength(WINDOW_STEP);
+    fireEvent.scroll(screen.getByTestId("thread-log"));
+    await waitFor(() => expect(shownIds()).toHaveLength(2 * WINDOW_STEP));
+    expect(shownIds().at(-1)).toBe("m299");
     c.view.unmount();
     mountConversation({ history: long, route: "/home?message=m3" });
     await waitFor(() => expect(scrolled).toHaveBeenCalled());

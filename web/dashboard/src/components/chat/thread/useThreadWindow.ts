@@ -1,7 +1,8 @@
 /**
- * How much of a long thread is in the page: the newest rows, growing toward
- * the oldest as the reader scrolls up, so that the page does not grow with
- * the whole history.
+ * How much of a long thread is in the page: the newest rows when it opens,
+ * growing toward the oldest as the reader scrolls up, so that the page does
+ * not grow with the whole history. Rows that arrive later are added at the
+ * bottom and none leaves the top, so what the reader looks at never moves.
  */
 import { useCallback, useState } from "react";
 
@@ -12,22 +13,22 @@ export interface ThreadWindow {
   readonly start: number;
   /** Shows another step of older rows; false when every row is shown. */
   grow(): boolean;
-  /** Shows everything from the given row on. */
+  /** Shows everything from a little above the given row on. */
   include(index: number): void;
 }
 
 export function useThreadWindow(total: number): ThreadWindow {
-  // Counted from the end, so that new rows at the bottom keep the window's size.
-  const [size, setSize] = useState(WINDOW_STEP);
-  const start = Math.max(0, total - size);
+  const [first, setFirst] = useState(() => Math.max(0, total - WINDOW_STEP));
+  // A list that became shorter still shows a full step.
+  const start = Math.min(first, Math.max(0, total - WINDOW_STEP));
   const grow = useCallback(() => {
     if (start === 0) return false;
-    setSize((current) => current + WINDOW_STEP);
+    setFirst(Math.max(0, start - WINDOW_STEP));
     return true;
   }, [start]);
   const include = useCallback(
-    (index: number) => setSize((current) => Math.max(current, total - Math.max(0, index - WINDOW_STEP / 4))),
-    [total],
+    (index: number) => setFirst((current) => Math.max(0, Math.min(current, index - WINDOW_STEP / 4))),
+    [],
   );
   return { start, grow, include };
 }
