@@ -279,7 +279,11 @@ describe("focusing a message from the route", () => {
     const c = mountConversation({ history: long });
     await screen.findByText("message 299");
     expect(shownIds()).toHaveLength(WINDOW_STEP);
-    fireEvent.scroll(screen.getByTestId("thread-log"));
+    const log = screen.getByTestId("thread-log");
+    // Going down near the top (as the log does on its way to the bottom) adds nothing; going up there does.
+    for (const top of [50, 600]) fireEvent.scroll(log, { target: { scrollTop: top } });
+    expect(shownIds()).toHaveLength(WINDOW_STEP);
+    fireEvent.scroll(log, { target: { scrollTop: 0 } });
     await waitFor(() => expect(shownIds()).toHaveLength(2 * WINDOW_STEP));
     expect(shownIds().at(-1)).toBe("m299");
     c.view.unmount();

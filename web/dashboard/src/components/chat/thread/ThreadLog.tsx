@@ -21,6 +21,7 @@ export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps)
     resize: "smooth",
   });
   const heightBeforeGrowth = useRef<number | null>(null);
+  const lastTop = useRef(0);
 
   useLayoutEffect(() => {
     const element = scrollRef.current;
@@ -43,7 +44,10 @@ export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps)
         data-testid="thread-log"
         onScroll={(event) => {
           const element = event.currentTarget;
-          if (element.scrollTop > GROW_WITHIN_PX) return;
+          // Only the reader going up asks for more; the log's own scroll down to the bottom does not.
+          const goingUp = element.scrollTop < lastTop.current;
+          lastTop.current = element.scrollTop;
+          if (!goingUp || element.scrollTop > GROW_WITHIN_PX) return;
           const height = element.scrollHeight;
           if (shown.grow()) heightBeforeGrowth.current = height;
         }}
