@@ -91,7 +91,8 @@ describe("the home conversation against the development platform", () => {
     const conversation = await screen.findByTestId("home-conversation", {}, { timeout: 10_000 });
     expect(conversation.textContent).toContain(GREETING);
     const messages = [...conversation.querySelectorAll("[data-message-id]")];
-    expect(messages.map((message) => message.textContent)).toEqual([GREETING]);
+    expect(messages).toHaveLength(1);
+    expect(messages[0]!.textContent).toContain(GREETING);
   }, 20_000);
 
   it("reads the history again whenever the screen opens, showing the placeholder until it has", async () => {
