@@ -97,6 +97,16 @@ describe("sending in a conversation", () => {
     expect(ids[1]).toBe(ids[0]);
   });
 
+  it("follows a run that starts while the conversation is idle, and again when the conversation is shown afresh", async () => {
+    const c = mountConversation();
+    c.send(r1.start(), r1.delta("From elsewhere"));
+    await screen.findByText("From elsewhere");
+    c.remount();
+    c.send(r1.delta(", still going"));
+    await screen.findByText("From elsewhere, still going");
+    expect(shownIds()).toEqual(["r1"]);
+  });
+
   it("holds a post that arrives during a reply until the reply has finished", async () => {
     const c = mountConversation();
     await say("Hello");

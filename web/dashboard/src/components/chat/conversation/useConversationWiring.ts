@@ -119,9 +119,10 @@ export function useConversationWiring({ chatId, chat, history, canonical }: Wiri
     };
   }, [hub, transport, chatId, resume, setMessages]);
 
+  // Not after an error: a reply that keeps failing is tried again by the user, not in a loop.
   useEffect(() => {
-    if (!streaming && !transport.isStreaming && transport.resumable(chatId) !== null) resume();
-  }, [streaming, transport, chatId, resume, submitted, requests, live]);
+    if (status === "ready" && !transport.isStreaming && transport.resumable(chatId) !== null) resume();
+  }, [status, transport, chatId, resume, submitted, requests, live]);
 
   useEffect(() => hub.reconcileInputs(chatId, history), [hub, chatId, history]);
 
