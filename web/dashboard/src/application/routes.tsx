@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { t } from "@lumaro/localization";
-import { ChatRoute } from "../components/chat/ChatRoute";
+import { ChatView } from "../components/chat/ChatView";
 import { HomeView } from "../components/home/HomeView";
 import { ScreenPlaceholder } from "../components/placeholder/ScreenPlaceholder";
 
@@ -58,7 +58,7 @@ export const applicationScreens = {
   mcpServer: (name: string) =>
     screen("mcp-server", "page", <ScreenPlaceholder name="mcp-server" title={name} detail={name} />, name),
   app: (slug: string) => screen("app", "page", <ScreenPlaceholder name="app" title={slug} detail={slug} />, slug),
-  chat: (sessionId: string) => screen("chat", "thread", <ChatRoute key={sessionId} sessionId={sessionId} />, sessionId),
+  chat: (sessionId: string) => screen("chat", "thread", <ChatView key={sessionId} sessionId={sessionId} />, sessionId),
 };
 
 const REDIRECTS: Record<string, string> = {

@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { AGENT_SETUP_KEY } from "../../../dashboard/src/lib/agent-setup";
 import type { PlatformSnapshot } from "../platform/platform-runtime";
 import {
@@ -16,6 +16,8 @@ import {
   staticRuntime,
 } from "./fixtures.support";
 
+// The workspace is loaded on demand and is large: load it once before the tests, not inside the first one's wait.
+beforeAll(() => import("./DesktopWorkspace"), 60_000);
 beforeEach(() => resetWindow());
 afterEach(cleanup);
 

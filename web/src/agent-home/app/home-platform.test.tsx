@@ -90,7 +90,9 @@ describe("the home conversation against the development platform", () => {
     expect(await screen.findByTestId("home-loading", {}, { timeout: 10_000 })).toBeTruthy();
     const conversation = await screen.findByTestId("home-conversation", {}, { timeout: 10_000 });
     expect(conversation.textContent).toContain(GREETING);
-    expect(document.querySelector("[data-role=assistant]")?.textContent).toBe(GREETING);
+    const messages = [...conversation.querySelectorAll("[data-message-id]")];
+    expect(messages).toHaveLength(1);
+    expect(messages[0]!.textContent).toContain(GREETING);
   }, 20_000);
 
   it("reads the history again whenever the screen opens, showing the placeholder until it has", async () => {

@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   agentConfig,
   currentRoute,
@@ -24,6 +24,9 @@ function setWidth(width: number) {
   Object.defineProperty(window, "innerWidth", { configurable: true, value: width });
   act(() => void window.dispatchEvent(new Event("resize")));
 }
+
+// The workspace is loaded on demand and is large: load it once before the tests, not inside the first one's wait.
+beforeAll(() => import("./DesktopWorkspace"), 60_000);
 
 beforeEach(() => {
   resetWindow();

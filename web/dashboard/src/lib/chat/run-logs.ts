@@ -83,6 +83,11 @@ export class RunLogs {
     return this.logs.get(runId) ?? null;
   }
 
+  /** Every log, least recently updated first. */
+  list(): RunLog[] {
+    return [...this.logs.values()];
+  }
+
   record(event: RunEvent, source: RunSource | null): void {
     const log = this.logs.get(event.run_id) ?? {
       runId: event.run_id,

@@ -393,6 +393,18 @@ describe("submitted inputs", () => {
   });
 });
 
+describe("resent requests", () => {
+  it("remembers a resent request once and tells its listeners of the change", () => {
+    const h = harness();
+    const told: number[] = [];
+    h.hub.subscribeResent(() => told.push(h.hub.resentRequests().size));
+    expect(h.hub.isResent("1-1")).toBe(false);
+    h.hub.markResent("1-1");
+    h.hub.markResent("1-1");
+    expect([h.hub.isResent("1-1"), told]).toEqual([true, [1]]);
+  });
+});
+
 describe("receipts", () => {
   function fill(pinFirst: "none" | "first" | "all") {
     const h = harness();

@@ -108,8 +108,11 @@ export class ChatStreamHub {
   private readonly connection: StreamConnection;
   private readonly liveSignal = new Signal();
   private readonly logSignal = new Signal();
+  private logList: readonly RunLog[] | null = null;
   private readonly receiptSignal = new Signal();
   private readonly requestSignal = new Signal();
+  private resent: ReadonlySet<string> = new Set();
+  private readonly resentSignal = new Signal();
 
   constructor(
     url: string,
@@ -165,6 +168,9 @@ export class ChatStreamHub {
   receipts = (): readonly Receipt[] => this.receiptList;
   requestStates = (): readonly ChatRequestState[] => this.requestList;
   submittedInputs = (): readonly SubmittedInput[] => this.inputList;
+
+  /** Every run log, as one list that stays the same until a log changes. */
+  runLogs = (): readonly RunLog[] => (this.logList ??= this.logs.list());
 
   runLog(runId: string): RunLog | null {
     return this.logs.get(runId);
@@ -253,6 +259,21 @@ export class ChatStreamHub {
     if (changed) this.publishInputs();
   }
 
+  /** Remembers that the user sent a request's message again, so that its delivery notice stays away. */
+  markResent(requestId: string): void {
+    if (this.resent.has(requestId)) return;
+    this.resent = new Set([...this.resent, requestId]);
+    this.resentSignal.emit();
+  }
+
+  isResent(requestId: string): boolean {
+    return this.resent.has(requestId);
+  }
+
+  subscribeResent = (listener: () => void) => this.resentSignal.subscribe(listener);
+  /** The resent request ids, as a new set after every change. */
+  resentRequests = (): ReadonlySet<string> => this.resent;
+
   recheckRequest(requestId: string): void {
     if (this.requests.get(requestId)?.status !== "unknown") return;
     this.requests.delete(requestId);
@@ -263,6 +284,11 @@ export class ChatStreamHub {
     if (!replacesRequest(this.requests.get(request.request_id), request)) return;
     this.requests.set(request.request_id, request);
     this.publishRequests();
+  }
+
+  private publishLogs(): void {
+    this.logList = null;
+    this.logSignal.emit();
   }
 
   private publishRequests(): void {
@@ -348,7 +374,7 @@ export class ChatStreamHub {
     if (this.live.track(event, this.learned.get(event.run_id) ?? null)) this.liveSignal.emit();
     if (!this.isThreadRun(event.run_id)) {
       this.logs.record(event, this.runSource(event.run_id));
-      this.logSignal.emit();
+      this.publishLogs();
       return;
     }
     if (event.type === "run_persisted") return void this.inProgress.delete(event.run_id);
@@ -372,7 +398,7 @@ export class ChatStreamHub {
       if (oldest === undefined) break;
       this.receiptMap.delete(oldest);
       if (!this.live.has(oldest) && !this.inProgress.has(oldest)) this.learned.delete(oldest);
-      if (this.logs.forgetEnded(oldest)) this.logSignal.emit();
+      if (this.logs.forgetEnded(oldest)) this.publishLogs();
     }
     this.receiptList = [...this.receiptMap.values()];
     this.receiptSignal.emit();

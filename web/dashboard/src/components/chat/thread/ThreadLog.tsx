@@ -1,0 +1,76 @@
+import { ArrowDown } from "lucide-react";
+import { useLayoutEffect, useRef, type ReactNode } from "react";
+import { useStickToBottom } from "use-stick-to-bottom";
+import { t } from "@lumaro/localization";
+import type { ThreadWindow } from "./useThreadWindow";
+
+/** How close to the top the reader must scroll before older rows are added. */
+const GROW_WITHIN_PX = 200;
+
+export interface ThreadLogProps {
+  readonly window: ThreadWindow;
+  /** Changes whenever the rows shown change, so that the scroll position is kept when older ones are added. */
+  readonly firstKey: string | null;
+  readonly children: ReactNode;
+}
+
+/** The scrolling log of the thread: sticks to the bottom while the reader is there, with a button back down. */
+export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps) {
+  const { scrollRef, contentRef, isAtBottom, scrollToBottom } = useStickToBottom({
+    initial: "smooth",
+    resize: "smooth",
+  });
+  const heightBeforeGrowth = useRef<number | null>(null);
+  const lastTop = useRef(0);
+
+  useLayoutEffect(() => {
+    const element = scrollRef.current;
+    if (element === null) return;
+    const before = heightBeforeGrowth.current;
+    heightBeforeGrowth.current = null;
+    if (before !== null) element.scrollTop += element.scrollHeight - before;
+    // Rows too few to scroll could never be scrolled up to for more: add older ones until they can.
+    else if (element.clientHeight > 0 && element.scrollHeight <= element.clientHeight) shown.grow();
+  }, [firstKey, scrollRef, shown]);
+
+  // Without a resize observer (older engines) the log still scrolls, without sticking.
+  const observed = typeof ResizeObserver === "function";
+  return (
+    <div className="relative min-h-0 flex-1">
+      <div
+        ref={scrollRef}
+        className="h-full overflow-y-auto"
+        role="log"
+        data-testid="thread-log"
+        onScroll={(event) => {
+          const element = event.currentTarget;
+          // Only the reader going up asks for more; the log's own scroll down to the bottom does not.
+          const goingUp = element.scrollTop < lastTop.current;
+          lastTop.current = element.scrollTop;
+          if (!goingUp || element.scrollTop > GROW_WITHIN_PX) return;
+          const height = element.scrollHeight;
+          if (shown.grow()) heightBeforeGrowth.current = height;
+        }}
+      >
+        <div
+          ref={observed ? contentRef : undefined}
+          className="mx-auto box-border flex w-[min(720px,100%)] flex-col gap-3 p-6"
+        >
+          {children}
+        </div>
+      </div>
+      {!isAtBottom && (
+        <button
+          type="button"
+          className="absolute bottom-3 left-1/2 grid size-9 -translate-x-1/2 cursor-pointer place-items-center rounded-full border border-border bg-background text-foreground shadow-[0_4px_16px_rgb(0_0_0/0.14)]"
+          aria-label={t("chat.scrollToLatest")}
+          title={t("chat.scrollToLatest")}
+          data-testid="thread-scroll-down"
+          onClick={() => void scrollToBottom("smooth")}
+        >
+          <ArrowDown size={16} aria-hidden="true" />
+        </button>
+      )}
+    </div>
+  );
+}
