@@ -1,7 +1,12 @@
 import { useChat } from "@ai-sdk/react";
 import { useMemo, type ReactNode } from "react";
 import type { HistoryMessage } from "@lumaro/client";
-import { useApprovalDecisions, usePendingApprovals } from "../../hooks/approvals";
+import {
+  useAnyApprovalPending,
+  useApprovalDecisions,
+  useConversationApprovals,
+  usePendingApprovals,
+} from "../../hooks/approvals";
 import { useChatRequests } from "../../hooks/useChatRequests";
 import { useLiveRuns, useRequestStates, useResentRequests, useSubmittedInputs } from "../../hooks/useHubState";
 import { useRunReceipts } from "../../hooks/useRunReceipts";
@@ -95,12 +100,14 @@ export function ChatConversation({
   const isHome = subtitle === undefined;
   const pendingApprovals = usePendingApprovals(chatId, isHome);
   const decisions = useApprovalDecisions(chatId);
+  const waitingHere = useConversationApprovals(chatId, isHome);
+  const anyApprovalPending = useAnyApprovalPending();
   const status = useConversationStatus({
     chatId,
     status: chat.status,
     messages: chat.messages,
     helpersWorking: helpers.working,
-    approvalPending: pendingApprovals.size > 0,
+    approvalPending: anyApprovalPending,
     agentName,
     sideChat: !isHome,
   });
@@ -139,6 +146,7 @@ export function ChatConversation({
   const streamingId =
     chat.status === "streaming" && chat.messages.at(-1)?.role === "assistant" ? chat.messages.at(-1)!.id : null;
   const liveIds = new Set(live.map((run) => run.runId));
+  const stoppedRuns = new Set(done.filter((run) => run.status === "stopped").map((run) => run.run_id));
 
   const content: ThreadContent = {
     chatId,
@@ -161,6 +169,8 @@ export function ChatConversation({
     decisions,
     pendingApprovals,
     streamingId,
+    stoppedRuns,
+    helperRunOf: helpers.results.runOf,
     isSettled: (message) => {
       const runId = message.metadata?.runId ?? null;
       return message.id !== streamingId && (runId === null || hub.hasEndedRun(runId) || !liveIds.has(runId));
@@ -186,7 +196,9 @@ export function ChatConversation({
           continueReply: sending.continueReply,
         }}
       />
-      {closedNotice === undefined && <ComposerBanners chatId={chatId} agentName={agentName} isHome={isHome} />}
+      {closedNotice === undefined && (
+        <ComposerBanners chatId={chatId} agentName={agentName} isHome={isHome} approvalCount={waitingHere.length} />
+      )}
       {closedNotice ?? (
         <ChatComposer
           chatId={chatId}

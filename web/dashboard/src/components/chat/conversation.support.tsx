@@ -11,6 +11,8 @@ import { historyToMessages } from "../../lib/chat/history";
 import type { StreamCallbacks, StreamFactory } from "../../lib/chat/stream-factory";
 import { ChatConversation } from "./ChatConversation";
 import { ChatStreamProvider, useChatStream, type ChatStream } from "./ChatStreamProvider";
+import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
+import { fakeRuntime } from "./composer/composer.support";
 
 export interface Call {
   readonly method: string;
@@ -112,14 +114,17 @@ export function mountScreen(
     return { close: () => undefined };
   };
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const runtime = fakeRuntime() as unknown as ApplicationRuntime;
   const tree = (key: number) => (
     <QueryClientProvider client={queryClient}>
       <ApplicationApiProvider api={platform.api}>
-        <ChatStreamProvider createStream={createStream}>
-          <Capture />
-          <Navigated>{screen(key)}</Navigated>
-          <Toaster />
-        </ChatStreamProvider>
+        <ApplicationRuntimeProvider runtime={runtime}>
+          <ChatStreamProvider createStream={createStream}>
+            <Capture />
+            <Navigated>{screen(key)}</Navigated>
+            <Toaster />
+          </ChatStreamProvider>
+        </ApplicationRuntimeProvider>
       </ApplicationApiProvider>
     </QueryClientProvider>
   );

@@ -14,6 +14,7 @@ import { ConfirmingLine, DeliveryNotice, RunErrorNotice, StoppedNotice } from ".
 import { ThreadLog } from "./ThreadLog";
 import { threadRows, type ThreadRow } from "./thread-rows";
 import { useMessageFocus } from "./useMessageFocus";
+import { useThreadPaintedMark } from "./useThreadPaintedMark";
 import { useThreadWindow } from "./useThreadWindow";
 
 /** Everything the thread shows, worked out by the conversation. */
@@ -36,6 +37,10 @@ export interface ThreadContent {
   readonly decisions: ReadonlyMap<string, Approval>;
   readonly pendingApprovals: ReadonlyMap<string, string>;
   readonly streamingId: string | null;
+  /** Runs the activity list reports as stopped. */
+  readonly stoppedRuns: ReadonlySet<string>;
+  /** Stored helper results → the helper run each stands for. */
+  readonly helperRunOf: ReadonlyMap<string, string>;
   isSettled(message: ConversationMessage): boolean;
 }
 
@@ -74,6 +79,8 @@ function MessageRow({
         opensDay={opensDay}
         decisions={content.decisions}
         pending={content.pendingApprovals}
+        stopped={content.stoppedRuns.has(message.metadata?.runId ?? "")}
+        helperRunId={content.helperRunOf.get(message.id)}
       />
     </div>
   );
@@ -106,6 +113,7 @@ export function ThreadRows({ content, actions }: { content: ThreadContent; actio
   const rows = useMemo(() => threadRows(content.items), [content.items]);
   const window = useThreadWindow(rows.length);
   const highlighted = useMessageFocus(rows, window.include);
+  useThreadPaintedMark();
   const checklist = content.isHome ? <SetupChecklist agentName={content.agentName} /> : undefined;
   return (
     <ThreadLog window={window} firstKey={rows[window.start]?.key ?? null}>
