@@ -159,7 +159,8 @@ describe("the platform runtime inside the app", () => {
     const driver = app.driver;
     try {
       await waitFor(() => driver.execute("return document.querySelector('h1') !== null"), "the start screen");
-      await driver.setTimeouts({ script: 120_000 });
+      // Under the client's own 60 s limit on a WebDriver command.
+      await driver.setTimeouts({ script: 50_000 });
       const result = await driver.executeAsync(UPLOAD_AND_READ_BACK, PLATFORM, chat, token, size);
       assert.deepEqual(result, { status: 201, size, readStatus: 200, readLength: size, same: true });
     } finally {
