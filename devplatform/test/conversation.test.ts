@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { GREETING } from '../src/agent/runtime.ts';
 import { RUN_FAILURE } from '../src/agent/script.ts';
+import { MAX_ATTACHMENT_BYTES } from '../src/platform/chatRoutes.ts';
 import { call, converse, EventStream, useAgentFixture } from './helpers.ts';
 
 const fixture = useAgentFixture();
@@ -422,6 +423,34 @@ describe('side chats', () => {
         .status,
       404,
     );
+  });
+
+  test('an attachment of the full 10 MiB is kept byte for byte and one byte more is refused', async () => {
+    const upload = (size: number) => {
+      const form = new FormData();
+      const bytes = Buffer.alloc(size);
+      for (let i = 0; i < size; i += 1) bytes[i] = (i * 7 + (i >> 16)) & 255;
+      form.append('file', new Blob([bytes], { type: 'application/octet-stream' }), 'full.bin');
+      const answer = fetch(`${fixture.server.url}/v1/agents/chats/${fixture.home.chat_id}/attachments`, {
+        method: 'POST',
+        headers: { Authorization: `Bearer ${fixture.token}` },
+        body: form,
+      });
+      return { bytes, answer };
+    };
+    const full = upload(MAX_ATTACHMENT_BYTES);
+    const accepted = await full.answer;
+    assert.equal(accepted.status, 201);
+    const attachment = await accepted.json();
+    assert.equal(attachment.size, MAX_ATTACHMENT_BYTES);
+    const download = await fetch(`${fixture.server.url}/v1/agents/attachments/${attachment.id}`, {
+      headers: { Authorization: `Bearer ${fixture.token}` },
+    });
+    assert.ok(Buffer.from(await download.arrayBuffer()).equals(full.bytes), 'the file came back changed');
+
+    const refused = await upload(MAX_ATTACHMENT_BYTES + 1).answer;
+    assert.equal(refused.status, 413);
+    assert.equal((await refused.json()).code, 'request.too_large');
   });
 
   test('an uploaded attachment travels with a message', async () => {

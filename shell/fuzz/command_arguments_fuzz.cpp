@@ -40,7 +40,7 @@ void decode_arguments(const fw::Invocation& invocation) {
   }
   refused_only_as_argument_error([&] {
     auto request = lumaro::read_network_request(invocation.command, args.value("request"));
-    if (request.body) check(request.body->size() <= invocation.args.dump().size());
+    check(!request.body);
   });
   if (invocation.args.contains("channel")) fw::Channel::id_from(invocation.args["channel"]);
   if (invocation.args.contains("bounds")) {

@@ -40,18 +40,10 @@ class Reader {
     return out;
   }
 
-  std::optional<std::vector<std::uint8_t>> body() const {
-    auto it = record_.find("body");
-    if (it == record_.end() || it->is_null()) return std::nullopt;
-    if (!it->is_array()) fail(std::string("field `body`: expected a sequence, found ") + it->type_name());
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(it->size());
-    for (const json& byte : *it) {
-      bool in_range = byte.is_number_integer() && byte.get<std::int64_t>() >= 0 && byte.get<std::int64_t>() <= 255;
-      if (!in_range) fail("field `body`: expected bytes 0-255");
-      bytes.push_back(static_cast<std::uint8_t>(byte.get<std::int64_t>()));
-    }
-    return bytes;
+  // A body in the record would be the old form of a call, and dropping it
+  // quietly would send the request without its body.
+  void no_body() const {
+    if (record_.contains("body")) fail("field `body`: the body travels as the call's raw body");
   }
 
  private:
@@ -64,7 +56,8 @@ class Reader {
 NetworkRequest read_network_request(const std::string& command, const json& request) {
   Reader reader(command, request);
   if (!request.is_object()) reader.fail(std::string("expected a record, found ") + request.type_name());
-  return {reader.string("id"), reader.string("url"), reader.string("method"), reader.headers(), reader.body()};
+  reader.no_body();
+  return {reader.string("id"), reader.string("url"), reader.string("method"), reader.headers(), std::nullopt};
 }
 
 }  // namespace lumaro

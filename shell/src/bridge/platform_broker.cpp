@@ -39,8 +39,9 @@ class BrokerSink : public TransferSink {
   fw::Responder responder_;
 };
 
-// Everything that can be said about the request before it is registered.
-Result<std::unique_ptr<Transfer>> prepare(PlatformRequests& requests, const NetworkRequest& request) {
+// Everything that can be said about the request before it is registered. The
+// body moves into the transfer, so an upload is not copied.
+Result<std::unique_ptr<Transfer>> prepare(PlatformRequests& requests, NetworkRequest& request) {
   using Prepared = Result<std::unique_ptr<Transfer>>;
   if (!valid_id(request.id)) return Prepared::failure(kInvalidId);
   auto config = requests.options().configuration();
@@ -54,13 +55,13 @@ Result<std::unique_ptr<Transfer>> prepare(PlatformRequests& requests, const Netw
   }
   std::string href = address.value().href();
   std::string proxy = requests.options().proxies ? requests.options().proxies->proxy_for(href) : std::string();
-  return Transfer::create({href, request.method, request.headers, request.body, std::move(proxy)},
+  return Transfer::create({href, request.method, request.headers, std::move(request.body), std::move(proxy)},
                           requests.engine().timeouts());
 }
 
 }  // namespace
 
-void serve_platform_request(PlatformRequests& requests, const NetworkRequest& request, ResponseChannel channel,
+void serve_platform_request(PlatformRequests& requests, NetworkRequest request, ResponseChannel channel,
                             fw::Responder responder) {
   auto transfer = prepare(requests, request);
   if (!transfer) return responder.reject(transfer.error());

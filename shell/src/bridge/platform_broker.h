@@ -27,12 +27,17 @@ struct ResponseChannel {
 };
 
 inline constexpr std::size_t kMaxRequestId = 128;
-inline constexpr std::size_t kMaxRequestBody = 1024 * 1024;
+// The largest file the web UI uploads, and room for the multipart envelope
+// around it: the boundary lines and the part's headers with a file name of up
+// to 255 characters take well under 2 KiB, so 64 KiB is a bound, not a fit.
+inline constexpr std::size_t kMaxUploadFile = 10 * 1024 * 1024;
+inline constexpr std::size_t kMultipartEnvelope = 64 * 1024;
+inline constexpr std::size_t kMaxRequestBody = kMaxUploadFile + kMultipartEnvelope;
 
 // Settles `responder` with null after the "end" message, or with the reason
 // the request failed. Returns once the request is checked and handed over;
 // the transfer runs on the network thread.
-void serve_platform_request(PlatformRequests& requests, const NetworkRequest& request, ResponseChannel channel,
+void serve_platform_request(PlatformRequests& requests, NetworkRequest request, ResponseChannel channel,
                             fw::Responder responder);
 
 // Cancels the running request with this id, or remembers the id so that its

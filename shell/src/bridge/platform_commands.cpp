@@ -26,9 +26,11 @@ void get_config(fw::CommandContext& ctx) {
 void platform_request(fw::CommandContext& ctx) {
   const std::string& command = ctx.invocation.command;
   NetworkRequest request = read_network_request(command, ctx.args.value("request"));
+  if (ctx.invocation.has_raw) request.body = std::move(ctx.invocation.raw.body);
   auto channel = ctx.app.channel(ctx.invocation.caller, ctx.args.value("channel"));
   if (!channel) throw fw::ArgumentError(fw::argument_error_text(command, "channel", "expected a command channel"));
-  serve_platform_request(ctx.app.state().get<PlatformRequests>(), request, response_channel(*channel), ctx.responder());
+  serve_platform_request(ctx.app.state().get<PlatformRequests>(), std::move(request), response_channel(*channel),
+                         ctx.responder());
 }
 
 void cancel_request(fw::CommandContext& ctx) {

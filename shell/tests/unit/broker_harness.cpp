@@ -5,6 +5,8 @@
 #include "app/hooks.h"
 #include "bridge/platform_commands.h"
 #include "bridge/platform_config.h"
+#include "framework/call_request.h"
+#include "framework/channel.h"
 
 namespace broker_test {
 namespace {
@@ -123,12 +125,22 @@ Broker::~Broker() {
   loop_.drain();
 }
 
-std::future<fw::Outcome> Broker::start(const std::string& command, nlohmann::json args) {
+std::future<fw::Outcome> Broker::start(const std::string& command, nlohmann::json args,
+                                       const std::optional<std::string>& body) {
   auto promise = std::make_shared<std::promise<fw::Outcome>>();
   auto future = promise->get_future();
-  fw::Invocation invocation;
-  invocation.command = command;
-  invocation.args = std::move(args);
+  nlohmann::json sent = {{"id", 1}, {"cmd", command}, {"args", std::move(args)}};
+  if (body) {
+    std::string text;
+    fw::base64_append(text, {reinterpret_cast<const std::uint8_t*>(body->data()), body->size()});
+    sent["raw"] = {{"body", std::move(text)}, {"headers", nlohmann::json::object()}};
+  }
+  auto parsed = fw::invocation_from_request(sent);
+  if (!parsed) {
+    promise->set_value(fw::Outcome::failure("(test) malformed call"));
+    return future;
+  }
+  fw::Invocation invocation = std::move(*parsed);
   invocation.caller = kMain;
   invocation.caller.page = app_.page("main");
   invocation.responder = fw::Responder([promise](fw::Outcome o) { promise->set_value(std::move(o)); });
@@ -141,9 +153,10 @@ fw::Outcome Broker::call(const std::string& command, nlohmann::json args) {
   return settle(future);
 }
 
-std::future<fw::Outcome> Broker::request(nlohmann::json request, std::int64_t& channel) {
+std::future<fw::Outcome> Broker::request(nlohmann::json request, std::int64_t& channel,
+                                         const std::optional<std::string>& body) {
   channel = next_channel_++;
-  return start("platform_request", {{"request", std::move(request)}, {"channel", {{"__channel", channel}}}});
+  return start("platform_request", {{"request", std::move(request)}, {"channel", {{"__channel", channel}}}}, body);
 }
 
 std::vector<Message> Broker::messages(std::int64_t channel) { return loop_.channel(channel); }

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,10 +56,14 @@ class Broker {
                   lumaro::HttpTimeouts timeouts = {std::chrono::seconds(2), std::chrono::seconds(10)});
   ~Broker();
 
-  std::future<fw::Outcome> start(const std::string& command, nlohmann::json args);
+  // Sends the call as the page does: its JSON form, with `body` (when given)
+  // base64-encoded as the call's raw body.
+  std::future<fw::Outcome> start(const std::string& command, nlohmann::json args,
+                                 const std::optional<std::string>& body = std::nullopt);
   fw::Outcome call(const std::string& command, nlohmann::json args);
   // Starts "platform_request" on a fresh channel; the channel's id is returned in `channel`.
-  std::future<fw::Outcome> request(nlohmann::json request, std::int64_t& channel);
+  std::future<fw::Outcome> request(nlohmann::json request, std::int64_t& channel,
+                                   const std::optional<std::string>& body = std::nullopt);
   std::vector<Message> messages(std::int64_t channel);
   // The main webview shows a new document, as after a reload.
   void new_page();

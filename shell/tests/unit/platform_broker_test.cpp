@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,11 +96,10 @@ TEST(PlatformBrokerTest, RefusesBadRequestsBeforeAnyTraffic) {
     record[member] = std::move(value);
     return record;
   };
-  json too_large = broker.record("bad", "/v1/x", "POST");
-  too_large["body"] = json(std::vector<int>(1024 * 1024 + 1, 1));
   struct Case {
     json record;
     std::string error;
+    std::optional<std::string> body = std::nullopt;
   };
   const std::vector<Case> cases = {
       {with("id", ""), "Invalid request identifier"},
@@ -119,11 +119,11 @@ TEST(PlatformBrokerTest, RefusesBadRequestsBeforeAnyTraffic) {
       {with("headers", {{"cookie", "a=1"}}), "Unsupported HTTP header"},
       {with("headers", {{"User-Agent", "x"}}), "Unsupported HTTP header"},
       {with("headers", {{"accept", "*/*"}, {"bad name", "x"}}), "Invalid HTTP header"},
-      {too_large, "Request is too large"},
+      {broker.record("bad", "/v1/x", "POST"), "Request is too large", std::string(lumaro::kMaxRequestBody + 1, 'x')},
   };
   for (const auto& c : cases) {
     std::int64_t channel = 0;
-    auto outcome = broker.request(c.record, channel);
+    auto outcome = broker.request(c.record, channel, c.body);
     auto settled = broker_test::settle(outcome);
     EXPECT_FALSE(settled.ok) << c.record.dump().substr(0, 200);
     EXPECT_EQ(settled.error, c.error) << c.record.dump().substr(0, 200);
@@ -141,9 +141,12 @@ TEST(PlatformBrokerTest, ArgumentErrorsNameTheKeyAndTheCommand) {
   json record = broker.record("a", "/v1/x");
   json no_url = record;
   no_url.erase("url");
+  json old_body = record;
+  old_body["body"] = json{123, 125};
   const std::vector<std::pair<json, std::string>> cases = {
       {json{{"channel", {{"__channel", 1}}}}, "`request` for command `platform_request`"},
       {json{{"request", no_url}, {"channel", {{"__channel", 1}}}}, "`request` for command `platform_request`"},
+      {json{{"request", old_body}, {"channel", {{"__channel", 1}}}}, "`request` for command `platform_request`"},
       {json{{"request", record}}, "`channel` for command `platform_request`"},
       {json{{"request", record}, {"channel", "not a channel"}}, "`channel` for command `platform_request`"},
   };
@@ -156,7 +159,10 @@ TEST(PlatformBrokerTest, ArgumentErrorsNameTheKeyAndTheCommand) {
   EXPECT_NE(cancel.error.find("`id` for command `cancel_platform_request`"), std::string::npos) << cancel.error;
 }
 
-TEST(PlatformBrokerTest, SendsBodiesUpToOneMebibyteWithEveryMethod) {
+// The body travels as the call's raw body. Bodies up to the largest upload
+// with its multipart envelope are sent whole; a body above it is refused in
+// RefusesBadRequestsBeforeAnyTraffic.
+TEST(PlatformBrokerTest, SendsRawBodiesUpToTheLargestUploadWithEveryMethod) {
   LoopbackServer server([](const Request& r, Connection& c) {
     std::string summary = r.method + " " + std::to_string(r.body.size()) + " " +
                           (r.header("content-length") ? *r.header("content-length") : "-") + " " +
@@ -165,39 +171,40 @@ TEST(PlatformBrokerTest, SendsBodiesUpToOneMebibyteWithEveryMethod) {
             summary);
   });
   Broker broker(server.origin());
-  std::vector<int> mebibyte(1024 * 1024);
-  for (std::size_t i = 0; i < mebibyte.size(); ++i) mebibyte[i] = static_cast<int>(i * 7 % 256);
+  // Every byte value, in an order that a dropped, repeated or swapped piece changes.
+  std::string upload(9 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < upload.size(); ++i) upload[i] = static_cast<char>((i * 7 + i / 65536) % 256);
+  const std::string limit = std::to_string(lumaro::kMaxRequestBody);
   struct Case {
     std::string method;
-    json body;
+    std::optional<std::string> body;
     json headers;
     std::string seen;
   };
   const std::vector<Case> cases = {
       {"POST",
-       json(mebibyte),
-       {{"content-type", "application/octet-stream"}},
-       "POST 1048576 1048576 application/octet-stream"},
-      {"PUT", json{123, 34, 125}, {{"Content-Type", "application/json"}}, "PUT 3 3 application/json"},
-      {"PATCH", json::array(), json::object(), "PATCH 0 0 -"},
-      {"POST", nullptr, json::object(), "POST 0 0 -"},
-      {"DELETE", nullptr, json::object(), "DELETE 0 - -"},
-      {"DELETE", json{1}, json::object(), "DELETE 1 1 -"},
-      {"GET", nullptr, json::object(), "GET 0 - -"},
+       upload,
+       {{"content-type", "multipart/form-data; boundary=b"}},
+       "POST 9437184 9437184 multipart/form-data; boundary=b"},
+      {"POST", std::string(lumaro::kMaxRequestBody, 'x'), json::object(), "POST " + limit + " " + limit + " -"},
+      {"PUT", "{\"a\"}", {{"Content-Type", "application/json"}}, "PUT 5 5 application/json"},
+      {"PATCH", "", json::object(), "PATCH 0 0 -"},
+      {"POST", std::nullopt, json::object(), "POST 0 0 -"},
+      {"DELETE", std::nullopt, json::object(), "DELETE 0 - -"},
+      {"DELETE", std::string(1, '\0'), json::object(), "DELETE 1 1 -"},
+      {"GET", std::nullopt, json::object(), "GET 0 - -"},
   };
   for (const auto& c : cases) {
-    json record = broker.record("body", "/v1/upload", c.method, c.headers);
-    record["body"] = c.body;
     std::int64_t channel = 0;
-    auto outcome = broker.request(record, channel);
+    auto outcome = broker.request(broker.record("body", "/v1/upload", c.method, c.headers), channel, c.body);
     auto settled = broker_test::settle(outcome);
     ASSERT_TRUE(settled.ok) << c.method << ": " << settled.error;
     EXPECT_EQ(summary(broker.messages(channel)), (std::vector<std::string>{"headers 201", "chunk " + c.seen, "end"}));
   }
   auto received = server.received();
-  ASSERT_FALSE(received.empty());
-  std::string expected(mebibyte.begin(), mebibyte.end());
-  EXPECT_TRUE(received[0].body == expected);
+  ASSERT_EQ(received.size(), cases.size());
+  EXPECT_TRUE(received[0].body == upload) << "the upload arrived changed";
+  EXPECT_EQ(received[6].body, std::string(1, '\0'));
   ASSERT_NE(received[0].header("accept"), nullptr);
   EXPECT_EQ(*received[0].header("accept"), "*/*") << "the client's one default";
 }

@@ -165,19 +165,9 @@ TEST(RequestRegistryTest, CancellationChecksTheIdentifierAndAFailedHolderMakesTh
 
 TEST(NetworkRequestTest, ReadsTheRecordOrNamesTheArgumentAndTheCommand) {
   auto request = lumaro::read_network_request(
-      "platform_request",
-      json{{"id", "1"}, {"url", "u"}, {"method", "POST"}, {"headers", {{"accept", "x"}}}, {"body", {0, 255, 7}}});
+      "platform_request", json{{"id", "1"}, {"url", "u"}, {"method", "POST"}, {"headers", {{"accept", "x"}}}});
   EXPECT_EQ(request.headers.at("accept"), "x");
-  EXPECT_EQ(request.body, (std::vector<std::uint8_t>{0, 255, 7}));
-  EXPECT_FALSE(lumaro::read_network_request(
-                   "platform_request",
-                   json{{"id", "1"}, {"url", "u"}, {"method", "GET"}, {"headers", json::object()}, {"body", nullptr}})
-                   .body);
-  EXPECT_TRUE(
-      lumaro::read_network_request(
-          "platform_request",
-          json{{"id", "1"}, {"url", "u"}, {"method", "GET"}, {"headers", json::object()}, {"body", json::array()}})
-          .body->empty());
+  EXPECT_FALSE(request.body) << "the body is the call's raw body, not part of the record";
 
   const json good = {{"id", "1"}, {"url", "u"}, {"method", "GET"}, {"headers", json::object()}};
   std::vector<json> bad = {json::array(), json("text")};
@@ -189,7 +179,8 @@ TEST(NetworkRequestTest, ReadsTheRecordOrNamesTheArgumentAndTheCommand) {
     mistyped[member] = 5;
     bad.push_back(mistyped);
   }
-  for (const json& body : {json{256}, json{-1}, json{1.5}, json{"a"}, json("bytes"), json{{"a", 1}}}) {
+  // A body in the record, in any form, is refused rather than dropped.
+  for (const json& body : {json{1, 2}, json::array(), json(nullptr), json("bytes")}) {
     json with_body = good;
     with_body["body"] = body;
     bad.push_back(with_body);

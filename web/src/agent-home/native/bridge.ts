@@ -47,7 +47,12 @@ export interface RawBody {
   headers: Record<string, string>;
 }
 
+type WithBase64 = Uint8Array & { toBase64?: () => string };
+
+/** WebKit's own encoder where the engine has one: an upload of 10 MiB is encoded in one native call. */
 function encodeBase64(bytes: Uint8Array): string {
+  const native = (bytes as WithBase64).toBase64;
+  if (typeof native === "function") return native.call(bytes);
   let binary = "";
   for (let i = 0; i < bytes.length; i += 0x8000) {
     binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));

@@ -2,4 +2,4 @@ export { invoke } from "./invoke";
 export { Channel } from "./channel";
 export { listen, type NativeEvent } from "./events";
 export { getName, getVersion } from "./application";
-export { NATIVE_UNAVAILABLE } from "./bridge";
+export { NATIVE_UNAVAILABLE, type RawBody } from "./bridge";

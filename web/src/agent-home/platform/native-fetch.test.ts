@@ -1,17 +1,18 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
+import type { RawBody } from "../native";
 import { createNativeFetch, MAX_QUEUED_BYTES, type FetchChannel } from "./native-fetch";
 
 type Message = Record<string, unknown>;
 
 /** Plays the broker: records calls and lets the test send channel messages. */
 function fakeBroker() {
-  const calls: { command: string; args: Record<string, unknown> }[] = [];
+  const calls: { command: string; args: Record<string, unknown>; raw?: RawBody }[] = [];
   let channel: FetchChannel | null = null;
   let settle: (error?: string) => void = () => undefined;
   const ports = {
-    invoke(command: string, args: Record<string, unknown>) {
-      calls.push({ command, args });
+    invoke(command: string, args: Record<string, unknown>, raw?: RawBody) {
+      calls.push({ command, args, raw });
       if (command !== "platform_request") return Promise.resolve(null);
       return new Promise<unknown>((resolve, reject) => {
         settle = (error) => (error === undefined ? resolve(null) : reject(error));
@@ -29,8 +30,16 @@ function fakeBroker() {
     send: (...messages: Message[]) => messages.forEach((m) => channel?.onmessage?.(m)),
     settle: (error?: string) => settle(error),
     cancellations: () => calls.filter((c) => c.command === "cancel_platform_request").length,
+    /** The request record and raw body of the first "platform_request". */
+    sent: () => {
+      const call = calls.find((c) => c.command === "platform_request")!;
+      return { request: call.args.request as Record<string, unknown>, raw: call.raw };
+    },
     started: async () => {
-      for (let i = 0; i < 20 && !calls.some((c) => c.command === "platform_request"); i += 1) await Promise.resolve();
+      // Reading a Blob or form body takes a few turns of the event loop.
+      for (let i = 0; i < 100 && !calls.some((c) => c.command === "platform_request"); i += 1) {
+        await new Promise((turn) => setTimeout(turn, 0));
+      }
     },
   };
 }
@@ -52,14 +61,14 @@ describe("native fetch", () => {
       body: "{}",
     });
     await broker.started();
-    const request = broker.calls[0]!.args.request as Record<string, unknown>;
-    expect(request).toMatchObject({
+    const { request, raw } = broker.sent();
+    expect(request).toEqual({
+      id: expect.any(String),
       url: "http://127.0.0.1:47821/v1/me",
       method: "POST",
       headers: { authorization: "Bearer x", "content-type": "application/json" },
-      body: [123, 125],
     });
-    expect(typeof request.id).toBe("string");
+    expect(raw).toEqual({ body: new Uint8Array([123, 125]), headers: {} });
     broker.send(headers(201), chunk("a"), { kind: "chunk", bytes: [98] }, chunk("c"), end);
     const response = await pending;
     expect(response.status).toBe(201);
@@ -70,7 +79,8 @@ describe("native fetch", () => {
     const broker = fakeBroker();
     const pending = broker.nativeFetch("http://h/v1/x");
     await broker.started();
-    expect((broker.calls[0]!.args.request as { body: unknown }).body).toBeNull();
+    expect(broker.sent().raw).toBeUndefined();
+    expect(broker.sent().request).not.toHaveProperty("body");
     const aborted = new AbortController();
     aborted.abort();
     const second = fakeBroker();
@@ -81,6 +91,49 @@ describe("native fetch", () => {
     expect(second.calls).toHaveLength(0);
     broker.send(headers(), end);
     await pending;
+  });
+
+  describe("request bodies travel as the call's raw body, bytes intact", () => {
+    const everyByte = Uint8Array.from({ length: 512 }, (_, i) => (i * 7) % 256);
+    const upload = new Blob([everyByte], { type: "image/png" });
+    const form = new FormData();
+    form.append("file", upload, "photo.png");
+    const bytesOf = (raw: RawBody | undefined) => Buffer.from(raw!.body);
+
+    it.each([
+      ["bytes", everyByte, (raw: Buffer) => expect(raw.equals(Buffer.from(everyByte))).toBe(true)],
+      ["a Blob", upload, (raw: Buffer) => expect(raw.equals(Buffer.from(everyByte))).toBe(true)],
+      ["a string", "héllo", (raw: Buffer) => expect(raw.toString("utf8")).toBe("héllo")],
+      [
+        "a FormData",
+        form,
+        (raw: Buffer) => {
+          expect(raw.includes(Buffer.from(everyByte))).toBe(true);
+          expect(raw.toString("latin1")).toMatch(/name="file"; filename="photo.png"\r\nContent-Type: image\/png/);
+        },
+      ],
+      ["nothing", null, (raw: Buffer) => expect(raw.length).toBe(0)],
+    ] as const)("%s", async (_name, body, check) => {
+      const broker = fakeBroker();
+      void broker.nativeFetch("http://h/v1/upload", { method: "POST", body }).catch(() => undefined);
+      await broker.started();
+      const { request, raw } = broker.sent();
+      expect(request).not.toHaveProperty("body");
+      expect(raw!.body).toBeInstanceOf(Uint8Array);
+      check(bytesOf(raw));
+      broker.settle("stop");
+    });
+
+    it("a multipart body keeps the boundary its content type names", async () => {
+      const broker = fakeBroker();
+      void broker.nativeFetch("http://h/v1/upload", { method: "POST", body: form }).catch(() => undefined);
+      await broker.started();
+      const { request, raw } = broker.sent();
+      const type = (request.headers as Record<string, string>)["content-type"]!;
+      const boundary = /boundary=(.+)$/.exec(type)![1]!;
+      expect(bytesOf(raw).toString("latin1").endsWith(`--${boundary}--\r\n`)).toBe(true);
+      broker.settle("stop");
+    });
   });
 
   it.each([

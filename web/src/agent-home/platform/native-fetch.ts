@@ -2,8 +2,10 @@
  * fetch over the shell's request broker: the request leaves from the native
  * process, and its answer streams back on a command channel as "headers",
  * "chunk" and "end" messages. Nothing is buffered beyond the body stream's
- * queue, which is capped.
+ * queue, which is capped. A request body travels as the call's raw body, so
+ * uploads of several mebibytes cross as bytes rather than as JSON numbers.
  */
+import type { RawBody } from "../native";
 
 export const STREAM_HIGH_WATER_MARK = 256 * 1024;
 export const MAX_QUEUED_BYTES = 16 * 1024 * 1024;
@@ -15,7 +17,7 @@ export interface FetchChannel {
 }
 
 export interface NativeFetchPorts {
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  invoke(command: string, args: Record<string, unknown>, raw?: RawBody): Promise<unknown>;
   createChannel(): FetchChannel;
 }
 
@@ -55,19 +57,28 @@ function responseHeaders(status: unknown, headers: unknown): Headers {
   return list;
 }
 
-async function requestRecord(request: Request, id: string) {
+function requestRecord(request: Request, id: string) {
   const headers: Record<string, string> = {};
   request.headers.forEach((value, name) => (headers[name] = value));
-  const bodyless = request.method === "GET" || request.method === "HEAD";
-  const body = bodyless ? null : Array.from(new Uint8Array(await request.arrayBuffer()));
-  return { id, url: request.url, method: request.method, headers, body };
+  return { id, url: request.url, method: request.method, headers };
+}
+
+/**
+ * The request's bytes as the call's raw body; nothing for GET and HEAD, which
+ * cannot carry one. Read through arrayBuffer() rather than by looking at
+ * request.body, which in WebKit turns a form or blob body into a stream.
+ */
+async function rawBody(request: Request): Promise<RawBody | undefined> {
+  if (request.method === "GET" || request.method === "HEAD") return undefined;
+  return { body: new Uint8Array(await request.arrayBuffer()), headers: {} };
 }
 
 export function createNativeFetch(ports: NativeFetchPorts): typeof fetch {
   return async function nativeFetch(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
     const request = new Request(input, init);
     const id = crypto.randomUUID();
-    const record = await requestRecord(request, id);
+    const record = requestRecord(request, id);
+    const body = await rawBody(request);
     const signal = request.signal;
     if (signal.aborted) throw cancelled();
 
@@ -180,7 +191,7 @@ export function createNativeFetch(ports: NativeFetchPorts): typeof fetch {
       }
       try {
         ports
-          .invoke("platform_request", { request: record, channel })
+          .invoke("platform_request", { request: record, channel }, body)
           .catch((error: unknown) => fail(error))
           .finally(() => channel.close?.());
       } catch (error) {
