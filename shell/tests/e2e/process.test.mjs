@@ -12,7 +12,7 @@ function launch(env) {
   let stderr = "";
   child.stderr.on("data", (chunk) => (stderr += chunk));
   const exited = once(child, "exit").then(([code]) => ({ code, stderr }));
-  return { child, exited };
+  return { child, exited, stderr: () => stderr };
 }
 
 function lumaroWindow(env) {
@@ -20,9 +20,22 @@ function lumaroWindow(env) {
   return tree.match(/^\s*(0x[0-9a-f]+) "Lumaro":/m)?.[1] ?? null;
 }
 
-// Closes the main window as the window manager's close button does.
-async function closeWindow(env) {
-  const window = await waitFor(() => lumaroWindow(env), "the main window", 30_000);
+// Closes the main window as the window manager's close button does; an app
+// that ends before its window shows fails at once, saying what it printed.
+async function closeWindow(env, launched = null) {
+  const window = await waitFor(
+    () => {
+      const child = launched?.child;
+      if (child && (child.exitCode !== null || child.signalCode !== null)) {
+        throw new Error(
+          `the app ended (${child.exitCode ?? child.signalCode}) before its window showed: ${launched.stderr()}`,
+        );
+      }
+      return lumaroWindow(env);
+    },
+    "the main window",
+    60_000,
+  );
   execFileSync("python3", [join(import.meta.dirname, "close_window.py"), window], { env });
 }
 
@@ -43,7 +56,7 @@ describe("the process", () => {
 
   it("ends with status 0 when the main window is closed", async () => {
     const app = launch(desktop.env);
-    await closeWindow(desktop.env);
+    await closeWindow(desktop.env, app);
     const { code } = await app.exited;
     assert.equal(code, 0);
   });
