@@ -15,7 +15,8 @@ import {
   waitFor,
 } from "../../shell/tests/e2e/harness.mjs";
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
-import { INSTALL_PROBES, READ_PROBES, SEND_MESSAGE, THREAD_PAINTED } from "./probes.mjs";
+import { COMPOSER_FIELD, SEND_MESSAGE } from "../../shell/tests/e2e/conversation-page.mjs";
+import { INSTALL_PROBES, READ_PROBES, THREAD_PAINTED } from "./probes.mjs";
 
 const { values: options } = parseArgs({
   options: {
@@ -26,7 +27,6 @@ const { values: options } = parseArgs({
   },
 });
 const RUNS = Number(options.runs);
-const COMPOSER = "[data-testid=chat-composer] textarea";
 // The local platform's "stamps" reply streams this many stamped words.
 const STAMPED_WORDS = 200;
 
@@ -99,7 +99,7 @@ function followSocketReads(pid) {
 /** Sends "stamps" and waits until every stamped word has been painted. */
 async function streamStamps(driver) {
   await driver.execute(INSTALL_PROBES);
-  await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER, "stamps"), "the composer", 20_000);
+  await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, "stamps"), "the composer", 20_000);
   return waitFor(
     async () => {
       const probe = await driver.execute(READ_PROBES);

@@ -36,18 +36,6 @@ new MutationObserver(() => {
 
 export const READ_PROBES = "return window.__conversationProbe";
 
-// Types into the composer as the user's input would (WebDriver cannot type
-// into a GTK 4 view) and presses Enter.
-export const SEND_MESSAGE = `
-const field = document.querySelector(arguments[0]);
-if (!field) return false;
-const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set;
-setter.call(field, arguments[1]);
-field.dispatchEvent(new Event("input", { bubbles: true }));
-field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter", bubbles: true, cancelable: true }));
-return true;
-`;
-
 // The thread's first paint after a load, as the conversation marks it, and
 // the size of the document then.
 export const THREAD_PAINTED = `

@@ -388,7 +388,8 @@ export const PLATFORM_PORT = 47821;
 export const PLATFORM = `http://127.0.0.1:${PLATFORM_PORT}`;
 
 /** The local development platform with its test controls, on a fresh data file. */
-export async function startPlatform() {
+/** The local platform on its fixed port; `stepMs` paces the scripted agent (40 ms by default). */
+export async function startPlatform({ stepMs } = {}) {
   // The development build knows one platform address: on a machine shared
   // with other test runs, wait for that port rather than talk to another
   // run's platform.
@@ -405,6 +406,7 @@ export async function startPlatform() {
       "--data",
       join(data, "platform.sqlite"),
       "--test-faults",
+      ...(stepMs === undefined ? [] : ["--step-ms", String(stepMs)]),
     ],
     { cwd: join(ROOT, "devplatform"), stdio: "ignore" },
   );

@@ -6,6 +6,7 @@
  * uploads of several mebibytes cross as bytes rather than as JSON numbers.
  */
 import type { RawBody } from "../native";
+import { withEncodedForm } from "./multipart";
 
 export const STREAM_HIGH_WATER_MARK = 256 * 1024;
 export const MAX_QUEUED_BYTES = 16 * 1024 * 1024;
@@ -75,7 +76,7 @@ async function rawBody(request: Request): Promise<RawBody | undefined> {
 
 export function createNativeFetch(ports: NativeFetchPorts): typeof fetch {
   return async function nativeFetch(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
-    const request = new Request(input, init);
+    const request = new Request(input, await withEncodedForm(init));
     const id = crypto.randomUUID();
     const record = requestRecord(request, id);
     const body = await rawBody(request);
