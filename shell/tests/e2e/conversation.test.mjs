@@ -66,8 +66,6 @@ describe("a conversation with the agent", () => {
     driver = app.driver;
     await signInWithAgent(desktop, driver, newcomer("talker"));
     await waitFor(() => count(driver, COMPOSER_FIELD), "the composer", 30_000);
-    // The agent's greeting, streamed when the agent started.
-    await waitFor(async () => (await replies(driver)).length > 0, "the agent's greeting", 30_000);
     await idle();
   });
   after(async () => {

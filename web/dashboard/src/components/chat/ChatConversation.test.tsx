@@ -8,6 +8,9 @@ import { row } from "../../lib/chat/test-fixtures";
 import { conversationPlatform, mountConversation, problem } from "./conversation.support";
 import { WINDOW_STEP } from "./thread/useThreadWindow";
 
+// What each send handed back to the composer, in order.
+const handovers = vi.hoisted((): Promise<void>[] => []);
+
 // The composer and the message renderer are their own components: small stand-ins drive and show the thread here.
 vi.mock("./composer/ChatComposer", () => ({
   ChatComposer: ({ onSend, onStop }: ChatComposerProps) => (
@@ -15,7 +18,7 @@ vi.mock("./composer/ChatComposer", () => ({
       onSubmit={(event) => {
         event.preventDefault();
         const field = event.currentTarget.elements.namedItem("text") as HTMLInputElement;
-        void onSend({ text: field.value, attachments: [] });
+        handovers.push(Promise.resolve(onSend({ text: field.value, attachments: [] })));
         field.value = "";
       }}
     >
@@ -72,6 +75,17 @@ describe("sending in a conversation", () => {
     await act(settle);
     expect(replies).toHaveBeenCalledTimes(1);
     expect(screen.getAllByText("Also this")).toHaveLength(1);
+  });
+
+  it("hands a message over once the chat has taken it, not when its reply ends, so the composer is free meanwhile", async () => {
+    const c = mountConversation();
+    await say("Hello");
+    c.send(requestState("chat-1", "1-1", "assigned", "r1", "e1"), r1.start(), r1.delta("Hi there"));
+    await screen.findByText("Hi there");
+    let handedOver = false;
+    void handovers.at(-1)!.then(() => (handedOver = true));
+    await act(settle);
+    expect(handedOver).toBe(true);
   });
 
   it("keeps a steering message that failed as an error notice, whose retry sends it under the same id", async () => {

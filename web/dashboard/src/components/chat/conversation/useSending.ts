@@ -69,12 +69,16 @@ export function useSending(chatId: string, chat: Chat): Sending {
       if (isStreamingStatus(current.status) || transport.isStreaming) return steer(input, messageId);
       const at = new Date().toISOString();
       current.setMessages((messages) => messages.filter((message) => message.id !== messageId));
-      await current.sendMessage({
-        id: messageId,
-        role: "user",
-        metadata: { kind: "user", at, runId: null, entryIds: [], saved: false },
-        parts: inputParts(input),
-      });
+      // Handed over once the chat library has taken it: the reply streams on without the composer waiting
+      // (it would hold the draft and the stop button until the reply ended). A failure is the chat's error.
+      void current
+        .sendMessage({
+          id: messageId,
+          role: "user",
+          metadata: { kind: "user", at, runId: null, entryIds: [], saved: false },
+          parts: inputParts(input),
+        })
+        .catch(() => undefined);
     },
     [steer, transport],
   );
