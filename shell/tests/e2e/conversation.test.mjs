@@ -187,9 +187,18 @@ describe("a conversation with the agent", () => {
 
   it("stops a reply on Stop and offers to continue", async () => {
     await send("Go slow this time");
-    await waitFor(() => count(driver, "[data-testid=run-status-line]"), "the reply to be running", 20_000);
+    // Stopped once the reply has begun: a run stopped before it wrote anything leaves no reply to mark.
+    await waitFor(
+      async () => (await threadText(driver)).includes('You said: "Go slow this time"'),
+      "the reply to begin",
+      20_000,
+    );
     await click("Stop", COMPOSER);
-    await waitFor(() => count(driver, "[data-testid=stopped-notice]"), "the stopped notice", 30_000);
+    await waitFor(() => count(driver, "[data-testid=stopped-notice]"), "the stopped notice", 30_000).catch(
+      async (error) => {
+        throw new Error(`${error.message}; the thread ends: ${(await threadText(driver)).slice(-300)}`);
+      },
+    );
     const notice = await text(driver, "[data-testid=stopped-notice]");
     assert.match(notice, /Stopped\./);
     assert.match(notice, /Continue/);

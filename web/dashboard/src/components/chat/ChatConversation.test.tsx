@@ -174,7 +174,13 @@ describe("sending in a conversation", () => {
     expect(await screen.findByText("Couldn't stop the reply. Check your connection and try again.")).toBeTruthy();
   });
 
-  it('offers Continue after a stopped reply, which sends "Continue"', async () => {
+  it.each([
+    { case: "as the last message", after: [] },
+    {
+      case: "with a helper's result stored after it",
+      after: [row({ role: "custom", id: "j1", custom_type: "job-result", label: "Research helper", content: "Facts" })],
+    },
+  ])('offers Continue after a stopped reply ($case), which sends "Continue"', async ({ after }) => {
     const platform = conversationPlatform();
     const stopped = { ...page([]).items, run_id: "r9", chat_id: "chat-1", source: "chat", label: null };
     platform.on("GET /api/agents/activity", (call) =>
@@ -197,6 +203,7 @@ describe("sending in a conversation", () => {
     const history = [
       row({ role: "user", id: "u1", run_id: "r9", content: "Do it" }),
       row({ role: "assistant", id: "a1", run_id: "r9", content: "Starting" }),
+      ...after,
     ];
     mountConversation({ platform, history });
     expect(await screen.findByText("Stopped.")).toBeTruthy();

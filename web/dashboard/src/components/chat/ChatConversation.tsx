@@ -135,7 +135,10 @@ export function ChatConversation({
     return failed && !resent.has(input.requestId) ? [{ submitted: input, state }] : [];
   });
   const nothingPending = pendingInputs.length === 0 && steering.length === 0;
-  const last = visible.at(-1);
+  // The last message of the conversation itself: a helper's result belongs to its helper, wherever it landed.
+  const last = items
+    .flatMap((item) => (item.kind === "message" ? [item.message] : []))
+    .findLast((message) => message.metadata?.kind !== "job-result");
   const lastRun = last?.metadata?.kind === "reply" ? last.metadata.runId : null;
   const stopped =
     !status.busy &&
