@@ -88,6 +88,17 @@ describe("sending in a conversation", () => {
     expect(handedOver).toBe(true);
   });
 
+  it("shows a sent message once while its reply streams, when the stored history already holds it", async () => {
+    const c = mountConversation();
+    await say("Hello");
+    c.send(requestState("chat-1", "1-1", "assigned", "r1", "e1"), r1.start(), r1.delta("Hi there"));
+    await screen.findByText("Hi there");
+    act(() => c.storedHistory([row({ role: "user", id: "e1", request_id: "1-1", run_id: "r1", content: "Hello" })]));
+    await act(settle);
+    expect(screen.getByText("Hi there")).toBeTruthy();
+    expect(screen.getAllByText("Hello")).toHaveLength(1);
+  });
+
   it("keeps a steering message that failed as an error notice, whose retry sends it under the same id", async () => {
     const platform = conversationPlatform();
     const c = mountConversation({ platform });

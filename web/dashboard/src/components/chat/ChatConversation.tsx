@@ -16,7 +16,7 @@ import { placeThreadHelpers } from "../../lib/chat/helper-placement";
 import { historyToMessages } from "../../lib/chat/history";
 import type { ConversationMessage } from "../../lib/chat/messages";
 import { includeHistoryInputs } from "../../lib/chat/reconcile";
-import { inHistory } from "../../lib/chat/submitted-inputs";
+import { inHistory, withRequestIds } from "../../lib/chat/submitted-inputs";
 import { ChatComposer } from "./composer/ChatComposer";
 import { ComposerBanners } from "./composer/ComposerBanners";
 import { useChatStream } from "./ChatStreamProvider";
@@ -89,8 +89,10 @@ export function ChatConversation({
   const live = useLiveRuns();
   const requestMap = useMemo(() => new Map(requests.map((state) => [state.request_id, state])), [requests]);
   const visible = useMemo(
-    () => withStoredInputs(chat.messages, canonical, requestMap),
-    [chat.messages, canonical, requestMap],
+    // A message sent here is known by its request id at once, so its stored copy is not shown a second time
+    // while the reply streams.
+    () => withStoredInputs(withRequestIds(chat.messages, submitted), canonical, requestMap),
+    [chat.messages, submitted, canonical, requestMap],
   );
   const helpers = useThreadHelpers(chatId, visible);
   const items = useMemo(

@@ -142,13 +142,15 @@ export function mountScreen(
       }),
     /** Shows the screen afresh under the same stream provider. */
     remount: () => view.rerender(tree(++key)),
+    rerender: () => view.rerender(tree(key)),
   };
 }
 
 /** Mounts one conversation over the given stored history. */
 export function mountConversation(options: ConversationOptions = {}) {
-  const { chatId = "chat-1", history = [], subtitle } = options;
-  return mountScreen(
+  const { chatId = "chat-1", subtitle } = options;
+  let history = options.history ?? [];
+  const mounted = mountScreen(
     (key) => (
       <ChatConversation
         key={key}
@@ -161,4 +163,12 @@ export function mountConversation(options: ConversationOptions = {}) {
     ),
     options,
   );
+  return {
+    ...mounted,
+    /** A newer stored history, as a refetch would bring it. */
+    storedHistory(rows: readonly HistoryMessage[]) {
+      history = rows;
+      mounted.rerender();
+    },
+  };
 }
