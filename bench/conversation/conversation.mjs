@@ -79,12 +79,26 @@ function followSocketReads(pid) {
   const received = new Map();
   const child = spawn(
     "strace",
-    ["-f", "-qq", "-p", String(pid), "-e", "trace=recvfrom,recvmsg", "-ttt", "-s", "65536"],
+    // Every thread named: the network library reads on a worker thread that already runs.
+    [
+      "-f",
+      "-qq",
+      ...readdirSync(`/proc/${pid}/task`).flatMap((tid) => ["-p", tid]),
+      "-e",
+      "trace=recvfrom",
+      "-ttt",
+      "-s",
+      "65536",
+    ],
     {
       stdio: ["ignore", "ignore", "pipe"],
     },
   );
+  let lines = 0;
+  let first = "";
   createInterface({ input: child.stderr }).on("line", (line) => {
+    lines += 1;
+    if (lines === 1) first = line.slice(0, 120).replace(/"[^"]*"/g, '"…"');
     const at = /^(?:\[pid\s+\d+\]\s+|\d+\s+)?(\d+\.\d+)\s+recv/.exec(line);
     if (!at) return;
     for (const stamp of line.match(/\b1\d{12}\b/g) ?? [])
@@ -92,7 +106,11 @@ function followSocketReads(pid) {
   });
   return {
     received,
-    stop: () => child.kill("SIGINT"),
+    stop: () => {
+      child.kill("SIGINT");
+      // What strace saw, without the data it read.
+      process.stderr.write(`  strace: ${lines} lines, ${received.size} stamps; first: ${first}\n`);
+    },
   };
 }
 
@@ -118,12 +136,16 @@ async function eventToPaint(app) {
   await delay(500);
   const traced = await streamStamps(app.driver);
   reads.stop();
-  const layers = { shell: [], page: [], paint: [] };
+  // The page's receipt is seen only where the bridge's deliveries reach the probe; without it the shell's
+  // receipt is followed straight to the frame.
+  const layers = { shell: [], page: [], paint: [], shellToPaint: [] };
   for (const [stamp, painted] of Object.entries(traced.painted)) {
     const shell = reads.received.get(stamp);
-    const page = traced.received[stamp];
-    if (shell === undefined || page === undefined) continue;
+    if (shell === undefined) continue;
     layers.shell.push(shell - Number(stamp));
+    layers.shellToPaint.push(painted - shell);
+    const page = traced.received[stamp];
+    if (page === undefined) continue;
     layers.page.push(page - shell);
     layers.paint.push(painted - page);
   }
@@ -176,10 +198,13 @@ async function main() {
     console.log(
       `event to paint p50 ${ms(median(latencies))} ms p95 ${ms(percentile(latencies, 95))} ms (${latencies.length} words)`,
     );
+    const pageSeen = layers.page.length > 0;
     console.log(
-      `  where it goes (medians, traced reply): platform write → shell receive ${ms(median(layers.shell))} ms, ` +
-        `shell → page ${ms(median(layers.page))} ms, page → painted ${ms(median(layers.paint))} ms ` +
-        `(${layers.shell.length} words)`,
+      `  where it goes (medians, traced reply, ${layers.shell.length} words): platform write → shell receive ` +
+        `${ms(median(layers.shell))} ms, ` +
+        (pageSeen
+          ? `shell → page ${ms(median(layers.page))} ms, page → painted ${ms(median(layers.paint))} ms`
+          : `shell → painted ${ms(median(layers.shellToPaint))} ms (the page's receipt was not seen)`),
     );
     console.log(
       `long conversation ${(long.paint / short.paint).toFixed(2)}x first paint, ${(long.memory / short.memory).toFixed(2)}x memory`,

@@ -11,14 +11,16 @@ const STAMP = /\\b1\\d{12}\\b/g;
 const probe = { received: {}, painted: {} };
 window.__conversationProbe = probe;
 const wall = (at) => performance.timeOrigin + at;
-const decoder = new TextDecoder();
 document.addEventListener("lumaro-ipc-deliver", (event) => {
   const at = wall(performance.now());
   let deliveries;
   try { deliveries = JSON.parse(event.detail); } catch { return; }
   for (const delivery of deliveries) {
-    if (delivery.kind !== "channel" || typeof delivery.bytes !== "string") continue;
-    const text = decoder.decode(Uint8Array.fromBase64(delivery.bytes));
+    if (delivery.kind !== "channel") continue;
+    // Bytes travel base64-encoded, whole or by member; the stamps are ASCII digits, so the decoded bytes
+    // can be searched as they are.
+    const encoded = [delivery.bytes, ...Object.values(delivery.binary ?? {})].filter((part) => typeof part === "string");
+    const text = encoded.map((part) => atob(part)).join(" ") + JSON.stringify(delivery.message ?? null);
     for (const stamp of text.match(STAMP) ?? []) probe.received[stamp] ??= at;
   }
 }, true);
