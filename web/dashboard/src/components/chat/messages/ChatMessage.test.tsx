@@ -173,7 +173,7 @@ describe("a post", () => {
 
   it("is not shown when it has no blocks", () => {
     const { container } = show(reply("r1", [toolPart("h1", "delegate", "output-available")]));
-    expect(container.querySelector("[data-message-id]")).toBeNull();
+    expect(container.querySelector("[data-role]")).toBeNull();
   });
 });
 

@@ -1,6 +1,6 @@
 import { useMemo, type ReactNode } from "react";
 import type { Approval } from "@lumaro/client";
-import { entryIdsOf, isBlank, isFilePart, isTextPart, type ConversationMessage } from "../../../lib/chat/messages";
+import { isBlank, isFilePart, isTextPart, type ConversationMessage } from "../../../lib/chat/messages";
 import { originLine } from "../../../lib/chat/post-origin";
 import { replyBlocks, type ReplyBlock } from "../../../lib/chat/reply-blocks";
 import { HelperCard } from "./HelperCard";
@@ -72,12 +72,8 @@ export function ChatMessage(props: ChatMessageProps) {
   const blocks = useMemo(() => (message.role === "user" ? [] : replyBlocks(message)), [message]);
   if (!hasContent(message, helperRunId, blocks)) return null;
   return (
-    <div
-      data-message-id={message.id}
-      data-entry-ids={entryIdsOf(message).join(" ")}
-      data-role={message.role}
-      className={message.role === "user" ? "flex justify-end" : undefined}
-    >
+    // The thread's row around it carries the message's id and entry ids, which routes focus.
+    <div data-role={message.role} className={message.role === "user" ? "flex justify-end" : undefined}>
       {message.role === "user" ? (
         <UserMessage message={message} />
       ) : metadata?.kind === "job-result" ? (

@@ -91,10 +91,4 @@ describe("a user message", () => {
     expect(screen.getByRole("button", { name: /report\.pdf/ }).textContent).toContain("3.0 MB");
     expect(screen.getByText("Attached file")).toBeTruthy();
   });
-
-  it("carries its id and entry ids for routes that focus it", () => {
-    const { container } = show(userMessage([{ type: "text", text: "hi" }]));
-    const element = container.querySelector("[data-message-id]")!;
-    expect([element.getAttribute("data-message-id"), element.getAttribute("data-entry-ids")]).toEqual(["u1", "e1 e2"]);
-  });
 });
