@@ -13,7 +13,11 @@ import {
 } from "react";
 import { t } from "@lumaro/localization";
 import { ICON_BUTTON_CLASS } from "@lumaro/ui";
+import { AboutPanel } from "../components/about/AboutPanel";
+import { ActivityPanel } from "../components/activity/ActivityPanel";
 import { ApprovalsPanel } from "../components/approvals/ApprovalsPanel";
+import { DocumentPanel } from "../components/files/DocumentPanel";
+import { GoalPanel } from "../components/goals/GoalPanel";
 import { useAgentName } from "../hooks/platform";
 import { aboutTitle } from "./page-title";
 import {
@@ -88,11 +92,18 @@ function PanelContent({ tab, item }: { tab: PanelTab | null; item: PanelItem | n
       <section className={CONTENT_CLASS} data-testid={TAB_TESTIDS[tab]}>
         <h2 className="m-0 text-[17px] font-semibold">{title}</h2>
         {tab === "approvals" && <ApprovalsPanel />}
+        {tab === "activity" && <ActivityPanel />}
+        {tab === "about" && <AboutPanel />}
       </section>
     );
   }
   if (item === null) return null;
-  return <section className={CONTENT_CLASS} data-testid={`side-panel-${item.kind}`} data-item={item.id} />;
+  return (
+    <section className={CONTENT_CLASS} data-testid={`side-panel-${item.kind}`} data-item={item.id}>
+      {item.kind === "file" && <DocumentPanel fileId={item.id} title={item.title} actionCard={item.actionCard} />}
+      {item.kind === "goal" && <GoalPanel goalId={item.id} />}
+    </section>
+  );
 }
 
 function dialogOpen(): boolean {

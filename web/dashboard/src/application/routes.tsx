@@ -1,8 +1,19 @@
 import type { ReactNode } from "react";
-import { t } from "@lumaro/localization";
 import { ChatView } from "../components/chat/ChatView";
 import { HomeView } from "../components/home/HomeView";
-import { ScreenPlaceholder } from "../components/placeholder/ScreenPlaceholder";
+import { AccountScreen } from "../components/account/AccountScreen";
+import { AppScreen } from "../components/apps/AppScreen";
+import { AppsCategoryScreen } from "../components/apps/AppsCategoryScreen";
+import { AppsScreen } from "../components/apps/AppsScreen";
+import { McpServerScreen } from "../components/apps/McpServerScreen";
+import { GoalsScreen } from "../components/goals/GoalsScreen";
+import { IdeasScreen } from "../components/ideas/IdeasScreen";
+import { LibraryScreen } from "../components/library/LibraryScreen";
+import { MemoryScreen } from "../components/memory/MemoryScreen";
+import { NotificationsScreen } from "../components/notifications/NotificationsScreen";
+import { PermissionsScreen } from "../components/permissions/PermissionsScreen";
+import { ScheduledScreen } from "../components/scheduled/ScheduledScreen";
+import { SignInsScreen } from "../components/sign-ins/SignInsScreen";
 
 /** "thread": fills the column; "page": sits in the common page shell; "self": brings its own frame. */
 export type ScreenFrame = "thread" | "page" | "self";
@@ -26,38 +37,20 @@ function screen(name: string, frame: ScreenFrame, content: ReactNode, argument?:
 /** The screens of the application by name. */
 export const applicationScreens = {
   home: () => screen("home", "thread", <HomeView />),
-  ideas: () => screen("ideas", "page", <ScreenPlaceholder name="ideas" title={t("web.pageTitle.ideas")} />),
-  goals: () => screen("goals", "self", <ScreenPlaceholder name="goals" title={t("web.pageTitle.goals")} />),
-  scheduled: () =>
-    screen("scheduled", "self", <ScreenPlaceholder name="scheduled" title={t("web.pageTitle.scheduled")} />),
-  library: () => screen("library", "page", <ScreenPlaceholder name="library" title={t("web.pageTitle.library")} />),
-  memory: () => screen("memory", "self", <ScreenPlaceholder name="memory" title={t("web.pageTitle.memory")} />),
-  account: () => screen("account", "page", <ScreenPlaceholder name="account" title={t("web.pageTitle.account")} />),
-  notifications: () =>
-    screen(
-      "notifications",
-      "page",
-      <ScreenPlaceholder name="notifications" title={t("web.pageTitle.notifications")} />,
-    ),
-  permissions: () =>
-    screen("permissions", "page", <ScreenPlaceholder name="permissions" title={t("web.pageTitle.permissions")} />),
-  signIns: () => screen("sign-ins", "page", <ScreenPlaceholder name="sign-ins" title={t("web.pageTitle.signIns")} />),
-  apps: (tab?: "skills") =>
-    screen(
-      tab ? `apps-${tab}` : "apps",
-      "page",
-      <ScreenPlaceholder name="apps" title={t("web.pageTitle.apps")} detail={tab} />,
-    ),
+  ideas: () => screen("ideas", "page", <IdeasScreen />),
+  goals: () => screen("goals", "self", <GoalsScreen />),
+  scheduled: () => screen("scheduled", "self", <ScheduledScreen />),
+  library: () => screen("library", "page", <LibraryScreen />),
+  memory: () => screen("memory", "self", <MemoryScreen />),
+  account: () => screen("account", "page", <AccountScreen />),
+  notifications: () => screen("notifications", "page", <NotificationsScreen />),
+  permissions: () => screen("permissions", "page", <PermissionsScreen />),
+  signIns: () => screen("sign-ins", "page", <SignInsScreen />),
+  apps: (tab?: "skills") => screen(tab ? `apps-${tab}` : "apps", "page", <AppsScreen tab={tab} />),
   appsCategory: (category: string) =>
-    screen(
-      "apps-category",
-      "page",
-      <ScreenPlaceholder name="apps-category" title={t("web.pageTitle.apps")} detail={category} />,
-      category,
-    ),
-  mcpServer: (name: string) =>
-    screen("mcp-server", "page", <ScreenPlaceholder name="mcp-server" title={name} detail={name} />, name),
-  app: (slug: string) => screen("app", "page", <ScreenPlaceholder name="app" title={slug} detail={slug} />, slug),
+    screen("apps-category", "page", <AppsCategoryScreen category={category} />, category),
+  mcpServer: (name: string) => screen("mcp-server", "page", <McpServerScreen name={name} />, name),
+  app: (slug: string) => screen("app", "page", <AppScreen slug={slug} />, slug),
   chat: (sessionId: string) => screen("chat", "thread", <ChatView key={sessionId} sessionId={sessionId} />, sessionId),
 };
 

@@ -1,0 +1,5 @@
+import { ScreenPlaceholder } from "../placeholder/ScreenPlaceholder";
+
+export function McpServerScreen({ name }: { name: string }) {
+  return <ScreenPlaceholder name="mcp-server" title={name} detail={name} />;
+}

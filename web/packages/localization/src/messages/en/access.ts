@@ -1,0 +1,2 @@
+/** Texts of the access area. */
+export default {} as const;

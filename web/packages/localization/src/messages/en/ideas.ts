@@ -1,0 +1,2 @@
+/** Texts of the ideas area. */
+export default {} as const;

@@ -1,0 +1,2 @@
+/** Texts of the models area. */
+export default {} as const;

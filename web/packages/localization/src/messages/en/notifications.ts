@@ -1,0 +1,2 @@
+/** Texts of the notifications area. */
+export default {} as const;

@@ -1,0 +1,2 @@
+/** Texts of the search area. */
+export default {} as const;

@@ -1,0 +1,2 @@
+/** Texts of the sideChats area. */
+export default {} as const;

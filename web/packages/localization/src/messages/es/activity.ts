@@ -1,0 +1,2 @@
+/** Texts of the activity area. */
+export default {} as const;

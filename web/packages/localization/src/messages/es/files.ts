@@ -1,0 +1,2 @@
+/** Texts of the files area. */
+export default {} as const;

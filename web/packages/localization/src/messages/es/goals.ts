@@ -1,0 +1,2 @@
+/** Texts of the goals area. */
+export default {} as const;

@@ -1,0 +1,2 @@
+/** Texts of the identity area. */
+export default {} as const;

@@ -1,0 +1,2 @@
+/** Texts of the memory area. */
+export default {} as const;

@@ -1,0 +1,2 @@
+/** Texts of the scheduled area. */
+export default {} as const;
