@@ -22,6 +22,7 @@ import enSideChats from "./messages/en/sideChats";
 import enSearch from "./messages/en/search";
 import enNotifications from "./messages/en/notifications";
 import enFiles from "./messages/en/files";
+import enInteractive from "./messages/en/interactive";
 import esAccess from "./messages/es/access";
 import esScheduled from "./messages/es/scheduled";
 import esMemory from "./messages/es/memory";
@@ -35,6 +36,7 @@ import esSideChats from "./messages/es/sideChats";
 import esSearch from "./messages/es/search";
 import esNotifications from "./messages/es/notifications";
 import esFiles from "./messages/es/files";
+import esInteractive from "./messages/es/interactive";
 
 /** The catalogue files of one locale, in the order they are merged. */
 export const CATALOG_FILES = [
@@ -56,6 +58,7 @@ export const CATALOG_FILES = [
   "search",
   "notifications",
   "files",
+  "interactive",
 ] as const;
 export type CatalogFile = (typeof CATALOG_FILES)[number];
 
@@ -79,6 +82,7 @@ export const CATALOG_SOURCES = {
     search: enSearch,
     notifications: enNotifications,
     files: enFiles,
+    interactive: enInteractive,
   },
   es: {
     shared: esShared,
@@ -99,6 +103,7 @@ export const CATALOG_SOURCES = {
     search: esSearch,
     notifications: esNotifications,
     files: esFiles,
+    interactive: esInteractive,
   },
 } as const satisfies Record<string, Record<CatalogFile, Catalog>>;
 
