@@ -9,6 +9,8 @@ export const queryKeys = {
   agentSetup: ["onboarding", "agent-setup"] as const,
   agentFiles: ["agent-files"] as const,
   installedSkills: ["skills", "installed"] as const,
+  generatedApp: (attachmentId: string) => ["generated-app", attachmentId] as const,
+  appState: (appId: string) => ["app-state", appId] as const,
 };
 
 /** How often the account record is read again while a user is signed in. */

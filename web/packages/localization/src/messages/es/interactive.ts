@@ -1,4 +1,4 @@
-/** Texts of interactive answers. */
+/** Texts of interactive tools and answers. */
 export default {
   "viewer.interactive.tooLarge": "Esta respuesta interactiva supera el tamaño admitido.",
   "viewer.interactive.numberBetween": "Introduce un número de {min} a {max}.",
@@ -8,4 +8,11 @@ export default {
   "viewer.interactive.value": "Valor",
   "viewer.interactive.calculationFailed":
     "Este resultado no se puede calcular con estos valores. Prueba a ajustar los datos.",
+  "tool.state.unavailable": "La app no está disponible.",
+  "tool.state.sourceConflict": "Abre la versión actual de la app para editar sus datos guardados.",
+  "tool.state.invalid": "La app envió una solicitud de guardado no válida.",
+  "tool.state.reload": "Vuelve a cargar la versión guardada antes de hacer más cambios.",
+  "tool.state.conflict":
+    "Esta app se cambió en otro dispositivo. Vuelve a cargar la versión guardada antes de hacer más cambios.",
+  "tool.state.saveFailed": "No se pudieron guardar tus cambios. Mantén esta app abierta e inténtalo de nuevo.",
 } as const;
