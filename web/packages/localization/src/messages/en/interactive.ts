@@ -14,4 +14,13 @@ export default {
   "tool.state.reload": "Reload the saved version before making more changes.",
   "tool.state.conflict": "This app was changed on another device. Reload the saved version before making more changes.",
   "tool.state.saveFailed": "Your changes couldn’t be saved. Keep this app open and try again.",
+  "viewer.interactive.openFailed": "This interactive answer couldn’t be opened",
+  "viewer.interactive.openFailedDetail": "Try again, or ask for the answer again.",
+  "viewer.interactive.readExplanation": "Read explanation",
+  "viewer.interactive.unkept": "Changes stay in this answer until you keep it.",
+  "viewer.interactive.keep": "Keep in Library",
+  "viewer.interactive.keeping": "Keeping…",
+  "viewer.interactive.kept": "Kept in Library. Open it there to edit saved values.",
+  "viewer.interactive.openInLibrary": "Open in Library",
+  "viewer.interactive.keepFailed": "This answer couldn’t be kept. Try again.",
 } as const;

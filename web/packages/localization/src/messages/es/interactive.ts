@@ -15,4 +15,13 @@ export default {
   "tool.state.conflict":
     "Esta app se cambió en otro dispositivo. Vuelve a cargar la versión guardada antes de hacer más cambios.",
   "tool.state.saveFailed": "No se pudieron guardar tus cambios. Mantén esta app abierta e inténtalo de nuevo.",
+  "viewer.interactive.openFailed": "No se pudo abrir esta respuesta interactiva",
+  "viewer.interactive.openFailedDetail": "Inténtalo de nuevo o vuelve a pedir la respuesta.",
+  "viewer.interactive.readExplanation": "Leer la explicación",
+  "viewer.interactive.unkept": "Los cambios se quedan en esta respuesta hasta que la guardes.",
+  "viewer.interactive.keep": "Guardar en la Biblioteca",
+  "viewer.interactive.keeping": "Guardando…",
+  "viewer.interactive.kept": "Guardada en la Biblioteca. Ábrela allí para editar los valores guardados.",
+  "viewer.interactive.openInLibrary": "Abrir en la Biblioteca",
+  "viewer.interactive.keepFailed": "No se pudo guardar esta respuesta. Inténtalo de nuevo.",
 } as const;
