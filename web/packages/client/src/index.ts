@@ -19,3 +19,5 @@ export * from "./outbox";
 export * from "./sse";
 export { ApplicationApiProvider, useApplicationApi } from "./ApplicationApiProvider";
 export * from "./app-bridge";
+export { toolDocument, toolPreviewDocument, type ToolBridge } from "./tool-document/build";
+export { CONTAINER_POLICY, PREVIEW_POLICY, TOOL_POLICY } from "./tool-document/policies";
