@@ -23,4 +23,5 @@ export default {
   "viewer.interactive.kept": "Kept in Library. Open it there to edit saved values.",
   "viewer.interactive.openInLibrary": "Open in Library",
   "viewer.interactive.keepFailed": "This answer couldn’t be kept. Try again.",
+  "tool.surface.openFailed": "This app couldn’t be opened.",
 } as const;

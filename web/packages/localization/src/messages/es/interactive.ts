@@ -24,4 +24,5 @@ export default {
   "viewer.interactive.kept": "Guardada en la Biblioteca. Ábrela allí para editar los valores guardados.",
   "viewer.interactive.openInLibrary": "Abrir en la Biblioteca",
   "viewer.interactive.keepFailed": "No se pudo guardar esta respuesta. Inténtalo de nuevo.",
+  "tool.surface.openFailed": "No se pudo abrir esta app.",
 } as const;
