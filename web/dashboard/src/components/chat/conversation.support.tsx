@@ -103,7 +103,7 @@ export interface ConversationOptions {
 /** Renders a screen under the workspace's providers, with the agent's stream opened by hand. */
 export function mountScreen(
   screen: (key: number) => ReactNode,
-  options: { route?: string; platform?: ConversationPlatform } = {},
+  options: { route?: string; platform?: ConversationPlatform; runtime?: Partial<ApplicationRuntime> } = {},
 ) {
   const platform = options.platform ?? conversationPlatform();
   sessionStorage.clear();
@@ -114,7 +114,7 @@ export function mountScreen(
     return { close: () => undefined };
   };
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const runtime = fakeRuntime() as unknown as ApplicationRuntime;
+  const runtime = { ...fakeRuntime(), ...options.runtime } as unknown as ApplicationRuntime;
   const tree = (key: number) => (
     <QueryClientProvider client={queryClient}>
       <ApplicationApiProvider api={platform.api}>

@@ -3,21 +3,9 @@ import { afterEach, describe, expect, it } from "vitest";
 import { conversationPlatform, mountScreen, problem } from "../chat/conversation.support";
 import { loanDocument } from "../../lib/interactive/fixtures.support";
 import { InteractiveAnswer } from "./InteractiveAnswer";
+import "../../lib/jsdom-blob.support";
 
 afterEach(cleanup);
-
-// jsdom's Blob cannot give its bytes; read them the way its FileReader can.
-if (!("arrayBuffer" in Blob.prototype)) {
-  Object.defineProperty(Blob.prototype, "arrayBuffer", {
-    value(this: Blob) {
-      return new Promise<ArrayBuffer>((resolve) => {
-        const reader = new FileReader();
-        reader.onload = () => resolve(reader.result as ArrayBuffer);
-        reader.readAsArrayBuffer(this);
-      });
-    },
-  });
-}
 
 const kept = {
   id: "app-1",

@@ -2,9 +2,9 @@ import type { ToolStateRequest, ToolStateResponse } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { useEffect, useRef, useState } from "react";
-import { useApplicationRuntime } from "../../../application/runtime";
-import { measureSurface } from "../../../lib/tools/surface-bounds";
-import { SurfacePlacement } from "../../../lib/tools/surface-placement";
+import { useApplicationRuntime } from "../../application/runtime";
+import { measureSurface } from "../../lib/tools/surface-bounds";
+import { SurfacePlacement } from "../../lib/tools/surface-placement";
 
 export interface NativeToolSurfaceProps {
   title: string;

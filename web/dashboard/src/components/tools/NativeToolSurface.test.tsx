@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../../application/runtime";
+import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
 import { NativeToolSurface } from "./NativeToolSurface";
 
 afterEach(cleanup);
