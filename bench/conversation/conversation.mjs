@@ -136,18 +136,12 @@ async function eventToPaint(app) {
   await delay(500);
   const traced = await streamStamps(app.driver);
   reads.stop();
-  // The page's receipt is seen only where the bridge's deliveries reach the probe; without it the shell's
-  // receipt is followed straight to the frame.
-  const layers = { shell: [], page: [], paint: [], shellToPaint: [] };
+  const layers = { shell: [], shellToPaint: [] };
   for (const [stamp, painted] of Object.entries(traced.painted)) {
     const shell = reads.received.get(stamp);
     if (shell === undefined) continue;
     layers.shell.push(shell - Number(stamp));
     layers.shellToPaint.push(painted - shell);
-    const page = traced.received[stamp];
-    if (page === undefined) continue;
-    layers.page.push(page - shell);
-    layers.paint.push(painted - page);
   }
   return { latencies, layers };
 }
@@ -198,13 +192,9 @@ async function main() {
     console.log(
       `event to paint p50 ${ms(median(latencies))} ms p95 ${ms(percentile(latencies, 95))} ms (${latencies.length} words)`,
     );
-    const pageSeen = layers.page.length > 0;
     console.log(
       `  where it goes (medians, traced reply, ${layers.shell.length} words): platform write → shell receive ` +
-        `${ms(median(layers.shell))} ms, ` +
-        (pageSeen
-          ? `shell → page ${ms(median(layers.page))} ms, page → painted ${ms(median(layers.paint))} ms`
-          : `shell → painted ${ms(median(layers.shellToPaint))} ms (the page's receipt was not seen)`),
+        `${ms(median(layers.shell))} ms, shell → painted ${ms(median(layers.shellToPaint))} ms`,
     );
     console.log(
       `long conversation ${(long.paint / short.paint).toFixed(2)}x first paint, ${(long.memory / short.memory).toFixed(2)}x memory`,

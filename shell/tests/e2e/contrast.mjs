@@ -1,3 +1,13 @@
+import { waitFor } from "./harness.mjs";
+import { exists } from "./sign-in.mjs";
+
+/** Switches the app's appearance ("light" or "dark"), which takes a reload. */
+export async function setAppearance(driver, preference) {
+  await driver.execute("localStorage.setItem('orvanel.appearance', arguments[0])", preference);
+  await driver.refresh();
+  await waitFor(() => exists(driver, `[data-appearance="${preference}"]`), `the ${preference} appearance`);
+}
+
 // Run in the page by WebDriver: measures the WCAG contrast of the workspace's
 // main text and controls against what is painted behind them, and reports
 // every element under the AA minimum (4.5:1 for text, 3:1 for large text and
@@ -39,6 +49,8 @@ const targets = [
   ["agent card", "[data-testid=sidebar-agent-card]"],
   ["account button", "[data-testid=account-menu]"],
   ["toolbar control", "[data-testid=window-toolbar] button"],
+  ["thread text", "[data-testid=thread-log] *"],
+  ["composer", "[data-testid=chat-composer] *"],
   ["conversation text", "[data-testid=home-conversation] *"],
   ["heading", "h1, h2, h3"],
   ["button", "button"],
@@ -67,7 +79,7 @@ for (const [kind, selector] of targets) {
     const entry = { kind, label: (element.getAttribute("aria-label") || element.innerText || element.tagName).trim().slice(0, 40), ratio: Math.round(value * 100) / 100, minimum };
     checked.push(entry);
     if (element.disabled) continue; // disabled controls are exempt
-    if (value < minimum) failures.push(entry);
+    if (value < minimum) failures.push({ ...entry, foreground: style.color, behind: \`rgb(\${behind.r}, \${behind.g}, \${behind.b})\` });
   }
 }
 return { checked, failures };

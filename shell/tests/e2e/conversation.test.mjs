@@ -5,13 +5,26 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { after, afterEach, before, describe, it } from "node:test";
+import { CONTRAST_REPORT, setAppearance } from "./contrast.mjs";
 import { CLICK_BUTTON, COMPOSER, COMPOSER_FIELD, DROP_FILES, SEND_MESSAGE } from "./conversation-page.mjs";
-import { ARTIFACTS, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { ARTIFACTS, startApp, startDesktop, startPlatform, startScreenshotPortal, waitFor } from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
 
 const SHOTS = join(ARTIFACTS, "conversation");
 const MIB = 1024 * 1024;
+// A one-pixel picture, as the desktop's screenshot portal saves it.
+const SCREENSHOT = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==",
+  "base64",
+);
+// Chooses the open menu's item of the given text.
+const CHOOSE_MENU_ITEM = `
+const item = [...document.querySelectorAll("[role=menuitem]")].find((candidate) => candidate.textContent.trim() === arguments[0]);
+item?.click();
+return item !== undefined;
+`;
 
 // Every distinct text the newest reply showed while it streamed.
 const FOLLOW_REPLY = `
@@ -37,6 +50,7 @@ describe("a conversation with the agent", () => {
   let desktop;
   let app;
   let driver;
+  let portal;
   let shots = 0;
   const shot = async (name) => {
     mkdirSync(SHOTS, { recursive: true });
@@ -45,6 +59,12 @@ describe("a conversation with the agent", () => {
   };
   const send = async (message) => {
     await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, message), "the composer to take a message");
+  };
+  // Sends a message and waits until the reply shows the given text and the agent is idle again.
+  const sendAndAwait = async (message, reply, what) => {
+    await send(message);
+    await waitFor(async () => (await threadText(driver)).includes(reply), what, 40_000);
+    await idle();
   };
   const click = async (name, scope) => {
     await waitFor(() => driver.execute(CLICK_BUTTON, name, scope), `the button "${name}"`, 20_000);
@@ -62,6 +82,7 @@ describe("a conversation with the agent", () => {
     // Slow enough for a person (and a test) to act while a reply runs.
     platform = await startPlatform({ stepMs: 150 });
     desktop = await startDesktop({ keyring: true });
+    portal = await startScreenshotPortal(desktop.env);
     app = await startApp(desktop);
     driver = app.driver;
     await signInWithAgent(desktop, driver, newcomer("talker"));
@@ -70,11 +91,25 @@ describe("a conversation with the agent", () => {
   });
   after(async () => {
     await app?.stop();
+    portal?.stop();
     desktop?.stop();
     platform?.stop();
   });
   afterEach(async (context) => {
     if (context.failed) await app?.screenshotOnFailure(`conversation ${context.name}`);
+  });
+
+  it("lines up the set-up checklist's rows, links and buttons alike", async () => {
+    const edges = await waitFor(
+      () =>
+        driver.execute(`
+          const rows = [...(document.querySelector("[data-testid=setup-checklist]")?.children ?? [])].slice(1);
+          return rows.length === 2 ? rows.map((row) => Math.round(row.querySelector("svg:last-of-type").getBoundingClientRect().right)) : null;
+        `),
+      "the set-up checklist",
+      20_000,
+    );
+    assert.equal(edges[0], edges[1], `the chevrons' right edges: ${edges}`);
   });
 
   it("streams a reply word by word, with its tool steps as sentences and a helper card", async () => {
@@ -121,15 +156,42 @@ describe("a conversation with the agent", () => {
     );
     assert.equal(await count(driver, "[data-testid=composer-attachments] li"), 4);
     await shot("attachments-limits");
-    await send("Here are my notes");
-    await waitFor(
-      async () => (await threadText(driver)).includes("with 4 attachments"),
-      "the reply to the files",
-      40_000,
-    );
-    await idle();
+    await sendAndAwait("Here are my notes", "with 4 attachments", "the reply to the files");
     await shot("attachments-sent");
     assert.equal(await count(driver, "[data-testid=composer-attachments] li"), 0, "the sent files leave the draft");
+  });
+
+  it("attaches a screenshot taken from the add menu, and sends it", async () => {
+    const picture = join(desktop.home, "Screenshot from 2026-01-05 14-03-00.png");
+    writeFileSync(picture, SCREENSHOT);
+    await portal.answer({ response: 0, uri: pathToFileURL(picture).href });
+    await driver.click("[data-testid=composer-add]");
+    await waitFor(() => driver.execute(CHOOSE_MENU_ITEM, "Take a screenshot"), "the screenshot item");
+    await waitFor(
+      async () => (await count(driver, "[data-testid=composer-attachments] li img")) === 1,
+      "the screenshot's tile",
+      20_000,
+    );
+    await shot("screenshot-attached");
+    await sendAndAwait(
+      "Here is my screen",
+      'You said: "Here is my screen" with 1 attachment',
+      "the screenshot's reply",
+    );
+    await waitFor(
+      () =>
+        driver.execute(
+          "return [...document.querySelectorAll('[data-message-id] [data-role=user]')].some((message) => message.textContent.includes('Here is my screen') && message.querySelector('img') !== null)",
+        ),
+      "the sent message's picture",
+      20_000,
+    );
+    await shot("screenshot-sent");
+    assert.equal(
+      await count(driver, "[data-testid=composer-attachments] li"),
+      0,
+      "the sent screenshot leaves the draft",
+    );
   });
 
   it("delivers a message sent while a reply streams as a steering message, not a second reply stream", async () => {
@@ -174,22 +236,17 @@ describe("a conversation with the agent", () => {
     await shot("always-allowed");
 
     const before = await count(driver, "[data-outcome]");
-    await send("And approve a third time");
-    await waitFor(
-      async () => (await threadText(driver)).includes('You said: "And approve a third time"'),
-      "the third reply",
-      30_000,
-    );
-    await idle();
+    await sendAndAwait("And approve a third time", 'You said: "And approve a third time"', "the third reply");
     assert.equal(await count(driver, "[data-testid=tool-approval]"), 0, "no card the third time");
     assert.equal(await count(driver, "[data-outcome]"), before, "nothing was asked");
   });
 
   it("stops a reply on Stop and offers to continue", async () => {
-    await send("Go slow this time");
+    // Stamps: 200 more words, time enough to press Stop on a busy machine.
+    await send("Go slow through the stamps");
     // Stopped once the reply has begun: a run stopped before it wrote anything leaves no reply to mark.
     await waitFor(
-      async () => (await threadText(driver)).includes('You said: "Go slow this time"'),
+      async () => (await threadText(driver)).includes('You said: "Go slow through the stamps"'),
       "the reply to begin",
       20_000,
     );
@@ -203,5 +260,63 @@ describe("a conversation with the agent", () => {
     assert.match(notice, /Stopped\./);
     assert.match(notice, /Continue/);
     await shot("stopped");
+  });
+
+  it("reads well in light and dark, with its replies, tool steps, approvals and notices", async () => {
+    for (const preference of ["light", "dark"]) {
+      await setAppearance(driver, preference);
+      await waitFor(() => count(driver, "[data-tool-group]"), "the thread's tool steps", 30_000);
+      await waitFor(() => count(driver, COMPOSER_FIELD), "the composer");
+      await shot(`contrast-${preference}`);
+      const report = await driver.execute(CONTRAST_REPORT);
+      writeFileSync(join(SHOTS, `contrast-${preference}.json`), JSON.stringify(report, null, 2));
+      assert.ok(
+        report.checked.filter(({ kind }) => kind === "thread text").length >= 10,
+        `too little of the thread checked: ${JSON.stringify(report.checked)}`,
+      );
+      assert.deepEqual(report.failures, [], `${preference}: ${JSON.stringify(report.failures, null, 2)}`);
+      // The message field draws no ring of its own: the composer around it shows the focus.
+      const ring = await driver.execute(
+        "document.querySelector(arguments[0]).focus(); return getComputedStyle(document.querySelector(arguments[1])).outlineStyle",
+        COMPOSER_FIELD,
+        COMPOSER,
+      );
+      assert.notEqual(ring, "none", "the focused composer shows a ring");
+    }
+    await setAppearance(driver, "light");
+  });
+
+  it("rides out the platform going down mid-reply: Reconnecting…, then the reply once, and talks on", async () => {
+    const message = "Write out the stamps";
+    const said = `You said: "${message}"`;
+    await send(message);
+    // Killed while the reply's second text streams, once its first is written.
+    await waitFor(
+      async () => /You said: "Write out the stamps"\.[^]*\b1\d{12}\b/.test(await threadText(driver)),
+      "the reply's first text stored and its second streaming",
+      30_000,
+    );
+    platform.kill();
+    await waitFor(
+      async () => (await text(driver, "[data-testid=connection-banner]")).includes("Reconnecting…"),
+      "the reconnecting banner",
+      30_000,
+    );
+    await shot("reconnecting");
+
+    await platform.restart();
+    await waitFor(
+      async () => (await count(driver, "[data-testid=connection-banner]")) === 0,
+      "the banner to go",
+      60_000,
+    );
+    await idle();
+    await shot("reconnected");
+    const answers = (await replies(driver)).filter((reply) => reply.includes(said));
+    assert.equal(answers.length, 1, `the reply shows once: ${JSON.stringify(answers)}`);
+    assert.equal(answers[0].split(said).length, 2, `its text is not doubled: ${answers[0]}`);
+
+    await sendAndAwait("Are you back", 'You said: "Are you back"', "a reply after the restart");
+    assert.equal((await replies(driver)).filter((reply) => reply.includes('"Are you back"')).length, 1);
   });
 });

@@ -228,44 +228,19 @@ async function endProcess(pid, what, graceMs = 15_000) {
   throw new Error(`${what} (process ${pid}) did not end`);
 }
 
+/** Asks the desktop's session bus itself about a name. */
+const askBus = (env, method, name) =>
+  busCall(env, "org.freedesktop.DBus", "/org/freedesktop/DBus", "--method", `org.freedesktop.DBus.${method}`, name);
+
 /** Whether a name has an owner on the desktop's session bus. */
 export function nameOwned(env, name) {
-  return execFileSync(
-    "/usr/bin/gdbus",
-    [
-      "call",
-      "--session",
-      "--dest",
-      "org.freedesktop.DBus",
-      "--object-path",
-      "/org/freedesktop/DBus",
-      "--method",
-      "org.freedesktop.DBus.NameHasOwner",
-      name,
-    ],
-    { env, encoding: "utf8" },
-  ).includes("true");
+  return askBus(env, "NameHasOwner", name).includes("true");
 }
 
 /** The process that holds the app's name on the desktop's bus, or null. */
 export function appProcess(env) {
   try {
-    const reply = execFileSync(
-      "/usr/bin/gdbus",
-      [
-        "call",
-        "--session",
-        "--dest",
-        "org.freedesktop.DBus",
-        "--object-path",
-        "/org/freedesktop/DBus",
-        "--method",
-        "org.freedesktop.DBus.GetConnectionUnixProcessID",
-        APP_ID,
-      ],
-      { env, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] },
-    );
-    return Number(reply.match(/uint32 (\d+)/)[1]);
+    return Number(askBus(env, "GetConnectionUnixProcessID", APP_ID).match(/uint32 (\d+)/)[1]);
   } catch {
     return null;
   }
@@ -387,14 +362,34 @@ export async function startApp(desktop = null, { automation = true, sessionTimeo
 export const PLATFORM_PORT = 47821;
 export const PLATFORM = `http://127.0.0.1:${PLATFORM_PORT}`;
 
-/** The local development platform with its test controls, on a fresh data file. */
-/** The local platform on its fixed port; `stepMs` paces the scripted agent (40 ms by default). */
+/**
+ * The local platform on its fixed port, on a fresh data file; `stepMs` paces
+ * the scripted agent (40 ms by default). `kill` ends it at once, as a crash
+ * would, and `restart` starts it again on the same data file.
+ */
 export async function startPlatform({ stepMs } = {}) {
+  const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
+  let child = await launchPlatform(join(data, "platform.sqlite"), stepMs);
+  return {
+    kill() {
+      child.kill("SIGKILL");
+    },
+    async restart() {
+      if (child.exitCode === null && child.signalCode === null) await new Promise((done) => child.once("exit", done));
+      child = await launchPlatform(join(data, "platform.sqlite"), stepMs);
+    },
+    stop() {
+      child.kill();
+      rmSync(data, { recursive: true, force: true });
+    },
+  };
+}
+
+async function launchPlatform(file, stepMs) {
   // The development build knows one platform address: on a machine shared
   // with other test runs, wait for that port rather than talk to another
   // run's platform.
   await waitFor(() => portFree(PLATFORM_PORT), `port ${PLATFORM_PORT} to be free`, 180_000);
-  const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
   const child = spawn(
     process.execPath,
     [
@@ -404,7 +399,7 @@ export async function startPlatform({ stepMs } = {}) {
       "--port",
       String(PLATFORM_PORT),
       "--data",
-      join(data, "platform.sqlite"),
+      file,
       "--test-faults",
       ...(stepMs === undefined ? [] : ["--step-ms", String(stepMs)]),
     ],
@@ -420,12 +415,7 @@ export async function startPlatform({ stepMs } = {}) {
     }
   }
   if (child.exitCode !== null) throw new Error(`another process took port ${PLATFORM_PORT} first`);
-  return {
-    stop() {
-      child.kill();
-      rmSync(data, { recursive: true, force: true });
-    },
-  };
+  return child;
 }
 
 /**
@@ -442,9 +432,19 @@ export async function openWithApp(env, url) {
 
 /** Calls a method of the running app over the session bus, as the desktop does. */
 export function gdbus(env, ...args) {
-  return execFileSync("gdbus", ["call", "--session", "--dest", "app.lumaro.desktop", "--object-path", ...args], {
+  return busCall(env, APP_ID, ...args);
+}
+
+/**
+ * Calls a method of a name on the desktop's session bus (by gdbus's full
+ * path: a test may leave the desktop's PATH without it); its errors are in
+ * the exception, not on the test's output.
+ */
+function busCall(env, destination, path, ...args) {
+  return execFileSync("/usr/bin/gdbus", ["call", "--session", "--dest", destination, "--object-path", path, ...args], {
     env,
     encoding: "utf8",
+    stdio: ["ignore", "pipe", "pipe"],
   });
 }
 

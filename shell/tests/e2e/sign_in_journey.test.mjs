@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
-import { CONTRAST_REPORT } from "./contrast.mjs";
+import { CONTRAST_REPORT, setAppearance } from "./contrast.mjs";
 import { activateMenu, ARTIFACTS, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { answerInBrowser, authorizeUrl, CONTINUE, exists, giveRunningAgent, launchWith, newcomer } from "./sign-in.mjs";
 
@@ -27,12 +27,6 @@ async function setFaults(faults) {
     method: faults ? "PUT" : "DELETE",
     body: faults ? JSON.stringify(faults) : undefined,
   });
-}
-
-async function setAppearance(driver, preference) {
-  await driver.execute("localStorage.setItem('orvanel.appearance', arguments[0])", preference);
-  await driver.refresh();
-  await waitFor(() => exists(driver, `[data-appearance="${preference}"]`), `the ${preference} appearance`);
 }
 
 describe("a newcomer signs in through the browser and lands in the workspace", () => {

@@ -1,4 +1,4 @@
-import { useId, useState } from "react";
+import { useId, useRef, useState, type KeyboardEvent } from "react";
 import { t } from "@lumaro/localization";
 import { SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import type { StandingChoice, StandingScope } from "../../lib/approvals/standing";
@@ -18,12 +18,21 @@ export function AlwaysAllow({ choices, agentName, actionText, disabled, onAllow 
   const [open, setOpen] = useState(false);
   const [scope, setScope] = useState<StandingScope>(choices[0]!.scope);
   const name = useId();
+  const toggle = useRef<HTMLButtonElement>(null);
+  // Escape closes the choices as it closes a menu, back on the button that opened them.
+  const closeOnEscape = (event: KeyboardEvent) => {
+    if (event.key !== "Escape") return;
+    event.preventDefault();
+    setOpen(false);
+    toggle.current?.focus();
+  };
   return (
     <div className="flex flex-col gap-2">
       <button
+        ref={toggle}
         type="button"
         aria-expanded={open}
-        className="cursor-pointer self-start border-0 bg-transparent p-0 text-[13px] font-medium underline-offset-2 hover:underline"
+        className="cursor-pointer self-start rounded-sm border-0 bg-transparent p-0 text-[13px] font-medium underline-offset-2 hover:underline focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-ring"
         onClick={() => setOpen(!open)}
       >
         {t("tool.approval.alwaysAllowMenu")}
@@ -41,6 +50,7 @@ export function AlwaysAllow({ choices, agentName, actionText, disabled, onAllow 
                 value={choice.scope}
                 checked={scope === choice.scope}
                 onChange={() => setScope(choice.scope)}
+                onKeyDown={closeOnEscape}
               />
               {choice.label}
             </label>
@@ -50,6 +60,7 @@ export function AlwaysAllow({ choices, agentName, actionText, disabled, onAllow 
             className={`${SECONDARY_BUTTON_CLASS} self-start`}
             disabled={disabled}
             onClick={() => onAllow(scope)}
+            onKeyDown={closeOnEscape}
           >
             {t("tool.approval.alwaysAllow")}
           </button>

@@ -77,6 +77,17 @@ describe("the approval card", () => {
     expect(screen.getByRole("alert").textContent).toBe("Too late.");
   });
 
+  it("closes the standing choices on Escape, back on the button that opened them", () => {
+    card(approval({ expires_at: inFuture(60_000) }));
+    fireEvent.click(button("Always allow…"));
+    const radio = screen.getAllByRole("radio")[0]!;
+    radio.focus();
+    fireEvent.keyDown(radio, { key: "Escape" });
+    expect(screen.queryByRole("group")).toBeNull();
+    expect(document.activeElement).toBe(button("Always allow…"));
+    expect(button("Always allow…").getAttribute("aria-expanded")).toBe("false");
+  });
+
   it("announces a standing allow whose Undo deletes the saved rule", async () => {
     const remembered = approval({ expires_at: inFuture(60_000) });
     const api = {

@@ -6,8 +6,9 @@ import { Toaster } from "sonner";
 import { vi } from "vitest";
 import { ApplicationApiProvider, type ApplicationApi, type Approval } from "@lumaro/client";
 import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
-import { NavigationProvider, type ApplicationNavigation } from "../../application/use-navigation";
+import { NavigationProvider } from "../../application/use-navigation";
 import { approvalKeys } from "../../lib/approvals/cache";
+import { stubNavigation } from "../chat/navigation.support";
 
 export function renderWithPlatform(
   ui: ReactNode,
@@ -16,18 +17,7 @@ export function renderWithPlatform(
 ) {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: Infinity } } });
   if (options.approvals) queryClient.setQueryData(approvalKeys.pending, options.approvals);
-  const navigation = {
-    pathname: "/home",
-    searchParams: new URLSearchParams(options.search ?? ""),
-    canGoBack: false,
-    canGoForward: false,
-    scrollToTop: false,
-    push: vi.fn(),
-    replace: vi.fn(),
-    back: vi.fn(),
-    forward: vi.fn(),
-    refresh: vi.fn(),
-  } satisfies ApplicationNavigation;
+  const navigation = stubNavigation(options.search);
   const runtime = { openExternal: vi.fn(async () => undefined) } as unknown as ApplicationRuntime;
   const view = render(
     <QueryClientProvider client={queryClient}>

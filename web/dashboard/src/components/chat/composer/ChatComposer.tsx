@@ -115,7 +115,8 @@ export function ChatComposer({
 
   return (
     <form
-      className="relative rounded-2xl border border-border bg-card text-card-foreground shadow-sm"
+      // The field draws no focus ring of its own: the whole composer shows where typing goes.
+      className="relative rounded-2xl border border-border bg-card text-card-foreground shadow-sm has-[textarea:focus-visible]:outline-2 has-[textarea:focus-visible]:outline-offset-2 has-[textarea:focus-visible]:outline-ring"
       data-testid="chat-composer"
       onSubmit={(event) => {
         event.preventDefault();

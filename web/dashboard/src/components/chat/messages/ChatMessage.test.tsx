@@ -3,33 +3,11 @@ import type { ActivityDetail, Approval } from "@lumaro/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ConversationMessage } from "../../../lib/chat/messages";
 import { reply, toolPart } from "../../../lib/chat/test-fixtures";
-import { ChatMessage, type ChatMessageProps } from "./ChatMessage";
-import { renderMessage } from "./message-harness";
+import { renderChatMessage } from "./message-harness";
 
 afterEach(cleanup);
 
-const NONE = new Map<string, never>();
-
-function show(
-  message: ConversationMessage,
-  props: Partial<ChatMessageProps> = {},
-  api: Parameters<typeof renderMessage>[1] = {},
-) {
-  return renderMessage(
-    <ChatMessage
-      message={message}
-      chatId="c1"
-      agentName="Nova"
-      streaming={false}
-      settled={false}
-      opensDay={false}
-      decisions={NONE}
-      pending={NONE}
-      {...props}
-    />,
-    api,
-  );
-}
+const show = renderChatMessage;
 
 function approval(fields: Partial<Approval>): Approval {
   return {

@@ -25,7 +25,7 @@ export function fileKindIcon(mediaType: string): LucideIcon {
 }
 
 const TILE_CLASS =
-  "flex max-w-72 items-center gap-2.5 rounded-xl border border-border bg-card px-3 py-2 text-left text-[13px]";
+  "flex max-w-72 items-center gap-2.5 rounded-xl border border-border bg-card px-3 py-2 text-left text-[13px] text-card-foreground";
 
 export interface FileTileProps {
   readonly name: string | null | undefined;

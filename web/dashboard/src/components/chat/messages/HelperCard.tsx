@@ -93,7 +93,7 @@ function Card({ run }: { run: HelperRun }) {
     >
       <button
         type="button"
-        className="flex min-w-0 flex-1 cursor-pointer items-center gap-2.5 text-left"
+        className="flex min-w-0 flex-1 cursor-pointer items-center gap-2.5 border-0 bg-transparent p-0 text-left text-inherit"
         aria-label={cardLabel(run, detail)}
         onClick={() => panel.showItem({ kind: "helper", id: run.runId })}
       >

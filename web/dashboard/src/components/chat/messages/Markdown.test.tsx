@@ -1,11 +1,15 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { reply } from "../../../lib/chat/test-fixtures";
 import { ChatMessage } from "./ChatMessage";
 import { Markdown } from "./Markdown";
 import { renderMessage } from "./message-harness";
 
 afterEach(cleanup);
+// Streamdown's code blocks scroll themselves in a later frame; jsdom elements cannot scroll.
+beforeAll(() => {
+  Object.defineProperty(Element.prototype, "scrollTo", { configurable: true, value: () => {} });
+});
 
 describe("links the agent writes", () => {
   it("open outside the app only for absolute web addresses, and never navigate the app", () => {

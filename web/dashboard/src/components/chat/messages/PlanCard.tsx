@@ -33,7 +33,7 @@ export function PlanCard({ steps, live }: { steps: readonly PlanStep[]; live: bo
         <button
           type="button"
           aria-expanded={open}
-          className="flex w-fit cursor-pointer items-center gap-1 text-[13px] text-muted-foreground hover:text-foreground"
+          className="flex w-fit cursor-pointer items-center gap-1 border-0 bg-transparent p-0 text-[13px] text-muted-foreground hover:text-foreground"
           onClick={() => setOpen(!open)}
         >
           <ChevronRight aria-hidden className={`size-3.5 transition-transform ${open ? "rotate-90" : ""}`} />

@@ -15,7 +15,7 @@ export function PostOriginLine({
       {source?.kind === "side-chat" && (
         <button
           type="button"
-          className="cursor-pointer underline underline-offset-2 hover:text-foreground"
+          className="cursor-pointer border-0 bg-transparent p-0 text-inherit underline underline-offset-2 hover:text-foreground"
           onClick={() => onOpenSideChat(source.chatId)}
         >
           {t("chat.message.sideChat")}

@@ -53,7 +53,7 @@ function SingleStep({ step }: { step: Step }) {
           <button
             type="button"
             aria-expanded={shown}
-            className="w-fit cursor-pointer text-[12px] text-muted-foreground underline"
+            className="w-fit cursor-pointer border-0 bg-transparent p-0 text-[12px] text-muted-foreground underline"
             onClick={() => setShown(!shown)}
           >
             {t(shown ? "tool.step.hideDetails" : "tool.step.showDetails")}

@@ -49,7 +49,7 @@ export function ToolGroup({ parts, outcomes, context, decisions, live, agentName
           <button
             type="button"
             aria-expanded={open}
-            className="flex cursor-pointer items-center gap-1 text-left hover:text-foreground"
+            className="flex cursor-pointer items-center gap-1 border-0 bg-transparent p-0 text-left text-inherit hover:text-foreground"
             onClick={() => setOpen(!open)}
           >
             <ChevronRight

@@ -3,8 +3,7 @@ import type { Attachment } from "@lumaro/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { attachmentPart } from "../../../lib/chat/attachments";
 import type { ConversationMessage } from "../../../lib/chat/messages";
-import { ChatMessage } from "./ChatMessage";
-import { renderMessage } from "./message-harness";
+import { renderChatMessage } from "./message-harness";
 
 const photo: Attachment = { id: "a1", filename: "beach.png", media_type: "image/png", size: 2048, title: null };
 const report: Attachment = {
@@ -24,21 +23,8 @@ function userMessage(parts: ConversationMessage["parts"]): ConversationMessage {
   };
 }
 
-const NONE = new Map<string, never>();
-function show(message: ConversationMessage, api: Parameters<typeof renderMessage>[1] = {}) {
-  return renderMessage(
-    <ChatMessage
-      message={message}
-      chatId="c1"
-      agentName="Nova"
-      streaming={false}
-      settled
-      opensDay={false}
-      decisions={NONE}
-      pending={NONE}
-    />,
-    api,
-  );
+function show(message: ConversationMessage, api: Parameters<typeof renderChatMessage>[2] = {}) {
+  return renderChatMessage(message, { settled: true }, api);
 }
 
 let created: string[];

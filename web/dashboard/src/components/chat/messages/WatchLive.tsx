@@ -49,7 +49,7 @@ export function WatchLive({ agentName }: { agentName: string }) {
       <button
         type="button"
         aria-expanded={shown}
-        className="flex w-fit cursor-pointer items-center gap-1.5 rounded-lg px-2 py-1 text-[13px] hover:bg-accent"
+        className="flex w-fit cursor-pointer items-center gap-1.5 rounded-lg border-0 bg-transparent px-2 py-1 text-[13px] text-inherit hover:bg-accent"
         onClick={() => setShown(!shown)}
       >
         <Icon aria-hidden className="size-4" />

@@ -6,27 +6,19 @@ import type { ReactElement } from "react";
 import { vi } from "vitest";
 import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../../application/runtime";
 import { SidePanelWorkspace } from "../../../application/SidePanelWorkspace";
-import { NavigationProvider, type ApplicationNavigation } from "../../../application/use-navigation";
+import { NavigationProvider } from "../../../application/use-navigation";
+import type { ConversationMessage } from "../../../lib/chat/messages";
 import type { StreamFactory } from "../../../lib/chat/stream-factory";
 import { ChatStreamProvider } from "../ChatStreamProvider";
+import { stubNavigation } from "../navigation.support";
+import { ChatMessage, type ChatMessageProps } from "./ChatMessage";
 
 const quietStream: StreamFactory = () => ({ close: () => {} });
 
 export function renderMessage(ui: ReactElement, api: Partial<ApplicationApi> = {}) {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const openExternal = vi.fn(async (_url: string) => {});
-  const navigation = {
-    pathname: "/home",
-    searchParams: new URLSearchParams(),
-    canGoBack: false,
-    canGoForward: false,
-    scrollToTop: false,
-    push: vi.fn(),
-    replace: vi.fn(),
-    back: vi.fn(),
-    forward: vi.fn(),
-    refresh: vi.fn(),
-  } satisfies ApplicationNavigation;
+  const navigation = stubNavigation();
   const runtime = { platform: "desktop", openExternal } as unknown as ApplicationRuntime;
   const platform = {
     getConfig: () => new Promise(() => {}),
@@ -47,4 +39,28 @@ export function renderMessage(ui: ReactElement, api: Partial<ApplicationApi> = {
     </QueryClientProvider>,
   );
   return { ...view, openExternal, navigation, queryClient };
+}
+
+const NONE = new Map<string, never>();
+
+/** One message of chat "c1" as the thread shows it, settled and with nothing to decide unless told. */
+export function renderChatMessage(
+  message: ConversationMessage,
+  props: Partial<ChatMessageProps> = {},
+  api: Partial<ApplicationApi> = {},
+) {
+  return renderMessage(
+    <ChatMessage
+      message={message}
+      chatId="c1"
+      agentName="Nova"
+      streaming={false}
+      settled={false}
+      opensDay={false}
+      decisions={NONE}
+      pending={NONE}
+      {...props}
+    />,
+    api,
+  );
 }

@@ -39,8 +39,12 @@ export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps)
     <div className="relative min-h-0 flex-1">
       <div
         ref={scrollRef}
-        className="h-full overflow-y-auto"
+        className="h-full overflow-y-auto focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-ring"
         role="log"
+        aria-label={t("chat.threadLabel")}
+        // The log scrolls with the keys once it has the focus, so it is a stop of the Tab order.
+        // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex
+        tabIndex={0}
         data-testid="thread-log"
         onScroll={(event) => {
           const element = event.currentTarget;
@@ -62,11 +66,15 @@ export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps)
       {!isAtBottom && (
         <button
           type="button"
-          className="absolute bottom-3 left-1/2 grid size-9 -translate-x-1/2 cursor-pointer place-items-center rounded-full border border-border bg-background text-foreground shadow-[0_4px_16px_rgb(0_0_0/0.14)]"
+          className="absolute bottom-3 left-1/2 grid size-9 -translate-x-1/2 cursor-pointer place-items-center rounded-full border border-border bg-background text-foreground shadow-[0_4px_16px_rgb(0_0_0/0.14)] focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-ring"
           aria-label={t("chat.scrollToLatest")}
           title={t("chat.scrollToLatest")}
           data-testid="thread-scroll-down"
-          onClick={() => void scrollToBottom("smooth")}
+          onClick={() => {
+            // The button goes once at the bottom: the log keeps the focus it had.
+            scrollRef.current?.focus({ preventScroll: true });
+            void scrollToBottom("smooth");
+          }}
         >
           <ArrowDown size={16} aria-hidden="true" />
         </button>

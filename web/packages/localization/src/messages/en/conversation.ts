@@ -50,6 +50,7 @@ export default {
   "thread.continue": "Continue",
   "run.stoppedEarly.title": "The reply stopped early",
   "chat.stopFailed": "Couldn't stop the reply. Check your connection and try again.",
+  "chat.threadLabel": "Conversation",
   "chat.scrollToLatest": "Scroll to the latest message",
   "chat.header.withAgent": "with {name}",
   "chat.header.view": "View {name}",

@@ -51,6 +51,7 @@ export default {
   "thread.continue": "Continuar",
   "run.stoppedEarly.title": "La respuesta se detuvo antes de tiempo",
   "chat.stopFailed": "No se pudo detener la respuesta. Comprueba tu conexión y vuelve a intentarlo.",
+  "chat.threadLabel": "Conversación",
   "chat.scrollToLatest": "Ir al último mensaje",
   "chat.header.withAgent": "con {name}",
   "chat.header.view": "Ver a {name}",
