@@ -9,6 +9,12 @@ export const queryKeys = {
   agentSetup: ["onboarding", "agent-setup"] as const,
   agentFiles: ["agent-files"] as const,
   installedSkills: ["skills", "installed"] as const,
+  permissions: ["permissions"] as const,
+  signIns: ["sign-ins"] as const,
+  integrations: ["integrations"] as const,
+  connectedIntegrations: ["integrations", "connected"] as const,
+  integration: (slug: string) => ["integrations", "detail", slug] as const,
+  mcp: ["mcp"] as const,
 };
 
 /** How often the account record is read again while a user is signed in. */
