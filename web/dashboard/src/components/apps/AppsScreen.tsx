@@ -10,6 +10,8 @@ import { agentDisplayName } from "../agent/usePauseAgent";
 import { ListSkeleton, PageHeader, RowGroup, SettingsPage } from "../permissions/SettingsPage";
 import { appConnectionStatus } from "./app-status";
 import { AppLink, DisconnectAppDialog, appPage } from "./AppParts";
+import { AddMcpDialog } from "./AddMcpDialog";
+import { useMcpServers } from "./McpServerScreen";
 import { useAppChanges } from "./useAppChanges";
 
 const TABS = ["connected", "browse", "skills"] as const;
@@ -25,9 +27,18 @@ export function AppsScreen({ tab }: { tab?: "skills" }) {
   const params = useSearchParams();
   const agent = agentDisplayName(useAgentConfig().data);
   const shown = currentTab(params.get("tab"), tab);
+  const [adding, setAdding] = useState(false);
   return (
     <SettingsPage testId="screen-apps">
-      <PageHeader title={t("web.pageTitle.apps")} description={t("apps.home.description", { agent })} />
+      <PageHeader
+        title={t("web.pageTitle.apps")}
+        description={t("apps.home.description", { agent })}
+        action={
+          <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setAdding(true)}>
+            {t("apps.add.customConnection")}
+          </button>
+        }
+      />
       <div role="tablist" aria-label={t("apps.tabs")} className="mb-4 flex gap-1 border-b border-border">
         {TABS.map((name) => (
           <button
@@ -46,13 +57,21 @@ export function AppsScreen({ tab }: { tab?: "skills" }) {
       </div>
       {shown === "connected" && <ConnectedApps agent={agent} onBrowse={() => router.replace("/apps?tab=browse")} />}
       {shown === "browse" && <AppsDirectory />}
+      {adding && (
+        <AddMcpDialog
+          agent={agent}
+          onClose={() => setAdding(false)}
+          onSaved={(name) => router.push(`/apps/mcp/${encodeURIComponent(name)}`)}
+        />
+      )}
     </SettingsPage>
   );
 }
 
 function ConnectedApps({ agent, onBrowse }: { agent: string; onBrowse(): void }) {
   const apps = useConnectedApps();
-  if (apps.isPending) return <ListSkeleton rows={4} />;
+  const servers = useMcpServers();
+  if (apps.isPending || servers.isPending) return <ListSkeleton rows={4} />;
   if (apps.isError)
     return (
       <StatePlaceholder
@@ -63,7 +82,7 @@ function ConnectedApps({ agent, onBrowse }: { agent: string; onBrowse(): void })
         onAction={() => void apps.refetch()}
       />
     );
-  if (apps.data.length === 0)
+  if (apps.data.length === 0 && servers.data?.length === 0)
     return (
       <StatePlaceholder
         title={t("apps.connected.empty")}
@@ -73,11 +92,29 @@ function ConnectedApps({ agent, onBrowse }: { agent: string; onBrowse(): void })
       />
     );
   return (
-    <RowGroup title={`${t("web.pageTitle.apps")} (${apps.data.length})`} testId="connected-apps">
-      {apps.data.map((app) => (
-        <ConnectedAppRow key={app.slug} app={app} agent={agent} />
-      ))}
-    </RowGroup>
+    <>
+      <RowGroup title={`${t("web.pageTitle.apps")} (${apps.data.length})`} testId="connected-apps">
+        {apps.data.length === 0 && <li className="px-3 py-2.5 text-[13px]">{t("apps.connected.none")}</li>}
+        {apps.data.map((app) => (
+          <ConnectedAppRow key={app.slug} app={app} agent={agent} />
+        ))}
+      </RowGroup>
+      {servers.isError && <p className="text-[13px]">{t("apps.mcp.listFailed")}</p>}
+      {(servers.data?.length ?? 0) > 0 && (
+        <RowGroup title={t("apps.mcp.section")} testId="connected-servers">
+          {servers.data!.map((server) => (
+            <li key={server.name} className="px-3 py-2.5">
+              <ClientLink href={`/apps/mcp/${encodeURIComponent(server.name)}`} className="text-inherit no-underline">
+                <div className="text-[13px] font-medium">{server.name}</div>
+                <div className="text-[12px] text-muted-foreground">
+                  {server.description || t("apps.add.customConnection")}
+                </div>
+              </ClientLink>
+            </li>
+          ))}
+        </RowGroup>
+      )}
+    </>
   );
 }
 

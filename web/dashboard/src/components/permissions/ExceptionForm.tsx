@@ -95,11 +95,7 @@ export function ExceptionForm({
     );
 
   return (
-    <form
-      className="grid gap-1.5 py-2 pl-8"
-      onSubmit={submit}
-      data-testid="exception-form"
-    >
+    <form className="grid gap-1.5 py-2 pl-8" onSubmit={submit} data-testid="exception-form">
       <div className="flex items-center gap-2">
         <select
           aria-label={t("permissions.effectFor", { label: action })}

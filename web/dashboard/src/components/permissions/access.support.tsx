@@ -39,23 +39,25 @@ export async function startAccessPlatform(email: string): Promise<AccessPlatform
   await auth.verifyOneTimeToken(await approvedTokenHash(platform, email));
   const sent: string[] = [];
   const target = (path: string) => `${platform.url}/v1/${path.replace(/^\/api\//, "")}`;
-  const request = async (path: string, init: RequestInit = {}) => {
-    if (typeof init.body === "string") sent.push(init.body);
+  const authorized = async (path: string, init: RequestInit = {}) => {
     const headers = new Headers(init.headers);
     headers.set("Authorization", `Bearer ${await auth.getAccessToken(false)}`);
     return fetch(target(path), { ...init, headers });
+  };
+  const request = async (path: string, init: RequestInit = {}) => {
+    if (typeof init.body === "string") sent.push(init.body);
+    return authorized(path, init);
   };
   return {
     platform,
     api: createApplicationApi(request),
     sent,
     async direct(method, path, body) {
-      const response = await request(path, {
+      const response = await authorized(path, {
         method,
         headers: body === undefined ? {} : { "Content-Type": "application/json" },
         body: body === undefined ? undefined : JSON.stringify(body),
       });
-      sent.pop();
       const text = await response.text();
       return { status: response.status, body: text ? JSON.parse(text) : null };
     },
