@@ -69,7 +69,7 @@ export function browserRoutes(app: App, router: Router): void {
       id: newId('login'),
       site: fields.string('site', { min: 1, max: 255, trim: true }),
       username: fields.string('username', { min: 1, max: 255 }),
-      has_code: (fields.optionalString('code', { max: 256 }) ?? '') !== '',
+      has_code: (fields.optionalString('code_seed', { max: 256 }) ?? '') !== '',
       last_used_at: null,
       created_at: at,
       updated_at: at,
@@ -85,12 +85,12 @@ export function browserRoutes(app: App, router: Router): void {
     if (!saved) throw problems.notFound('sign_in.not_found', 'This saved sign-in does not exist');
     const fields = new Fields(await readObject(ctx.req));
     fields.optionalString('password', { min: 1, max: 1024 });
-    const code = fields.nullableString('code', { max: 256 });
+    const code = fields.optionalString('code_seed', { min: 1, max: 256 });
+    const removeCode = fields.optionalBoolean('remove_code') === true;
     const next: SavedSignIn = {
       ...saved,
-      site: fields.optionalString('site', { min: 1, max: 255, trim: true }) ?? saved.site,
       username: fields.optionalString('username', { min: 1, max: 255 }) ?? saved.username,
-      has_code: code === undefined ? saved.has_code : (code ?? '') !== '',
+      has_code: code !== undefined || (saved.has_code && !removeCode),
       updated_at: now(),
     };
     return { json: signIns.put(user.id, saved.id, next) };

@@ -1,5 +1,6 @@
-import { useQuery } from "@tanstack/react-query";
-import { useApplicationApi } from "@lumaro/client";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useApplicationApi, type CustomerConfig } from "@lumaro/client";
+import { readAgentConfig, writeAgentConfig } from "../lib/config/agent-config";
 import { ACCOUNT_POLL_MS, queryKeys } from "../lib/query-keys";
 
 /** The account record, read again every three seconds for as long as it is watched. */
@@ -12,10 +13,23 @@ export function useAccount() {
   });
 }
 
-/** The agent's configuration document. */
+/** The agent's configuration document, without its secret members. */
 export function useAgentConfig() {
   const api = useApplicationApi();
-  return useQuery({ queryKey: queryKeys.agentConfig, queryFn: ({ signal }) => api.getConfig({ signal }) });
+  return useQuery({ queryKey: queryKeys.agentConfig, queryFn: ({ signal }) => readAgentConfig(api, signal) });
+}
+
+/**
+ * Writes one change to the agent's configuration and caches the saved document without secrets.
+ * The change is a function so that no secret passes through the mutation's variables.
+ */
+export function useAgentConfigWriter() {
+  const api = useApplicationApi();
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (change: (config: CustomerConfig) => CustomerConfig) => writeAgentConfig(api, change),
+    onSuccess: (saved) => queryClient.setQueryData(queryKeys.agentConfig, saved),
+  });
 }
 
 /** The main conversation's identity; it never changes, so it never goes stale. */

@@ -11,6 +11,12 @@ export const queryKeys = {
   installedSkills: ["skills", "installed"] as const,
   generatedApp: (attachmentId: string) => ["generated-app", attachmentId] as const,
   appState: (appId: string) => ["app-state", appId] as const,
+  permissions: ["permissions"] as const,
+  signIns: ["sign-ins"] as const,
+  integrations: ["integrations"] as const,
+  connectedIntegrations: ["integrations", "connected"] as const,
+  integration: (slug: string) => ["integrations", "detail", slug] as const,
+  mcp: ["mcp"] as const,
 };
 
 /** How often the account record is read again while a user is signed in. */

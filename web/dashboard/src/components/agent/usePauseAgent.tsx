@@ -6,10 +6,11 @@ import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { ConfirmDialog } from "@lumaro/ui";
 import { useAgentConfig } from "../../hooks/platform";
+import { writeAgentConfig } from "../../lib/config/agent-config";
 import { queryKeys } from "../../lib/query-keys";
 
 /** The agent's configured name, or "Your agent" while it has none. */
-export function agentDisplayName(config: CustomerConfig | undefined): string {
+export function agentDisplayName(config: { readonly agent: { readonly name: string } } | undefined): string {
   const name = config?.agent.name.trim() ?? "";
   return name === "" ? t("profile.yourAgent") : name;
 }
@@ -40,7 +41,7 @@ export function usePauseAgent(onNavigate: (route: string) => void): PauseAgent {
   const name = agentDisplayName(config.data);
 
   const pause = useMutation({
-    mutationFn: () => api.updateConfig((current) => withPaused(current, true)),
+    mutationFn: () => writeAgentConfig(api, (current) => withPaused(current, true)),
     onSuccess: (saved) => queryClient.setQueryData(queryKeys.agentConfig, saved),
     onError: (error) => toast.error(errorText(error)),
   });
@@ -58,7 +59,7 @@ export function usePauseAgent(onNavigate: (route: string) => void): PauseAgent {
       } catch {
         skipped = 0;
       }
-      const saved = await api.updateConfig((current) => withPaused(current, false));
+      const saved = await writeAgentConfig(api, (current) => withPaused(current, false));
       return { saved, skipped };
     },
     onSuccess: ({ saved, skipped }) => {

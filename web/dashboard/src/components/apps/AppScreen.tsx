@@ -1,5 +1,181 @@
-import { ScreenPlaceholder } from "../placeholder/ScreenPlaceholder";
+import { useEffect, useRef, useState } from "react";
+import { toast } from "sonner";
+import type { AppDetail } from "@lumaro/client";
+import { actionLabel } from "@lumaro/core";
+import { t } from "@lumaro/localization";
+import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS, Spinner, StatePlaceholder } from "@lumaro/ui";
+import { ClientLink, useSearchParams } from "../../application/use-navigation";
+import { useAppDetail, usePermissions } from "../../hooks/access";
+import { useAgentConfig } from "../../hooks/platform";
+import { agentDisplayName } from "../agent/usePauseAgent";
+import { ListSkeleton, RowGroup, SettingsPage } from "../permissions/SettingsPage";
+import { AppAccounts } from "./AppAccounts";
+import { appCapability, appConnectionStatus } from "./app-status";
+import { ConnectConsent } from "./ConnectConsent";
+import { useAppAuthorization, type AppAuthorization } from "./useAppAuthorization";
+import { DisconnectAppDialog } from "./AppParts";
+import { useAppChanges } from "./useAppChanges";
+
+const VISIBLE_ACTIONS = 6;
 
 export function AppScreen({ slug }: { slug: string }) {
-  return <ScreenPlaceholder name="app" title={slug} detail={slug} />;
+  const detail = useAppDetail(slug);
+  return (
+    <SettingsPage testId="screen-app">
+      <nav className="mb-2 text-[12px] text-muted-foreground">
+        <ClientLink href="/apps">{t("web.pageTitle.apps")}</ClientLink>
+        {detail.data && ` / ${detail.data.name}`}
+      </nav>
+      {detail.isPending && <ListSkeleton rows={4} />}
+      {detail.isError && (
+        <StatePlaceholder
+          alert
+          title={t("apps.detail.loadFailed")}
+          detail={t("apps.detail.loadFailedDetail")}
+          actionLabel={t("common.tryAgain")}
+          onAction={() => void detail.refetch()}
+        />
+      )}
+      {detail.isSuccess && <AppDetailView app={detail.data} />}
+    </SettingsPage>
+  );
+}
+
+function AppDetailView({ app }: { app: AppDetail }) {
+  const agent = agentDisplayName(useAgentConfig().data);
+  const permissions = usePermissions();
+  const params = useSearchParams();
+  const [consenting, setConsenting] = useState(false);
+  const [confirming, setConfirming] = useState(false);
+  const [allActions, setAllActions] = useState(false);
+  const changes = useAppChanges(app);
+  const authorization = useAppAuthorization(app, () =>
+    toast.success(t("apps.connectedLumaro", { app: app.name, agent, capability: appCapability(app) })),
+  );
+  const status = appConnectionStatus(app);
+  const deepLinked = useRef(false);
+  useEffect(() => {
+    if (deepLinked.current || params.get("connect") !== "1" || status === "connected") return;
+    deepLinked.current = true;
+    setConsenting(true);
+  }, [params, status]);
+
+  const busy = authorization.state === "opening" || authorization.state === "waiting";
+  const actions = allActions ? app.tools : app.tools.slice(0, VISIBLE_ACTIONS);
+  return (
+    <>
+      <header className="mb-5 flex items-start gap-3">
+        {app.logo ? <img src={app.logo} alt="" className="size-10 rounded-lg" /> : null}
+        <div className="min-w-0 flex-1">
+          <h1 className="mx-0 my-1 text-[24px] font-semibold">{app.name}</h1>
+          <p className="m-0 text-[13px] text-muted-foreground">
+            {app.description ?? t("apps.detail.fallbackDescription", { app: app.name, agent })}
+          </p>
+        </div>
+        {app.installed && (
+          <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setConfirming(true)}>
+            {t("apps.disconnectNamed", { app: app.name })}
+          </button>
+        )}
+        {status !== "connected" && (
+          <button type="button" className={BUTTON_CLASS} disabled={busy} onClick={() => setConsenting(true)}>
+            {authorization.state === "opening" ? (
+              <>
+                <Spinner size={12} /> {t("apps.openingSignIn")}
+              </>
+            ) : (
+              t(status === "reconnect" ? "apps.reconnectNamed" : "apps.connectNamed", { app: app.name })
+            )}
+          </button>
+        )}
+      </header>
+      <AuthorizationLine authorization={authorization} name={app.name} onStartOver={() => setConsenting(true)} />
+      <RowGroup title={`${t("apps.detail.canDo", { agent })} (${app.tools.length})`} testId="app-actions">
+        {app.tools.length === 0 && <li className="px-3 py-2.5 text-[13px]">{t("apps.actionsUnavailable")}</li>}
+        {actions.map((tool) => (
+          <li key={tool.slug} className="px-3 py-2">
+            <div className="text-[13px] font-medium">{actionLabel(tool, app.slug)}</div>
+            {tool.description && <div className="text-[12px] text-muted-foreground">{tool.description}</div>}
+          </li>
+        ))}
+        {!allActions && app.tools.length > VISIBLE_ACTIONS && (
+          <li className="px-3 py-2">
+            <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setAllActions(true)}>
+              {t("apps.showMore")}
+            </button>
+          </li>
+        )}
+      </RowGroup>
+      {status !== "connected" && (
+        <p className="-mt-4 mb-6 text-[12px] text-muted-foreground">
+          {t("apps.detail.connectToTry", { app: app.name })}
+        </p>
+      )}
+      <AppAccounts app={app} agent={agent} changes={changes} onConnect={() => setConsenting(true)} />
+      {app.categories.length > 0 && (
+        <RowGroup title={t("apps.information")}>
+          <li className="flex justify-between px-3 py-2.5 text-[13px]">
+            <span>{t("apps.category")}</span>
+            <span>{app.categories.map((category) => category.name).join(", ")}</span>
+          </li>
+        </RowGroup>
+      )}
+      {consenting && (
+        <ConnectConsent
+          app={app}
+          agent={agent}
+          permissions={permissions.data}
+          onClose={() => setConsenting(false)}
+          onConnect={() => {
+            setConsenting(false);
+            authorization.start();
+          }}
+        />
+      )}
+      <DisconnectAppDialog
+        app={app}
+        agent={agent}
+        open={confirming}
+        changes={changes}
+        onClose={() => setConfirming(false)}
+      />
+    </>
+  );
+}
+
+function AuthorizationLine({
+  authorization,
+  name,
+  onStartOver,
+}: {
+  authorization: AppAuthorization;
+  name: string;
+  onStartOver(): void;
+}) {
+  if (authorization.state !== "waiting" && authorization.state !== "timed-out") return null;
+  const waiting = authorization.state === "waiting";
+  return (
+    <div
+      role="status"
+      className="mb-5 flex flex-wrap items-center gap-2 rounded-xl border border-border px-3 py-2 text-[13px]"
+    >
+      {waiting && <Spinner size={14} />}
+      <span className="flex-1">
+        {t(waiting ? "apps.authorization.signIn" : "apps.authorization.noReply", { name })}
+      </span>
+      <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={authorization.checkAgain}>
+        {t("apps.checkAgain")}
+      </button>
+      <button
+        type="button"
+        className={SECONDARY_BUTTON_CLASS}
+        onClick={() => {
+          authorization.stop();
+          if (!waiting) onStartOver();
+        }}
+      >
+        {t(waiting ? "apps.stopWaiting" : "apps.startOver")}
+      </button>
+    </div>
+  );
 }

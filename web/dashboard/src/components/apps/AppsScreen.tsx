@@ -1,6 +1,229 @@
+import { useQuery } from "@tanstack/react-query";
+import { useState } from "react";
+import { useApplicationApi, type App } from "@lumaro/client";
 import { t } from "@lumaro/localization";
-import { ScreenPlaceholder } from "../placeholder/ScreenPlaceholder";
+import { SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
+import { ClientLink, useRouter, useSearchParams } from "../../application/use-navigation";
+import { useConnectedApps } from "../../hooks/access";
+import { useAgentConfig } from "../../hooks/platform";
+import { agentDisplayName } from "../agent/usePauseAgent";
+import { ListSkeleton, PageHeader, RowGroup, SettingsPage } from "../permissions/SettingsPage";
+import { appConnectionStatus } from "./app-status";
+import { AppLink, DisconnectAppDialog, appPage } from "./AppParts";
+import { AddMcpDialog } from "./AddMcpDialog";
+import { useMcpServers } from "./McpServerScreen";
+import { useAppChanges } from "./useAppChanges";
+
+const TABS = ["connected", "browse", "skills"] as const;
+type Tab = (typeof TABS)[number];
+
+function currentTab(value: string | null, route?: "skills"): Tab {
+  if (route) return route;
+  return (TABS as readonly (string | null)[]).includes(value) ? (value as Tab) : "connected";
+}
 
 export function AppsScreen({ tab }: { tab?: "skills" }) {
-  return <ScreenPlaceholder name="apps" title={t("web.pageTitle.apps")} detail={tab} />;
+  const router = useRouter();
+  const params = useSearchParams();
+  const agent = agentDisplayName(useAgentConfig().data);
+  const shown = currentTab(params.get("tab"), tab);
+  const [adding, setAdding] = useState(false);
+  return (
+    <SettingsPage testId="screen-apps">
+      <PageHeader
+        title={t("web.pageTitle.apps")}
+        description={t("apps.home.description", { agent })}
+        action={
+          <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setAdding(true)}>
+            {t("apps.add.customConnection")}
+          </button>
+        }
+      />
+      <div role="tablist" aria-label={t("apps.tabs")} className="mb-4 flex gap-1 border-b border-border">
+        {TABS.map((name) => (
+          <button
+            key={name}
+            type="button"
+            role="tab"
+            aria-selected={shown === name}
+            className={`cursor-pointer border-0 border-b-2 bg-transparent px-3 py-2 text-[13px] ${
+              shown === name ? "border-primary font-semibold" : "border-transparent"
+            }`}
+            onClick={() => router.replace(`/apps?tab=${name}`)}
+          >
+            {t(`apps.tab.${name}`)}
+          </button>
+        ))}
+      </div>
+      {shown === "connected" && <ConnectedApps agent={agent} onBrowse={() => router.replace("/apps?tab=browse")} />}
+      {shown === "browse" && <AppsDirectory />}
+      {adding && (
+        <AddMcpDialog
+          agent={agent}
+          onClose={() => setAdding(false)}
+          onSaved={(name) => router.push(`/apps/mcp/${encodeURIComponent(name)}`)}
+        />
+      )}
+    </SettingsPage>
+  );
+}
+
+function ConnectedApps({ agent, onBrowse }: { agent: string; onBrowse(): void }) {
+  const apps = useConnectedApps();
+  const servers = useMcpServers();
+  if (apps.isPending || servers.isPending) return <ListSkeleton rows={4} />;
+  if (apps.isError)
+    return (
+      <StatePlaceholder
+        alert
+        title={t("apps.connected.loadFailed")}
+        detail={t("apps.checkConnection")}
+        actionLabel={t("common.tryAgain")}
+        onAction={() => void apps.refetch()}
+      />
+    );
+  if (apps.data.length === 0 && servers.data?.length === 0)
+    return (
+      <StatePlaceholder
+        title={t("apps.connected.empty")}
+        detail={t("apps.connected.emptyDetail", { agent })}
+        actionLabel={t("apps.browse")}
+        onAction={onBrowse}
+      />
+    );
+  return (
+    <>
+      <RowGroup title={`${t("web.pageTitle.apps")} (${apps.data.length})`} testId="connected-apps">
+        {apps.data.length === 0 && <li className="px-3 py-2.5 text-[13px]">{t("apps.connected.none")}</li>}
+        {apps.data.map((app) => (
+          <ConnectedAppRow key={app.slug} app={app} agent={agent} />
+        ))}
+      </RowGroup>
+      {servers.isError && <p className="text-[13px]">{t("apps.mcp.listFailed")}</p>}
+      {(servers.data?.length ?? 0) > 0 && (
+        <RowGroup title={t("apps.mcp.section")} testId="connected-servers">
+          {servers.data!.map((server) => (
+            <li key={server.name} className="px-3 py-2.5">
+              <ClientLink href={`/apps/mcp/${encodeURIComponent(server.name)}`} className="text-inherit no-underline">
+                <div className="text-[13px] font-medium">{server.name}</div>
+                <div className="text-[12px] text-muted-foreground">
+                  {server.description || t("apps.add.customConnection")}
+                </div>
+              </ClientLink>
+            </li>
+          ))}
+        </RowGroup>
+      )}
+    </>
+  );
+}
+
+function ConnectedAppRow({ app, agent }: { app: App; agent: string }) {
+  const changes = useAppChanges(app);
+  const [confirming, setConfirming] = useState(false);
+  const status = appConnectionStatus(app);
+  const page = appPage(app.slug);
+  return (
+    <li className="flex items-center gap-3 px-3 py-2.5" data-app={app.slug}>
+      <AppLink
+        app={app}
+        detail={
+          status === "connected"
+            ? t(app.enabled ? "apps.accountStatus.connected" : "apps.status.off")
+            : t("apps.status.needsReconnection")
+        }
+      />
+      {status !== "connected" && (
+        <ClientLink href={`${page}?connect=1`} className="text-[12px] font-medium text-primary">
+          {t("apps.reconnect")}
+        </ClientLink>
+      )}
+      <label className="flex items-center gap-1.5 text-[12px]">
+        <input
+          type="checkbox"
+          role="switch"
+          aria-label={t("apps.useSwitch", { agent, app: app.name })}
+          checked={app.enabled && status === "connected"}
+          disabled={status !== "connected" || changes.setEnabled.isPending}
+          onChange={(event) => changes.setEnabled.mutate(event.target.checked)}
+        />
+      </label>
+      <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setConfirming(true)}>
+        {t("apps.disconnectNamed", { app: app.name })}
+      </button>
+      <DisconnectAppDialog
+        app={app}
+        agent={agent}
+        open={confirming}
+        changes={changes}
+        onClose={() => setConfirming(false)}
+      />
+    </li>
+  );
+}
+
+const SEARCH_LIMIT = 200;
+
+function AppsDirectory() {
+  const api = useApplicationApi();
+  const [text, setText] = useState("");
+  const search = text.trim().slice(0, SEARCH_LIMIT);
+  const results = useQuery({
+    queryKey: ["integrations", "directory", { search }],
+    queryFn: ({ signal }) => api.browseIntegrations({ search }, { signal }),
+    retry: false,
+  });
+  return (
+    <>
+      <input
+        type="search"
+        aria-label={t("apps.directory.search")}
+        placeholder={t("apps.directory.search")}
+        value={text}
+        maxLength={SEARCH_LIMIT}
+        onChange={(event) => setText(event.target.value)}
+        className="mb-4 box-border w-full rounded-lg border border-border bg-transparent px-3 py-1.5 text-[13px]"
+      />
+      {results.isPending && <ListSkeleton rows={4} />}
+      {results.isError && (
+        <StatePlaceholder
+          alert
+          title={t("apps.connected.loadFailed")}
+          detail={t("apps.checkConnection")}
+          actionLabel={t("common.tryAgain")}
+          onAction={() => void results.refetch()}
+        />
+      )}
+      {results.data?.items.length === 0 && (
+        <StatePlaceholder title={t("apps.directory.noneFound")} detail={t("apps.directory.noneFoundCategory")} />
+      )}
+      {results.data && results.data.items.length > 0 && (
+        <ul
+          className="m-0 grid list-none divide-y divide-border rounded-xl border border-border p-0"
+          data-testid="apps-directory"
+        >
+          {results.data.items.map((app) => (
+            <DirectoryRow key={app.slug} app={app} />
+          ))}
+        </ul>
+      )}
+    </>
+  );
+}
+
+function DirectoryRow({ app }: { app: App }) {
+  const status = appConnectionStatus(app);
+  const page = appPage(app.slug);
+  return (
+    <li className="flex items-center gap-3 px-3 py-2.5" data-app={app.slug}>
+      <AppLink app={app} detail={app.description ?? app.categories.map((category) => category.name).join(", ")} />
+      {status === "connected" ? (
+        <span className="text-[12px] text-muted-foreground">{t("apps.accountStatus.connected")}</span>
+      ) : (
+        <ClientLink href={`${page}?connect=1`} className="text-[12px] font-medium text-primary">
+          {t(status === "reconnect" ? "apps.reconnect" : "apps.connect")}
+        </ClientLink>
+      )}
+    </li>
+  );
 }

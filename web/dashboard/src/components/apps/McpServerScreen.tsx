@@ -1,5 +1,105 @@
-import { ScreenPlaceholder } from "../placeholder/ScreenPlaceholder";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useState } from "react";
+import { toast } from "sonner";
+import { useApplicationApi, type McpServer } from "@lumaro/client";
+import { errorText } from "@lumaro/core";
+import { t } from "@lumaro/localization";
+import { ConfirmDialog, SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
+import { ClientLink, useRouter } from "../../application/use-navigation";
+import { useAgentConfig } from "../../hooks/platform";
+import { queryKeys } from "../../lib/query-keys";
+import { agentDisplayName } from "../agent/usePauseAgent";
+import { ListSkeleton, SettingsPage } from "../permissions/SettingsPage";
+import { McpForm } from "./McpForm";
+
+export function useMcpServers() {
+  const api = useApplicationApi();
+  return useQuery({ queryKey: queryKeys.mcp, queryFn: ({ signal }) => api.listMcpServers({ signal }), retry: false });
+}
 
 export function McpServerScreen({ name }: { name: string }) {
-  return <ScreenPlaceholder name="mcp-server" title={name} detail={name} />;
+  const servers = useMcpServers();
+  const agent = agentDisplayName(useAgentConfig().data);
+  const server = servers.data?.find((candidate) => candidate.name === name);
+  return (
+    <SettingsPage testId="screen-mcp-server">
+      <nav className="mb-2 text-[12px] text-muted-foreground">
+        <ClientLink href="/apps?tab=connected">{t("web.pageTitle.apps")}</ClientLink> / {name}
+      </nav>
+      {servers.isPending && <ListSkeleton rows={4} />}
+      {servers.isError && (
+        <StatePlaceholder
+          alert
+          title={t("apps.connected.loadFailed")}
+          detail={errorText(servers.error)}
+          actionLabel={t("common.tryAgain")}
+          onAction={() => void servers.refetch()}
+        />
+      )}
+      {servers.isSuccess && !server && (
+        <StatePlaceholder
+          title={t("apps.mcp.notFound")}
+          detail={<ClientLink href="/apps">{t("apps.mcp.yourApps")}</ClientLink>}
+        />
+      )}
+      {server && <McpServerDetail key={server.name} server={server} agent={agent} />}
+    </SettingsPage>
+  );
+}
+
+function McpServerDetail({ server, agent }: { server: McpServer; agent: string }) {
+  const api = useApplicationApi();
+  const queryClient = useQueryClient();
+  const router = useRouter();
+  const [confirming, setConfirming] = useState(false);
+  const refresh = () => queryClient.invalidateQueries({ queryKey: queryKeys.mcp });
+  const enable = useMutation({
+    mutationFn: (enabled: boolean) => api.updateMcpServer(server.name, { enabled }),
+    onSettled: refresh,
+    onError: (error) => toast.error(errorText(error)),
+  });
+  const remove = useMutation({
+    mutationFn: () => api.deleteMcpServer(server.name),
+    onSuccess: () => {
+      toast.success(t("apps.deleted", { name: server.name }));
+      void refresh();
+      router.push("/apps?tab=connected");
+    },
+    onError: () => toast.error(t("apps.mcp.deleteFailed", { name: server.name })),
+  });
+  return (
+    <>
+      <header className="mb-5 flex items-start justify-between gap-3">
+        <h1 className="mx-0 my-1 text-[24px] font-semibold">{server.name}</h1>
+        <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setConfirming(true)}>
+          {t("apps.deleteNamed", { name: server.name })}
+        </button>
+      </header>
+      <div className="mb-4 flex items-start gap-2 text-[13px]">
+        <input
+          type="checkbox"
+          role="switch"
+          aria-label={t("apps.mcp.availableTo", { agent })}
+          checked={server.enabled}
+          disabled={enable.isPending}
+          onChange={(event) => enable.mutate(event.target.checked)}
+        />
+        <span>
+          <span className="font-medium">{t("apps.mcp.availableTo", { agent })}</span>
+          <span className="block text-[12px] text-muted-foreground">{t("apps.mcp.availableDetail")}</span>
+        </span>
+      </div>
+      <McpForm server={server} agent={agent} />
+      <ConfirmDialog
+        open={confirming}
+        title={t("apps.deleteConfirm", { name: server.name })}
+        detail={t("apps.mcp.deleteDetail")}
+        cancelLabel={t("common.cancel")}
+        confirmLabel={remove.isPending ? t("apps.deleting") : t("apps.delete")}
+        confirmDisabled={remove.isPending}
+        onConfirm={() => remove.mutate()}
+        onCancel={() => setConfirming(false)}
+      />
+    </>
+  );
 }

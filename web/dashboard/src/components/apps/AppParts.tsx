@@ -1,0 +1,48 @@
+/** Pieces shared by the app lists and the app page. */
+import type { ReactNode } from "react";
+import { t } from "@lumaro/localization";
+import { ConfirmDialog } from "@lumaro/ui";
+import { ClientLink } from "../../application/use-navigation";
+import type { useAppChanges } from "./useAppChanges";
+
+export function appPage(slug: string): string {
+  return `/apps/${encodeURIComponent(slug)}`;
+}
+
+/** An app's name and one line about it, linking to its page. */
+export function AppLink({ app, detail }: { app: { slug: string; name: string }; detail: ReactNode }) {
+  return (
+    <ClientLink href={appPage(app.slug)} className="min-w-0 flex-1 text-inherit no-underline">
+      <div className="text-[13px] font-medium">{app.name}</div>
+      <div className="text-[12px] text-muted-foreground">{detail}</div>
+    </ClientLink>
+  );
+}
+
+/** Asks before removing the app and every one of its accounts. */
+export function DisconnectAppDialog({
+  app,
+  agent,
+  open,
+  changes,
+  onClose,
+}: {
+  app: { name: string };
+  agent: string;
+  open: boolean;
+  changes: ReturnType<typeof useAppChanges>;
+  onClose(): void;
+}) {
+  return (
+    <ConfirmDialog
+      open={open}
+      title={t("apps.disconnectConfirm", { app: app.name })}
+      detail={t("apps.disconnectConfirmDetail", { agent, app: app.name })}
+      cancelLabel={t("common.cancel")}
+      confirmLabel={changes.uninstall.isPending ? t("apps.disconnecting") : t("apps.disconnect")}
+      confirmDisabled={changes.uninstall.isPending}
+      onConfirm={() => changes.uninstall.mutate(undefined, { onSuccess: onClose })}
+      onCancel={onClose}
+    />
+  );
+}

@@ -1,0 +1,65 @@
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterAll, afterEach, beforeAll, expect, it } from "vitest";
+import { renderAccess, startAccessPlatform, type AccessPlatform } from "../permissions/access.support";
+import { AppsScreen } from "./AppsScreen";
+import { McpServerScreen } from "./McpServerScreen";
+
+const TOKEN = "mcp-bearer-93c1f0d7";
+let access: AccessPlatform;
+beforeAll(async () => {
+  access = await startAccessPlatform("connectors@example.com");
+}, 60_000);
+afterAll(async () => access?.dispose());
+afterEach(cleanup);
+
+const fill = (form: HTMLElement, label: string, value: string) =>
+  fireEvent.change(within(form).getByLabelText(new RegExp(`^${label}`)), { target: { value } });
+const savedServer = async () => (await access.direct("GET", "/api/agents/mcp")).body[0];
+
+it("adds a connector with an access token, never shows the token again, and keeps it until the sign-in kind changes", async () => {
+  const first = renderAccess(<AppsScreen />, access.api);
+  fireEvent.click(await screen.findByRole("button", { name: "Custom connection" }));
+  let form = await screen.findByTestId("mcp-form");
+  const add = within(form).getByRole("button", { name: "Add server" });
+  fill(form, "Name", "tracker");
+  fill(form, "Server URL", "https://tracker.example.com/mcp");
+  fill(form, "Authentication", "bearer");
+  expect(add.hasAttribute("disabled")).toBe(true);
+  fill(form, "Access token", TOKEN);
+  fireEvent.click(add);
+  await screen.findByText("Saved tracker");
+  expect(first.navigation.push).toHaveBeenCalledWith("/apps/mcp/tracker");
+  expect(await savedServer()).toMatchObject({ name: "tracker", auth_type: "bearer", has_credentials: true });
+  const kept = JSON.stringify(
+    first.queryClient
+      .getMutationCache()
+      .getAll()
+      .map((mutation) => mutation.state),
+  );
+  expect(kept + document.body.innerHTML).not.toContain(TOKEN);
+  cleanup();
+
+  renderAccess(<McpServerScreen name="tracker" />, access.api);
+  form = await screen.findByTestId("mcp-form");
+  const token = within(form).getByLabelText(/^Access token/) as HTMLInputElement;
+  expect(token.value).toBe("");
+  expect(token.placeholder).toBe("Leave blank to keep your saved token");
+  fireEvent.click(within(form).getByRole("button", { name: "Test connection" }));
+  expect(await within(form).findByRole("alert")).toBeTruthy();
+  expect(within(form).getByRole("alert").textContent).toContain("Connection failed");
+
+  fill(form, "Description", "Issues");
+  fireEvent.click(within(form).getByRole("button", { name: "Save changes" }));
+  await waitFor(async () => expect((await savedServer()).description).toBe("Issues"));
+  expect(JSON.parse(access.sent.at(-1)!)).not.toHaveProperty("bearer_token");
+  expect((await savedServer()).has_credentials).toBe(true);
+
+  fill(form, "Authentication", "none");
+  fireEvent.click(within(form).getByRole("button", { name: "Save changes" }));
+  await waitFor(async () => expect((await savedServer()).has_credentials).toBe(false));
+});
+
+it("says so when the connection does not exist", async () => {
+  renderAccess(<McpServerScreen name="missing" />, access.api);
+  await screen.findByText("Connection not found");
+});
