@@ -2,9 +2,9 @@
 import { vi } from "vitest";
 import type { ApplicationNavigation } from "../../application/use-navigation";
 
-export function stubNavigation(search = "") {
+export function stubNavigation(search = "", pathname = "/home") {
   return {
-    pathname: "/home",
+    pathname,
     searchParams: new URLSearchParams(search),
     canGoBack: false,
     canGoForward: false,

@@ -13,7 +13,8 @@ import {
   type Platform,
 } from "../../../../packages/auth/test/platform";
 import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
-import { NavigationProvider, type ApplicationNavigation } from "../../application/use-navigation";
+import { NavigationProvider } from "../../application/use-navigation";
+import { stubNavigation } from "../chat/navigation.support";
 
 export interface AccessPlatform {
   readonly platform: Platform;
@@ -71,18 +72,7 @@ export async function startAccessPlatform(email: string): Promise<AccessPlatform
 /** Renders a screen with the API, a recorded navigation, a runtime that records links it opens, and notices. */
 export function renderAccess(ui: ReactNode, api: ApplicationApi) {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const navigation = {
-    pathname: "/config",
-    searchParams: new URLSearchParams(),
-    canGoBack: false,
-    canGoForward: false,
-    scrollToTop: false,
-    push: vi.fn(),
-    replace: vi.fn(),
-    back: vi.fn(),
-    forward: vi.fn(),
-    refresh: vi.fn(),
-  } satisfies ApplicationNavigation;
+  const navigation = stubNavigation("", "/config");
   const runtime = {
     openExternal: vi.fn(async () => undefined),
     analytics: { messageSubmitted: vi.fn(), exception: vi.fn() },
