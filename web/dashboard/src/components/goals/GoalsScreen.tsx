@@ -117,7 +117,7 @@ export function GoalsScreen() {
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-[720px] p-6">
           <header className="mb-4">
-            <h1 className="m-0 text-[22px] font-semibold">{t("goals.title")}</h1>
+            <h1 className="m-0 text-[22px] font-semibold">{t("web.pageTitle.goals")}</h1>
             <p className="m-0 text-[13px] text-muted-foreground">{t("goals.subtitle")}</p>
           </header>
           {body}

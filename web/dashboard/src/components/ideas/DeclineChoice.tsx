@@ -4,6 +4,12 @@ import { t } from "@lumaro/localization";
 import { ICON_BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { DECLINE_REASONS, type DeclineReason, type IdeaActions } from "./useIdeaActions";
 
+const REASON_KEYS = {
+  not_relevant: "ideas.reason.notRelevant",
+  already_done: "ideas.reason.alreadyDone",
+  not_now: "ideas.reason.notNow",
+} as const;
+
 /** "Why not?": snooze for now, dismiss with or without a reason, or keep the idea. */
 export function DeclineChoice({ idea, actions, onClose }: { idea: Idea; actions: IdeaActions; onClose: () => void }) {
   const onChoose = (reason: DeclineReason | null) => {
@@ -25,7 +31,7 @@ export function DeclineChoice({ idea, actions, onClose }: { idea: Idea; actions:
       <div className="flex flex-wrap gap-1.5">
         {DECLINE_REASONS.map((reason) => (
           <button key={reason} type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => onChoose(reason)}>
-            {t(`ideas.reason.${reason}`)}
+            {t(REASON_KEYS[reason])}
           </button>
         ))}
         <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => onChoose(null)}>

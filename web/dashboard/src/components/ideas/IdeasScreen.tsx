@@ -17,7 +17,7 @@ const SECTION_TITLE = "mt-6 mb-2 text-[14px] font-semibold";
 function Header({ name }: { name: string }) {
   return (
     <header className="mb-4">
-      <h1 className="m-0 text-[22px] font-semibold">{t("ideas.title")}</h1>
+      <h1 className="m-0 text-[22px] font-semibold">{t("web.pageTitle.ideas")}</h1>
       <p className="m-0 text-[13px] text-muted-foreground">{t("ideas.subtitle", { name })}</p>
     </header>
   );

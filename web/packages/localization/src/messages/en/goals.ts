@@ -1,6 +1,5 @@
 /** Texts of the goals area. */
 export default {
-  "goals.title": "Goals",
   "goals.subtitle": "Keep track of what you’re working toward.",
   "goals.loadFailed": "Your goals didn’t load",
   "goals.loadFailedDetail": "Check your connection and try again.",

@@ -1,6 +1,5 @@
 /** Texts of the ideas area. */
 export default {
-  "ideas.title": "Ideas",
   "ideas.subtitle": "Things {name} could take on for you.",
   "ideas.loadFailed": "Ideas didn’t load",
   "ideas.loadFailedDetail": "Check your connection and try again.",
@@ -35,9 +34,9 @@ export default {
   "ideas.decline.title": "Why not?",
   "ideas.decline.label": "Why not {title}?",
   "ideas.decline.keep": "Keep this idea",
-  "ideas.reason.not_relevant": "Not relevant",
-  "ideas.reason.already_done": "Already done",
-  "ideas.reason.not_now": "Not now",
+  "ideas.reason.notRelevant": "Not relevant",
+  "ideas.reason.alreadyDone": "Already done",
+  "ideas.reason.notNow": "Not now",
   "ideas.dismiss": "Dismiss",
   "ideas.notInterested": "Not interested",
   "ideas.notInterestedNamed": "Not interested: {title}",

@@ -12,7 +12,7 @@ export default {
   "activity.day.yesterday": "Ayer",
   "activity.upNext.today": "Hoy, {time}",
   "activity.upNext.tomorrow": "Mañana, {time}",
-  "activity.upNext.day": "{day}, {time}",
+  "activity.upNext.day": "{day} a las {time}",
   "activity.upNext.title": "A continuación",
   "activity.upNext.reminder": "Recordatorio",
   "activity.upNext.task": "Tarea",

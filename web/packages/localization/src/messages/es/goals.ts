@@ -1,6 +1,5 @@
 /** Texts of the goals area. */
 export default {
-  "goals.title": "Metas",
   "goals.subtitle": "Lleva la cuenta de aquello por lo que trabajas.",
   "goals.loadFailed": "Tus metas no se cargaron",
   "goals.loadFailedDetail": "Comprueba tu conexión e inténtalo de nuevo.",

@@ -1,6 +1,5 @@
 /** Texts of the ideas area. */
 export default {
-  "ideas.title": "Ideas",
   "ideas.subtitle": "Cosas de las que {name} podría encargarse por ti.",
   "ideas.loadFailed": "Las ideas no se cargaron",
   "ideas.loadFailedDetail": "Comprueba tu conexión e inténtalo de nuevo.",
@@ -35,9 +34,9 @@ export default {
   "ideas.decline.title": "¿Por qué no?",
   "ideas.decline.label": "¿Por qué no {title}?",
   "ideas.decline.keep": "Conservar esta idea",
-  "ideas.reason.not_relevant": "No es relevante",
-  "ideas.reason.already_done": "Ya está hecho",
-  "ideas.reason.not_now": "Ahora no",
+  "ideas.reason.notRelevant": "No es relevante",
+  "ideas.reason.alreadyDone": "Ya está hecho",
+  "ideas.reason.notNow": "Ahora no",
   "ideas.dismiss": "Descartar",
   "ideas.notInterested": "No me interesa",
   "ideas.notInterestedNamed": "No me interesa: {title}",
