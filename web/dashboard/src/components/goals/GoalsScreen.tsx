@@ -113,7 +113,7 @@ export function GoalsScreen() {
   }
 
   return (
-    <div className="flex h-full min-h-0 flex-col" data-testid="goals-screen">
+    <div className="flex h-full min-h-0 flex-col" data-testid="screen-goals">
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-[720px] p-6">
           <header className="mb-4">

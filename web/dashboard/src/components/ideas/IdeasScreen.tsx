@@ -71,7 +71,7 @@ function DoneIdeas({ ideas }: { ideas: readonly Idea[] }) {
   );
 }
 
-export function IdeasScreen() {
+function IdeasContent() {
   const name = useAgentDisplayName();
   const navigation = useRouter();
   const view = useIdeasView();
@@ -177,6 +177,14 @@ export function IdeasScreen() {
         </section>
       )}
       <DoneIdeas ideas={layout.done} />
+    </div>
+  );
+}
+
+export function IdeasScreen() {
+  return (
+    <div data-testid="screen-ideas">
+      <IdeasContent />
     </div>
   );
 }
