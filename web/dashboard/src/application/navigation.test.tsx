@@ -8,6 +8,8 @@ import {
   routeOfFragment,
   type NavigationWindow,
 } from "./navigation";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { ApplicationApiProvider, type ApplicationApi } from "@lumaro/client";
 import { RoutedScreen } from "./RoutedScreen";
 import { ClientLink, NavigationProvider, useApplicationNavigation, type ApplicationNavigation } from "./use-navigation";
 
@@ -218,15 +220,22 @@ describe("application navigation over the window's history", () => {
 });
 
 describe("redirects", () => {
+  /** The screens shown here read the platform; its answers never arrive. */
+  const silentApi = new Proxy({}, { get: () => () => new Promise(() => undefined) }) as ApplicationApi;
+
   function Shell() {
     const navigation = useApplicationNavigation(() => undefined);
     return (
-      <NavigationProvider navigation={navigation}>
-        <RoutedScreen />
-        <button type="button" onClick={() => navigation.back()}>
-          back
-        </button>
-      </NavigationProvider>
+      <QueryClientProvider client={new QueryClient()}>
+        <ApplicationApiProvider api={silentApi}>
+          <NavigationProvider navigation={navigation}>
+            <RoutedScreen />
+            <button type="button" onClick={() => navigation.back()}>
+              back
+            </button>
+          </NavigationProvider>
+        </ApplicationApiProvider>
+      </QueryClientProvider>
     );
   }
 

@@ -324,7 +324,7 @@ describe("the side panel", () => {
     await openWorkspace("/ideas?panel=activity&run=r1");
     const panel = await screen.findByTestId("side-panel");
     expect(panel.getAttribute("data-layout")).toBe("column");
-    expect(within(panel).getByTestId("side-panel-activity").textContent).toBe("Activity");
+    expect(within(panel).getByTestId("side-panel-activity").querySelector("h2")?.textContent).toBe("Activity");
     const separator = screen.getByRole("separator", { name: "Resize the panel" });
     expect(separator.getAttribute("aria-valuenow")).toBe("45");
     fireEvent.keyDown(separator, { key: "ArrowLeft" });
