@@ -75,7 +75,8 @@ describe("the search dialog", () => {
     const platform = openSearch();
     await screen.findByTestId("search-input");
     for (const text of ["f", "fl", "fli", "flight "]) type(text);
-    const found = await screen.findAllByTestId("search-result");
+    // A busy machine may take a while to answer; the count of searches is what matters.
+    const found = await screen.findAllByTestId("search-result", {}, { timeout: 5000 });
     expect(searches(platform)).toEqual(["flight"]);
     expect(platform.calls.find((call) => call.path === "/api/agents/search")?.query.get("limit")).toBe("8");
     expect(found.map((item) => item.textContent)).toEqual([
@@ -85,7 +86,7 @@ describe("the search dialog", () => {
     ]);
     expect(found[0]!.textContent).toContain("Trip");
     fireEvent.click(found[0]!);
-    await waitFor(() => expect(window.location.hash).toBe("#/chat/s1?message=m-1"));
+    await waitFor(() => expect(window.location.hash).toBe("#/chat/s1?message=m-1"), { timeout: 5000 });
     expect(screen.queryByTestId("search-dialog")).toBeNull();
   });
 
