@@ -39,8 +39,8 @@ function ShellFrame({ toolbar, sidebarHeader, children }: ShellProps) {
         <SidePanelWorkspace>
           <SiteHeader />
           <RoutedScreen />
+          <SearchDialog />
         </SidePanelWorkspace>
-        <SearchDialog />
       </main>
       {children}
     </div>

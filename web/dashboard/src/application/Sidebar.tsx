@@ -26,8 +26,10 @@ import { t, type MessageKey } from "@lumaro/localization";
 import { ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS } from "@lumaro/ui";
 import { agentDisplayName } from "../components/agent/usePauseAgent";
 import { useSearchDialog } from "../components/search/SearchProvider";
+import { NavSideChats } from "../components/side-chats/NavSideChats";
 import { useComposeSideChat } from "../components/side-chats/useComposeSideChat";
-import { useAgentConfig } from "../hooks/platform";
+import { conversationMarks, useNotificationConversations } from "../hooks/notifications";
+import { useAgentConfig, useHomeChat } from "../hooks/platform";
 import { queryKeys } from "../lib/query-keys";
 import { useApplicationRuntime } from "./runtime";
 import { useSidebar } from "./sidebar-state";
@@ -113,11 +115,14 @@ function AgentCard() {
   const config = useAgentConfig();
   const name = agentDisplayName(config.data);
   const status = t(config.data?.autonomy.paused ? "status.paused" : "status.ready");
+  const homeChatId = useHomeChat().data?.chat_id;
+  const marks = conversationMarks(useNotificationConversations().data, homeChatId ?? "");
+  const unread = homeChatId !== undefined && (marks.unread || marks.pendingApproval);
   return (
     <ClientLink
       href="/home"
       className={`${PLAIN_ROW_CLASS} mb-2 py-2 ${CURRENT_CLASS}`}
-      aria-label={t("agent.cardLabel", { name, status })}
+      aria-label={t(unread ? "agent.cardLabelUnread" : "agent.cardLabel", { name, status })}
       aria-current={usePathname() === "/home" ? "page" : undefined}
       data-testid="sidebar-agent-card"
     >
@@ -131,6 +136,9 @@ function AgentCard() {
         <span className="truncate font-semibold">{name}</span>
         <span className="text-[12px] text-muted-foreground">{status}</span>
       </span>
+      {unread && (
+        <span className="ml-auto size-2 flex-none rounded-full bg-sidebar-primary" data-testid="agent-card-unread" />
+      )}
     </ClientLink>
   );
 }
@@ -144,6 +152,7 @@ function MainNav() {
           <NavLink key={item.id} item={item} badge={item.id === "ideas" ? <IdeasBadge /> : undefined} />
         ))}
       </ul>
+      <NavSideChats />
     </>
   );
 }

@@ -1,5 +1,6 @@
 import { createContext, useContext, type ReactNode } from "react";
 import type { ToolStateRequest, ToolStateResponse } from "@lumaro/client";
+import type { NotificationController } from "../lib/notifications/controller";
 import type { ApplicationNavigation } from "./use-navigation";
 
 export type Theme = "system" | "light" | "dark";
@@ -41,7 +42,7 @@ export type ToolStateHandler = (request: ToolStateRequest) => Promise<ToolStateR
 export interface ApplicationRuntime {
   readonly platform: "desktop";
   /** The notification controller; absent while no user is known. */
-  readonly notifications?: unknown;
+  readonly notifications?: NotificationController;
   readonly navigation: ApplicationNavigation;
   readonly dashboardUrl: string;
   readonly account: ApplicationAccount;

@@ -17,6 +17,8 @@ import { AGENT_SETUP_KEY } from "../../../dashboard/src/lib/agent-setup";
 import { queryKeys } from "../../../dashboard/src/lib/query-keys";
 import { captureApplicationException, captureMessageSubmitted } from "../analytics";
 import { createApplicationRequest, type ApplicationRequest } from "../platform/application-request";
+import type { NotificationPlugin } from "../notifications/notification-plugin";
+import { useDesktopNotifications } from "../notifications/useDesktopNotifications";
 import { nativeFetch } from "../platform/native-fetch-instance";
 import type { DesktopPorts } from "./ports";
 
@@ -70,6 +72,8 @@ export interface DesktopProvidersProps {
   /** The transport of platform requests; the shell's native fetch unless a test gives its own. */
   readonly fetch?: typeof fetch;
   readonly storage?: () => Pick<Storage, "removeItem">;
+  /** The system notifications; the shell's unless a test gives its own. */
+  readonly notificationPlugin?: NotificationPlugin;
   readonly children: (navigation: ApplicationNavigation, request: ApplicationRequest) => ReactNode;
 }
 
@@ -92,6 +96,7 @@ export function DesktopProviders({
   ports,
   fetch: fetchImpl = nativeFetch,
   storage = localStorageOfWindow,
+  notificationPlugin,
   children,
 }: DesktopProvidersProps) {
   const [queryClient] = useState(
@@ -116,6 +121,14 @@ export function DesktopProviders({
 
   const refresh = useCallback(() => void queryClient.invalidateQueries(), [queryClient]);
   const navigation = useApplicationNavigation(refresh);
+  const notifications = useDesktopNotifications({
+    userId,
+    api,
+    queryClient,
+    navigation,
+    currentUserId: () => auth.getSnapshot().user?.id ?? null,
+    plugin: notificationPlugin,
+  });
   const appearance = ports.useAppearance();
 
   const account = useMemo<ApplicationRuntime["account"]>(() => {
@@ -146,6 +159,7 @@ export function DesktopProviders({
   const runtime = useMemo<ApplicationRuntime>(
     () => ({
       platform: "desktop",
+      notifications,
       navigation,
       dashboardUrl,
       account,
@@ -166,7 +180,16 @@ export function DesktopProviders({
         await ports.saveFile(filename, bytes);
       },
     }),
-    [navigation, dashboardUrl, account, appearance.preference, appearance.appearance, appearance.setPreference, ports],
+    [
+      notifications,
+      navigation,
+      dashboardUrl,
+      account,
+      appearance.preference,
+      appearance.appearance,
+      appearance.setPreference,
+      ports,
+    ],
   );
 
   const locale = useLocale();

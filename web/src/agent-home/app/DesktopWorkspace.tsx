@@ -6,6 +6,7 @@ import { useRouter, type ApplicationNavigation } from "../../../dashboard/src/ap
 import { usePauseAgent } from "../../../dashboard/src/components/agent/usePauseAgent";
 import { useSearchDialog } from "../../../dashboard/src/components/search/SearchProvider";
 import { ChatStreamProvider } from "../../../dashboard/src/components/chat/ChatStreamProvider";
+import { NotificationDelivery } from "../../../dashboard/src/components/notifications/NotificationDelivery";
 import { useComposeSideChat } from "../../../dashboard/src/components/side-chats/useComposeSideChat";
 import { useApplicationMenu, type MenuSubscribe } from "../desktop/application-menu";
 import type { ApplicationRequest } from "../platform/application-request";
@@ -60,6 +61,7 @@ export default function DesktopWorkspace({ request, subscribeMenu, setAgentPause
       <div className="h-full" data-testid="workspace">
         <ApplicationShell toolbar={<DesktopWindowToolbar />} sidebarHeader={<div className="h-full" />}>
           <WorkspaceMenu subscribeMenu={subscribeMenu} setAgentPaused={setAgentPaused} />
+          <NotificationDelivery />
         </ApplicationShell>
       </div>
       <Toaster theme={runtime.appearance.resolvedTheme} position="bottom-right" />

@@ -47,7 +47,7 @@ describe("the application runtime", () => {
     const auth = fakeAuth({ id: "user-1" });
     const { runtime, ports } = renderProviders(auth, "user-1");
     expect(runtime).toMatchObject({ platform: "desktop", dashboardUrl: "https://app.example.com/" });
-    expect(runtime.notifications).toBeUndefined();
+    expect(runtime.notifications).toBeDefined();
     expect(runtime.account).toMatchObject({
       userId: "user-1",
       email: "ana@example.com",

@@ -17,6 +17,9 @@ import {
 } from "./fixtures.support";
 import { localization } from "@lumaro/localization";
 import { answers } from "../../../packages/client/test/fixtures";
+import { shimCommandList } from "../../../dashboard/src/components/search/cmdk.support";
+
+shimCommandList();
 
 const WIDE = 1280;
 
@@ -186,7 +189,7 @@ describe("menu actions in the workspace", () => {
     const { desktop } = await openWorkspace();
     act(() => desktop.menu("search"));
     const dialog = await screen.findByTestId("search-dialog");
-    fireEvent.click(within(dialog).getByRole("button", { name: "Settings" }));
+    fireEvent.click(within(dialog).getByRole("option", { name: "Settings" }));
     expect(await screen.findByTestId("screen-account")).toBeTruthy();
     expect(currentRoute()).toBe("/config/account");
     await waitFor(() => expect(screen.queryByTestId("search-dialog")).toBeNull());

@@ -8,6 +8,7 @@ import { ClientLink, useRouter } from "../../application/use-navigation";
 import { useAgentConfig, useChatHistory, useHomeChat } from "../../hooks/platform";
 import { historyToMessages } from "../../lib/chat/history";
 import { agentDisplayName } from "../agent/usePauseAgent";
+import { SideChatMenu } from "../side-chats/SideChatMenu";
 import { ChatConversation } from "./ChatConversation";
 import { ConversationSkeleton } from "./ConversationSkeleton";
 
@@ -81,6 +82,7 @@ function SideConversation({
       history={history}
       agentName={agentName}
       subtitle={chat.title ?? t("web.pageTitle.conversation")}
+      menu={<SideChatMenu chat={chat} />}
       closedNotice={archived ? <ArchivedNotice chat={chat} /> : undefined}
     />
   );
