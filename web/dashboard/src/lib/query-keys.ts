@@ -9,6 +9,7 @@ export const queryKeys = {
   agentSetup: ["onboarding", "agent-setup"] as const,
   agentFiles: ["agent-files"] as const,
   installedSkills: ["skills", "installed"] as const,
+  models: ["models"] as const,
 };
 
 /** How often the account record is read again while a user is signed in. */
