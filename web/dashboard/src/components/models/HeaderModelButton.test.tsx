@@ -5,6 +5,7 @@ import { Toaster } from "sonner";
 import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
 import { customerConfig } from "../../../../packages/client/test/fixtures";
 import { useAgentConfig } from "../../hooks/platform";
+import { ThinkingRow } from "../about/ThinkingRow";
 import { HeaderModelButton } from "./HeaderModelButton";
 
 beforeAll(() => {
@@ -176,5 +177,25 @@ describe("the model list", () => {
     expect(within(details).getByRole("heading").textContent).toBe("Fast");
     expect(details.textContent).toContain("In use");
     expect(details.textContent).toContain("200K · about 300 pages");
+  });
+});
+
+describe("the about panel's Thinking row", () => {
+  it("opens the same picker and writes the chosen model", async () => {
+    const fake = platform();
+    const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    render(
+      <QueryClientProvider client={queryClient}>
+        <ApplicationApiProvider api={fake.api}>
+          <ThinkingRow />
+        </ApplicationApiProvider>
+      </QueryClientProvider>,
+    );
+    await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Fast"));
+    fireEvent.click(screen.getByTestId("about-thinking"));
+    const picker = await screen.findByTestId("model-picker");
+    fireEvent.click(within(picker).getByRole("option", { name: /^Sky by BOLT/ }));
+    await waitFor(() => expect(fake.writes).toEqual([{ ifMatch: '"1"', model: "bolt/sky" }]));
+    await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Sky"));
   });
 });
