@@ -17,6 +17,7 @@ export const queryKeys = {
   connectedIntegrations: ["integrations", "connected"] as const,
   integration: (slug: string) => ["integrations", "detail", slug] as const,
   mcp: ["mcp"] as const,
+  models: ["models"] as const,
 };
 
 /** How often the account record is read again while a user is signed in. */

@@ -20,3 +20,4 @@ export {
   type AuthMessageKey,
 } from "./errors";
 export { AUTH_REQUEST_TIMEOUT_MS, limitFetch } from "./limitedFetch";
+export { isAuthError } from "@supabase/auth-js";

@@ -237,7 +237,7 @@ export function createApplicationApi(request: ApplicationRequest) {
       read("/analytics/consent", wire.analyticsConsent, "GET", undefined, options),
     setAnalyticsConsent: async (enabled: boolean, options?: ApiCallOptions) =>
       read("/analytics/consent", wire.analyticsConsent, "PUT", { enabled }, options),
-    getModels: async (options?: ApiCallOptions) => read("/models", wire.modelList, "GET", undefined, options),
+    getModels: async (options?: ApiCallOptions) => read("/models", wire.modelCatalog, "GET", undefined, options),
     getRoles: async (options?: ApiCallOptions): Promise<JsonValue> => read("/roles", json, "GET", undefined, options),
 
     // Agent

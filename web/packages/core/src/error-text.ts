@@ -1,4 +1,12 @@
-/** The text of a failure: an error's message, or the rejection itself (the shell rejects with plain strings). */
+import { isMessageKey, t } from "@lumaro/localization";
+
+/**
+ * The text of a failure in the interface language: a failure named by a
+ * catalogue key reads that key's text; any other error its message; the shell
+ * rejects with plain strings, which are shown as they are.
+ */
 export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
+  if (!(error instanceof Error)) return String(error);
+  const key = (error as { key?: unknown }).key;
+  return typeof key === "string" && isMessageKey(key) ? t(key) : error.message;
 }

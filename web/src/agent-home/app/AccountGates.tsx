@@ -14,6 +14,7 @@ import {
 import { queryKeys } from "../../../dashboard/src/lib/query-keys";
 import { GATE_MESSAGE_CLASS, GATE_MESSAGE_TEXT_CLASS } from "../gate-classes";
 import { GateScreen, SignOutButton } from "./GateScreen";
+import { errorText } from "@lumaro/core";
 
 const defaultStore = createAgentSetupStore();
 
@@ -164,7 +165,7 @@ function StartAgent() {
       <p className={GATE_MESSAGE_TEXT_CLASS}>{t("web.creator.startHint")}</p>
       {start.error && (
         <p className={GATE_MESSAGE_TEXT_CLASS} role="alert">
-          {start.error instanceof Error ? start.error.message : String(start.error)}
+          {errorText(start.error)}
         </p>
       )}
       <button

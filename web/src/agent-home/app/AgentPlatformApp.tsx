@@ -10,6 +10,7 @@ import { usePlatformRuntimeOf } from "../platform/use-platform-runtime";
 import { useResource } from "../platform/use-resource";
 import DesktopAccountStep, { signInAuth } from "../sign-in/DesktopAccountStep";
 import { AboutDialog } from "./AboutDialog";
+import { AccountDeletionBoundary } from "./AccountDeletionBoundary";
 import { AccountGates } from "./AccountGates";
 import { DesktopProviders, desktopAuth, type DesktopAuth } from "./DesktopProviders";
 import { GateFrameContext } from "./gate-context";
@@ -103,19 +104,21 @@ function DesktopSession({ client, auth, signIn, platformUrl, user, ports, fetch 
         user === null ? (
           <SignedOutOnboarding client={client} signIn={signIn} ports={ports} />
         ) : (
-          <AccountGates
-            userId={user.id}
-            workspace={
-              <Suspense fallback={<GateScreen testId="gate-workspace-loading" busy />}>
-                <DesktopWorkspace
-                  navigation={navigation}
-                  request={request}
-                  subscribeMenu={ports.subscribeMenu}
-                  setAgentPaused={ports.setAgentPaused}
-                />
-              </Suspense>
-            }
-          />
+          <AccountDeletionBoundary>
+            <AccountGates
+              userId={user.id}
+              workspace={
+                <Suspense fallback={<GateScreen testId="gate-workspace-loading" busy />}>
+                  <DesktopWorkspace
+                    navigation={navigation}
+                    request={request}
+                    subscribeMenu={ports.subscribeMenu}
+                    setAgentPaused={ports.setAgentPaused}
+                  />
+                </Suspense>
+              }
+            />
+          </AccountDeletionBoundary>
         )
       }
     </DesktopProviders>

@@ -3,6 +3,7 @@ import { t } from "@lumaro/localization";
 import { captureApplicationException } from "../analytics";
 import { BUTTON_CLASS } from "@lumaro/ui";
 import { WORDMARK_CLASS } from "../gate-classes";
+import { errorText } from "@lumaro/core";
 
 interface BoundaryProps {
   readonly children?: ReactNode;
@@ -27,7 +28,7 @@ export class ApplicationErrorBoundary extends Component<BoundaryProps, { error: 
   override render() {
     const { error } = this.state;
     if (error === null) return this.props.children;
-    const message = error instanceof Error ? error.message : String(error);
+    const message = errorText(error);
     return (
       <main
         className="box-border flex h-full flex-col items-center justify-center gap-3 p-6 text-center"

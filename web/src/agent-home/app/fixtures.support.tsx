@@ -46,6 +46,7 @@ export function fakePlatform() {
   const routes = new Map<string, Answer>([
     ["GET /v1/client/configuration", () => json(answers.clientConfiguration)],
     ["GET /v1/me", () => json({ ...answers.account, status })],
+    ["GET /v1/account/deletion", () => json(answers.accountDeletionState)],
     ["GET /v1/agents/config", () => json(config, 200, { ETag: '"1"' })],
     [
       "PUT /v1/agents/config",

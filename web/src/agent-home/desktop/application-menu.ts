@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { t } from "@lumaro/localization";
+import { errorText } from "@lumaro/core";
 
 export const APPLICATION_MENU_ACTIONS = ["settings", "about", "pause", "new-side-chat", "search"] as const;
 export type ApplicationMenuAction = (typeof APPLICATION_MENU_ACTIONS)[number];
@@ -32,7 +33,7 @@ export function useApplicationMenu(
         else stop();
       },
       (failure: unknown) => {
-        if (mounted) setError(failure instanceof Error ? failure.message : t(MENU_UNAVAILABLE_KEY));
+        if (mounted) setError(failure instanceof Error ? errorText(failure) : t(MENU_UNAVAILABLE_KEY));
       },
     );
     return () => {

@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { errorText } from "@lumaro/core";
+import { t } from "@lumaro/localization";
 
 export const RESOURCE_FAILED_KEY = "desktop.resource.failed";
-const RESOURCE_FAILED = "Unable to load this page.";
 
 export interface ResourceState<T> {
   value: T | undefined;
@@ -36,7 +37,7 @@ export function useResource<T>(load: (signal: AbortSignal) => Promise<T>, key: u
         },
         (failure: unknown) => {
           if (controller.signal.aborted) return;
-          const error = failure instanceof Error ? failure.message : RESOURCE_FAILED;
+          const error = failure instanceof Error ? errorText(failure) : t(RESOURCE_FAILED_KEY);
           setState((previous) => ({ value: previous.value, loading: false, error }));
         },
       )

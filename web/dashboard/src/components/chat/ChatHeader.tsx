@@ -3,6 +3,7 @@ import { t } from "@lumaro/localization";
 import { useSidePanel } from "../../application/SidePanelWorkspace";
 import { useAgentConfig } from "../../hooks/platform";
 import { ApprovalsTray } from "../approvals/ApprovalsTray";
+import { HeaderModelButton } from "../models/HeaderModelButton";
 
 export interface ChatHeaderProps {
   readonly agentName: string;
@@ -41,15 +42,7 @@ export function ChatHeader({ agentName, subtitle, statusLine, busy, menu }: Chat
           </span>
         </span>
       </button>
-      {model !== "" && (
-        <span
-          className="truncate text-[12px] text-muted-foreground"
-          aria-label={t("chat.header.modelLabel", { model })}
-          data-testid="chat-header-model"
-        >
-          {model}
-        </span>
-      )}
+      <HeaderModelButton modelId={model === "" ? undefined : model} />
       <ApprovalsTray />
       {menu}
     </header>

@@ -6,11 +6,13 @@ import {
   authProof,
   boolean,
   count,
+  elementPath,
   enumeration,
   extend,
   httpUrl,
   identifier,
   integer,
+  isPlainObject,
   json,
   jsonObject,
   memberPath,
@@ -145,6 +147,35 @@ export const modelList = object({
     }),
   ),
 });
+/** One model as the model picker reads it: the plan tier and the cost of a message may be missing. */
+export const modelCatalogItem = object({
+  id: identifier,
+  name: text,
+  label: text,
+  description: text,
+  provider: identifier,
+  provider_name: text,
+  context_length: count,
+  capabilities: object({ vision: boolean, tools: boolean, reasoning: boolean }),
+  recommended: boolean,
+  tier: absent(text),
+  credits_per_message: absent(number(0)),
+});
+/** The model catalogue: an "items" array whose invalid models are left out, so one bad entry hides only itself. */
+export const modelCatalog: Schema<{ items: Infer<typeof modelCatalogItem>[] }> = (value, path = ROOT_PATH) => {
+  if (!isPlainObject(value)) throw new WireError(path, "object");
+  const items = value.items;
+  if (!Array.isArray(items)) throw new WireError(memberPath(path, "items"), "array");
+  const models: Infer<typeof modelCatalogItem>[] = [];
+  items.forEach((item, index) => {
+    try {
+      models.push(modelCatalogItem(item, elementPath(memberPath(path, "items"), index)));
+    } catch (error) {
+      if (!(error instanceof WireError)) throw error;
+    }
+  });
+  return { items: models };
+};
 export const home = object({ id: identifier, chat_id: identifier, created_at: timestamp, updated_at: timestamp });
 
 // Conversation
@@ -733,6 +764,7 @@ export type AnalyticsConsent = Infer<typeof analyticsConsent>;
 export type AgentCreated = Infer<typeof agentCreated>;
 export type AgentStatus = Infer<typeof agentStatus>;
 export type ModelList = Infer<typeof modelList>;
+export type ModelCatalogItem = Infer<typeof modelCatalogItem>;
 export type Home = Infer<typeof home>;
 export type Attachment = Infer<typeof attachment>;
 export type ChatRead = Infer<typeof chatRead>;

@@ -1,2 +1,4 @@
 /** Texts of the identity area. */
-export default {} as const;
+export default {
+  "profile.thinking": "Razonamiento",
+} as const;

@@ -1,0 +1,44 @@
+import { ChevronRight } from "lucide-react";
+import { toast } from "sonner";
+import { errorText } from "@lumaro/core";
+import { t } from "@lumaro/localization";
+import { useModelOption, useSetModel } from "../../hooks/models";
+import { useAgentConfig } from "../../hooks/platform";
+import { ModelPicker } from "../models/ModelPicker";
+
+const ROW_CLASS =
+  "flex w-full items-center gap-3 border-0 bg-transparent px-4 py-3 text-left text-[13px] text-inherit enabled:cursor-pointer enabled:hover:bg-accent disabled:opacity-60";
+
+/** "Thinking": the agent's model, and the picker that changes it. */
+export function ThinkingRow() {
+  const configured = useAgentConfig().data?.agent.model;
+  const current = useModelOption(configured);
+  const { setModel, isPending } = useSetModel();
+  const content = (
+    <>
+      <span className="flex-1 font-medium">{t("profile.thinking")}</span>
+      <span className="text-muted-foreground">{current?.label}</span>
+    </>
+  );
+  if (current === undefined) {
+    return (
+      <div className={ROW_CLASS} data-testid="about-thinking">
+        {content}
+      </div>
+    );
+  }
+  return (
+    <ModelPicker
+      value={current.id}
+      align="start"
+      disabled={isPending}
+      onSelect={(model) => setModel(model.id, { onError: (error) => toast.error(errorText(error)) })}
+      trigger={
+        <button type="button" className={ROW_CLASS} data-testid="about-thinking">
+          {content}
+          <ChevronRight size={14} aria-hidden="true" />
+        </button>
+      }
+    />
+  );
+}

@@ -1,0 +1,85 @@
+import { Dialog } from "@base-ui/react/dialog";
+import type { ComponentProps, FormEvent, ReactNode } from "react";
+import { t } from "@lumaro/localization";
+import {
+  BACKDROP_CLASS,
+  BUTTON_CLASS,
+  DIALOG_TITLE_CLASS,
+  SECONDARY_BUTTON_CLASS,
+  Spinner,
+  dialogClass,
+} from "@lumaro/ui";
+
+export interface AccountDialogProps {
+  readonly open: boolean;
+  onClose(): void;
+  readonly title: string;
+  readonly description: string;
+  readonly children?: ReactNode;
+  /** A failure shown as an alert above the buttons. */
+  readonly error?: string | null;
+  readonly cancelLabel?: string;
+  readonly submitLabel: string;
+  readonly destructive?: boolean;
+  /** While busy the dialog cannot be closed and its buttons are disabled. */
+  readonly busy: boolean;
+  readonly disabled?: boolean;
+  onSubmit(): void;
+  readonly testId: string;
+}
+
+/** A dialog of the Account page: a title, what it does, its fields, and Cancel with the action. */
+export function AccountDialog(props: AccountDialogProps) {
+  const { open, onClose, busy, disabled = false, error } = props;
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (!busy && !disabled) props.onSubmit();
+  };
+  return (
+    <Dialog.Root open={open} onOpenChange={(next) => !next && !busy && onClose()}>
+      <Dialog.Portal>
+        <Dialog.Backdrop className={BACKDROP_CLASS} />
+        <Dialog.Popup className={dialogClass()} data-testid={props.testId}>
+          <form onSubmit={submit} noValidate>
+            <Dialog.Title className={DIALOG_TITLE_CLASS}>{props.title}</Dialog.Title>
+            <Dialog.Description className="mx-0 mt-0 mb-3 text-[13px] text-muted-foreground">
+              {props.description}
+            </Dialog.Description>
+            {props.children}
+            {error != null && error !== "" && (
+              <p role="alert" className="mt-2 mb-0 text-[13px] text-destructive">
+                {error}
+              </p>
+            )}
+            <div className="mt-4 flex justify-end gap-2">
+              <button type="button" className={SECONDARY_BUTTON_CLASS} disabled={busy} onClick={onClose}>
+                {props.cancelLabel ?? t("common.cancel")}
+              </button>
+              <button
+                type="submit"
+                className={`${BUTTON_CLASS} inline-flex items-center gap-1.5 ${props.destructive ? "bg-destructive text-white" : ""}`}
+                disabled={busy || disabled}
+              >
+                {busy && <Spinner size={14} />}
+                {props.submitLabel}
+              </button>
+            </div>
+          </form>
+        </Dialog.Popup>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}
+
+/** A labelled text field of an account dialog. */
+export function Field({ label, ...input }: { readonly label: string } & ComponentProps<"input">) {
+  return (
+    <label className="grid gap-1 text-[13px]">
+      {label}
+      <input className={FIELD_CLASS} {...input} />
+    </label>
+  );
+}
+
+const FIELD_CLASS =
+  "box-border w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px] outline-none aria-invalid:border-destructive";
