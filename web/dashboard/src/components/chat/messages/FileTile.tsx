@@ -54,7 +54,7 @@ export function FileTile({ name, mediaType, attachment }: FileTileProps) {
     <button
       type="button"
       className={`${TILE_CLASS} cursor-pointer hover:bg-accent`}
-      onClick={() => panel.showItem({ kind: "file", id: attachment.id, title })}
+      onClick={() => panel.showItem({ kind: "file", id: attachment.id, title, file: attachment })}
     >
       {content}
     </button>

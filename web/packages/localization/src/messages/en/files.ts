@@ -1,2 +1,39 @@
-/** Texts of the files area. */
-export default {} as const;
+/** Texts of the files area: file kinds, the document panel's viewers and the Library. */
+export default {
+  "web.files.kind.tool": "Interactive tool",
+  "web.files.kind.picture": "Picture",
+  "web.files.kind.pdf": "PDF",
+  "web.files.kind.spreadsheet": "Spreadsheet",
+  "web.files.kind.document": "Document",
+  "web.files.kind.presentation": "Presentation",
+  "web.files.kind.text": "Text",
+  "web.files.kind.audio": "Audio",
+  "web.files.kind.video": "Video",
+  "web.files.kind.extension": "{extension} file",
+  "web.files.kind.file": "File",
+
+  "viewer.kindAndSize": "{kind} · {size}",
+  "viewer.download": "Download",
+  "viewer.downloadNamed": "Download {name}",
+  "viewer.loading": "Loading the file…",
+  "viewer.tooLarge": "This file is too large to preview",
+  "viewer.noPreview": "This file can't be previewed",
+  "viewer.downloadHint": "Download it to open it on your device.",
+  "viewer.readFailed": "This file couldn't be read",
+  "viewer.pdfFailed": "This PDF couldn't be shown",
+  "viewer.pdfPage": "Page {page}",
+  "viewer.csvTruncated":
+    "Showing the first {shown} of {count, plural, one {# row} other {# rows}}. Download the file for the rest.",
+  "viewer.spreadsheetEmpty": "This spreadsheet is empty",
+  "viewer.documentFailed": "This document couldn't be shown",
+  "viewer.slides.failed": "These slides couldn't be shown",
+  "viewer.sheet.failed": "This workbook couldn't be shown",
+  "viewer.retry": "Try again",
+  "viewer.sheetTabs": "Sheets",
+  "viewer.sheet.cutOff": "Showing the first {rows} rows and {columns} columns of this sheet.",
+  "viewer.slides.previous": "Previous slide",
+  "viewer.slides.next": "Next slide",
+  "viewer.slides.position": "Slide {index} of {count}",
+  "viewer.slides.present": "Present",
+  "viewer.slides.exitPresent": "Exit presenter mode",
+} as const;

@@ -1,2 +1,39 @@
-/** Texts of the files area. */
-export default {} as const;
+/** Textos del área de archivos: tipos de archivo, los visores del panel de documentos y la Biblioteca. */
+export default {
+  "web.files.kind.tool": "Herramienta interactiva",
+  "web.files.kind.picture": "Imagen",
+  "web.files.kind.pdf": "PDF",
+  "web.files.kind.spreadsheet": "Hoja de cálculo",
+  "web.files.kind.document": "Documento",
+  "web.files.kind.presentation": "Presentación",
+  "web.files.kind.text": "Texto",
+  "web.files.kind.audio": "Audio",
+  "web.files.kind.video": "Vídeo",
+  "web.files.kind.extension": "Archivo {extension}",
+  "web.files.kind.file": "Archivo",
+
+  "viewer.kindAndSize": "{kind} · {size}",
+  "viewer.download": "Descargar",
+  "viewer.downloadNamed": "Descargar {name}",
+  "viewer.loading": "Cargando el archivo…",
+  "viewer.tooLarge": "Este archivo es demasiado grande para previsualizarlo",
+  "viewer.noPreview": "Este archivo no se puede previsualizar",
+  "viewer.downloadHint": "Descárgalo para abrirlo en tu dispositivo.",
+  "viewer.readFailed": "No se ha podido leer este archivo",
+  "viewer.pdfFailed": "No se ha podido mostrar este PDF",
+  "viewer.pdfPage": "Página {page}",
+  "viewer.csvTruncated":
+    "Se muestran las primeras {shown} de {count, plural, one {# fila} other {# filas}}. Descarga el archivo para ver el resto.",
+  "viewer.spreadsheetEmpty": "Esta hoja de cálculo está vacía",
+  "viewer.documentFailed": "No se ha podido mostrar este documento",
+  "viewer.slides.failed": "No se han podido mostrar estas diapositivas",
+  "viewer.sheet.failed": "No se ha podido mostrar este libro",
+  "viewer.retry": "Reintentar",
+  "viewer.sheetTabs": "Hojas",
+  "viewer.sheet.cutOff": "Se muestran las primeras {rows} filas y {columns} columnas de esta hoja.",
+  "viewer.slides.previous": "Diapositiva anterior",
+  "viewer.slides.next": "Diapositiva siguiente",
+  "viewer.slides.position": "Diapositiva {index} de {count}",
+  "viewer.slides.present": "Presentar",
+  "viewer.slides.exitPresent": "Salir del modo presentador",
+} as const;
