@@ -42,11 +42,24 @@ async function zipBomb(): Promise<Uint8Array> {
   return zip.generateAsync({ type: "uint8array", compression: "DEFLATE" });
 }
 
+/** The same bomb, its headers claiming the entry inflates to 100 bytes. */
+async function lyingZipBomb(): Promise<Uint8Array> {
+  const bytes = await zipBomb();
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  for (let at = 0; at + 46 <= bytes.length; at++) {
+    const signature = view.getUint32(at, true);
+    if (signature === 0x04034b50) view.setUint32(at + 22, 100, true);
+    if (signature === 0x02014b50) view.setUint32(at + 24, 100, true);
+  }
+  return bytes;
+}
+
 describe("a damaged office file is refused, not rendered", () => {
   const small = { maxInflatedBytes: MIB, maxEntries: 100 };
   it.each([
     ["a truncated archive", async () => workbookBytes().slice(0, 600)],
     ["a zip bomb", zipBomb],
+    ["a zip bomb whose directory lies about its size", lyingZipBomb],
     [
       "an archive header followed by noise",
       async () => new TextEncoder().encode("PK\u0003\u0004 not an archive at all"),

@@ -14,7 +14,7 @@ export interface ZipLimits {
   readonly maxEntries: number;
 }
 
-export const OFFICE_ZIP_LIMITS: ZipLimits = { maxInflatedBytes: 256 * MIB, maxEntries: 10_000 };
+export const OFFICE_ZIP_LIMITS: ZipLimits = { maxInflatedBytes: 128 * MIB, maxEntries: 10_000 };
 
 export class ZipRefused extends Error {
   constructor(reason: string) {
@@ -48,11 +48,19 @@ function inflate(entry: JSZip.JSZipObject, count: (bytes: number) => boolean): P
   });
 }
 
+function declaredSize(entry: JSZip.JSZipObject): number {
+  const size = (entry as unknown as { _data?: { uncompressedSize?: unknown } })._data?.uncompressedSize;
+  return typeof size === "number" ? size : 0;
+}
+
 /** Resolves when the archive opens and stays within the limits; rejects otherwise. */
 export async function checkZip(bytes: Uint8Array, limits: ZipLimits = OFFICE_ZIP_LIMITS): Promise<void> {
   const zip = await JSZip.loadAsync(bytes, { checkCRC32: true });
   const entries = Object.values(zip.files).filter((entry) => !entry.dir);
   if (entries.length > limits.maxEntries) throw new ZipRefused("The archive has too many entries.");
+  // What the directory claims is checked first, so an honest bomb is refused without inflating anything.
+  const claimed = entries.reduce((sum, entry) => sum + declaredSize(entry), 0);
+  if (claimed > limits.maxInflatedBytes) throw new ZipRefused("The archive inflates beyond the limit.");
   let total = 0;
   const count = (bytes: number) => {
     total += bytes;

@@ -88,7 +88,7 @@ export default function XlsxView({ file }: { file: FileRecord }) {
   if (parsed.isError) {
     return <UnavailableView file={file} title={t("viewer.sheet.failed")} onRetry={() => void parsed.refetch()} />;
   }
-  if (parsed.isFetching || !parsed.data) return <CenteredSpinner label={t("viewer.loading")} />;
+  if (!parsed.data) return <CenteredSpinner label={t("viewer.loading")} />;
   const sheets = parsed.data;
   const sheet = sheets[Math.min(index, sheets.length - 1)]!;
   return (
