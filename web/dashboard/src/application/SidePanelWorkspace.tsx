@@ -100,7 +100,9 @@ function PanelContent({ tab, item }: { tab: PanelTab | null; item: PanelItem | n
   if (item === null) return null;
   return (
     <section className={CONTENT_CLASS} data-testid={`side-panel-${item.kind}`} data-item={item.id}>
-      {item.kind === "file" && <DocumentPanel fileId={item.id} title={item.title} actionCard={item.actionCard} />}
+      {item.kind === "file" && (
+        <DocumentPanel fileId={item.id} title={item.title} actionCard={item.actionCard} file={item.file} />
+      )}
       {item.kind === "goal" && <GoalPanel goalId={item.id} />}
     </section>
   );

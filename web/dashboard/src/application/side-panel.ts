@@ -1,11 +1,19 @@
 /** Rules of the side panel beside every screen. */
+import type { Attachment } from "@lumaro/client";
 
 export const PANEL_TABS = ["activity", "approvals", "about"] as const;
 export type PanelTab = (typeof PANEL_TABS)[number];
 
 /** An item the panel can show instead of a status tab. */
 export type PanelItem =
-  | { readonly kind: "file"; readonly id: string; readonly title?: string; readonly actionCard?: boolean }
+  | {
+      readonly kind: "file";
+      readonly id: string;
+      readonly title?: string;
+      readonly actionCard?: boolean;
+      /** The platform's record of the file, which tells the panel how to show it. */
+      readonly file?: Attachment;
+    }
   | { readonly kind: "goal"; readonly id: string }
   | { readonly kind: "helper"; readonly id: string };
 

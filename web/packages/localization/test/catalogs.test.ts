@@ -31,6 +31,9 @@ const SAME_IN_BOTH = new Set([
   "chat.approval.span.days",
   "tool.request.noteAndWaited",
   "chat.approvalOutcome.withTime",
+  "web.files.kind.pdf",
+  "web.files.kind.audio",
+  "viewer.kindAndSize",
 ]);
 
 describe("catalogues", () => {

@@ -18,6 +18,6 @@ export function useOpenNewFiles(
     if (fresh.length === 0) return;
     for (const file of fresh) seen.add(file.id);
     const newest = fresh.filter(opensInPanel).at(-1);
-    if (newest) panel.showItem({ kind: "file", id: newest.id, title: newest.title ?? newest.filename });
+    if (newest) panel.showItem({ kind: "file", id: newest.id, title: newest.title ?? newest.filename, file: newest });
   }, [messages, panel]);
 }

@@ -11,7 +11,8 @@ const THUMB_CLASS = "size-28 flex-none overflow-hidden rounded-xl border border-
 function StoredImage({ attachment, name }: { attachment: Attachment; name: string }) {
   const panel = useSidePanel();
   const image = useAttachmentImage(attachment.id, attachment.media_type);
-  const open = () => panel.showItem({ kind: "file", id: attachment.id, title: attachment.title ?? name });
+  const open = () =>
+    panel.showItem({ kind: "file", id: attachment.id, title: attachment.title ?? name, file: attachment });
   return (
     <button type="button" className={`${THUMB_CLASS} cursor-pointer p-0`} onClick={open}>
       {image.state === "ready" && <img src={image.url} alt={name} className="size-full object-cover" />}

@@ -12,6 +12,8 @@ import type { Attachment } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { useSidePanel } from "../../../application/SidePanelWorkspace";
 import { formatFileSize } from "../../../lib/chat/attachments";
+import { previewKind } from "../../../lib/files/file-kinds";
+import { FileThumbnail } from "../../files/FileThumbnail";
 
 export function fileKindIcon(mediaType: string): LucideIcon {
   const type = mediaType.toLowerCase();
@@ -50,13 +52,21 @@ export function FileTile({ name, mediaType, attachment }: FileTileProps) {
   );
   if (!attachment) return <div className={TILE_CLASS}>{content}</div>;
   const title = attachment.title ?? shownName;
-  return (
+  const kind = previewKind(attachment);
+  const button = (
     <button
       type="button"
       className={`${TILE_CLASS} cursor-pointer hover:bg-accent`}
-      onClick={() => panel.showItem({ kind: "file", id: attachment.id, title })}
+      onClick={() => panel.showItem({ kind: "file", id: attachment.id, title, file: attachment })}
     >
       {content}
     </button>
+  );
+  if (kind === "none" || kind === "tool") return button;
+  return (
+    <div className="grid max-w-72 overflow-hidden rounded-xl border border-border bg-card [&>button]:rounded-none [&>button]:border-0">
+      <FileThumbnail file={attachment} kind={kind} />
+      {button}
+    </div>
   );
 }

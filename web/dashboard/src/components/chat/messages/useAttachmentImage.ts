@@ -1,23 +1,19 @@
 import { useEffect, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { useApplicationApi } from "@lumaro/client";
+import { fileBytesQuery } from "../../../lib/files/file-queries";
 
 export type AttachmentImage =
   { readonly state: "loading" } | { readonly state: "failed" } | { readonly state: "ready"; readonly url: string };
 
 /**
  * An attached image's bytes, fetched through the platform client with the
- * user's authorisation and kept for the session; the object URL lives as long
- * as the component that shows it.
+ * user's authorisation and shared with the file views; the object URL lives as
+ * long as the component that shows it.
  */
 export function useAttachmentImage(id: string, mediaType: string): AttachmentImage {
   const api = useApplicationApi();
-  const query = useQuery({
-    queryKey: ["attachment", id],
-    queryFn: ({ signal }) => api.fetchAttachment(id, mediaType, { signal }),
-    staleTime: Infinity,
-    gcTime: Infinity,
-  });
+  const query = useQuery(fileBytesQuery(api, { id, media_type: mediaType }));
   const [url, setUrl] = useState<string | null>(null);
   useEffect(() => {
     if (!query.data) return;

@@ -1,0 +1,242 @@
+// Files in the real app against the local platform: files of each kind, made
+// by the test, are uploaded from the Library (one of 9 MiB) and open in the
+// side panel's document panel; the download saves under Downloads without
+// overwriting; the Library finds, renames and deletes a file; and damaged
+// files show their error state while the app stays responsive. A screenshot of
+// each view is kept under artifacts/e2e/file-views.
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, afterEach, before, describe, it } from "node:test";
+import { CLICK_BUTTON } from "./conversation-page.mjs";
+import { docx, pdf, png, xlsx, zipBomb } from "./file-fixtures.mjs";
+import { ARTIFACTS, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { newcomer, signInWithAgent } from "./sign-in.mjs";
+
+const SHOTS = join(ARTIFACTS, "file-views");
+const MIB = 1024 * 1024;
+
+// Hands files to the Library's file picker, as the user's choice would.
+const PICK_FILES = `
+const input = document.querySelector("[data-testid=library-upload-input]");
+const button = [...document.querySelectorAll("button")].find((each) => each.textContent.trim() === "Upload");
+if (!input || !button || button.disabled) return false;
+const files = new DataTransfer();
+for (const { name, type, base64 } of arguments[0]) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  files.items.add(new File([bytes], name, { type }));
+}
+input.files = files.files;
+input.dispatchEvent(new Event("change", { bubbles: true }));
+return true;
+`;
+
+// Sets a field's value as typing would.
+const TYPE_INTO = `
+const field = document.querySelector(arguments[0]);
+if (!field) return false;
+const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+setter.call(field, arguments[1]);
+field.dispatchEvent(new Event("input", { bubbles: true }));
+return true;
+`;
+
+// Whether the first drawn PDF page has any pixel that is not white.
+const PDF_PAINTED = `
+const canvas = document.querySelector("[data-testid=pdf-page]");
+if (!canvas || canvas.width === 0) return false;
+const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+for (let i = 0; i < data.length; i += 4) if (data[i] < 200 && data[i + 2] > 150) return true;
+return false;
+`;
+
+const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
+const count = (driver, css) => driver.execute("return document.querySelectorAll(arguments[0]).length", css);
+const upload = (name, type, bytes) => ({ name, type, base64: Buffer.from(bytes).toString("base64") });
+
+describe("file views and the Library", () => {
+  let platform;
+  let desktop;
+  let app;
+  let driver;
+  let downloads;
+  const shot = async (name) => {
+    mkdirSync(SHOTS, { recursive: true });
+    // Let the view paint before the picture is taken.
+    await driver.executeAsync(
+      "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));",
+    );
+    writeFileSync(join(SHOTS, `${name}.png`), await driver.screenshot());
+  };
+  const click = (name, scope, timeoutMs = 20_000) =>
+    waitFor(() => driver.execute(CLICK_BUTTON, name, scope), `the button "${name}"`, timeoutMs);
+  const pick = (files) => waitFor(() => driver.execute(PICK_FILES, files), "the Upload button", 20_000);
+  const panelText = () => text(driver, "[data-testid=document-panel]");
+  const open = async (name) => {
+    await click(`Open ${name}`);
+    await waitFor(async () => (await text(driver, "[data-testid=document-panel] h2")) === name, `${name} in the panel`);
+  };
+
+  before(async () => {
+    platform = await startPlatform();
+    desktop = await startDesktop({ keyring: true });
+    downloads = join(desktop.home, "Downloads");
+    mkdirSync(downloads);
+    writeFileSync(join(desktop.env.XDG_CONFIG_HOME, "user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+    app = await startApp(desktop);
+    driver = app.driver;
+    await signInWithAgent(desktop, driver, newcomer("librarian"));
+    await driver.execute("window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: '/library' }))");
+    await waitFor(() => count(driver, "[data-testid=library-screen]"), "the Library", 20_000);
+    await click("Reject all");
+  });
+  after(async () => {
+    await app?.stop();
+    desktop?.stop();
+    platform?.stop();
+  });
+  afterEach(async (context) => {
+    if (context.failed) await app?.screenshotOnFailure(`file views ${context.name}`);
+  });
+
+  it("uploads files of each kind from the Library, one of them 9 MiB", async () => {
+    await pick([
+      upload("report.pdf", "application/pdf", pdf(3)),
+      upload("swatch.png", "image/png", png()),
+      upload("total.py", "text/x-python", Buffer.from("def total(values):\n    return sum(values)\n")),
+      upload(
+        "budget.xlsx",
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+        await xlsx([
+          ["Item", "Amount"],
+          ["Rent", 1200],
+          ["Food", 300],
+        ]),
+      ),
+    ]);
+    await waitFor(() => count(driver, "[data-testid=library-file]").then((n) => n === 4), "four files", 30_000);
+    await pick([
+      upload(
+        "letter.docx",
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+        await docx(["Dear reader,", "The garden is in bloom."]),
+      ),
+      upload("recording.bin", "application/octet-stream", Buffer.alloc(9 * MIB, 7)),
+    ]);
+    await waitFor(() => count(driver, "[data-testid=library-file]").then((n) => n === 6), "six files", 60_000);
+    await shot("library-grid");
+  });
+
+  it("opens each kind in the document panel and shows its content", async () => {
+    await open("report.pdf");
+    await waitFor(() => driver.execute(PDF_PAINTED), "the first PDF page to be painted", 30_000);
+    assert.equal(await driver.execute("return document.querySelector('[data-testid=pdf-view]').dataset.pages"), "3");
+    await shot("pdf");
+
+    await open("swatch.png");
+    await waitFor(
+      () => driver.execute("return document.querySelector('[data-testid=document-viewer] img')?.naturalWidth === 64"),
+      "the picture",
+    );
+    await shot("picture");
+
+    await open("total.py");
+    await waitFor(
+      async () => (await text(driver, "[data-testid=code-view]")).includes("return sum(values)"),
+      "the code",
+    );
+    await shot("code");
+
+    await open("budget.xlsx");
+    await waitFor(async () => (await text(driver, "[data-testid=sheet-grid]")).includes("Rent"), "the sheet", 30_000);
+    await shot("workbook");
+
+    await open("letter.docx");
+    await waitFor(
+      async () => (await text(driver, "[data-testid=document-view]")).includes("in bloom"),
+      "the document",
+      30_000,
+    );
+    await shot("document");
+
+    await open("recording.bin");
+    await waitFor(async () => (await panelText()).includes("This file can't be previewed"), "the unavailable view");
+  });
+
+  it("saves the open file under Downloads without overwriting", async () => {
+    await open("total.py");
+    await click("Download total.py", "[data-testid=document-panel] header");
+    await waitFor(() => existsSync(join(downloads, "total.py")), "the first download");
+    await click("Download total.py", "[data-testid=document-panel] header");
+    await waitFor(() => existsSync(join(downloads, "total (1).py")), "the second download");
+    assert.deepEqual(readdirSync(downloads).sort(), ["total (1).py", "total.py"]);
+  });
+
+  it("finds, renames and deletes a file", async () => {
+    await driver.execute(TYPE_INTO, "[data-testid=library-screen] input[type=search]", "budget");
+    await waitFor(() => count(driver, "[data-testid=library-file]").then((n) => n === 1), "only the budget");
+    await click("More for budget.xlsx");
+    await waitFor(
+      () =>
+        driver.execute(
+          "const item = [...document.querySelectorAll('[role=menuitem]')].find((each) => each.textContent === 'Rename'); item?.click(); return !!item;",
+        ),
+      "the Rename item",
+    );
+    await waitFor(() => driver.execute(TYPE_INTO, "[role=dialog] input", "Household budget"), "the rename field");
+    await click("Save", "[role=dialog]");
+    await waitFor(
+      async () => (await text(driver, "[data-testid=library-files]")).includes("Household budget"),
+      "the new name",
+    );
+
+    await click("More for Household budget");
+    await waitFor(
+      () =>
+        driver.execute(
+          "const item = [...document.querySelectorAll('[role=menuitem]')].find((each) => each.textContent === 'Delete'); item?.click(); return !!item;",
+        ),
+      "the Delete item",
+    );
+    await waitFor(
+      async () => (await text(driver, "[role=alertdialog]")).includes("It's in your main conversation"),
+      "where the file is used",
+    );
+    await click("Delete", "[role=alertdialog]");
+    await waitFor(
+      async () => (await text(driver, "[data-testid=library-screen]")).includes("No matching files"),
+      "the file gone",
+    );
+    await driver.execute(TYPE_INTO, "[data-testid=library-screen] input[type=search]", "");
+    await waitFor(() => count(driver, "[data-testid=library-file]").then((n) => n === 5), "the other files");
+  });
+
+  const damaged = [
+    ["a truncated PDF", "cut.pdf", "application/pdf", () => pdf(2).subarray(0, 120), "This PDF couldn't be shown"],
+    [
+      "a truncated workbook",
+      "cut.xlsx",
+      "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+      async () => (await xlsx([["a", 1]])).subarray(0, 900),
+      "This workbook couldn't be shown",
+    ],
+    [
+      "a zip bomb posing as a document",
+      "bomb.docx",
+      "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+      async () => zipBomb(),
+      "This document couldn't be shown",
+    ],
+  ];
+  for (const [damage, name, type, make, failure] of damaged) {
+    it(`shows ${damage} as its error state and stays responsive`, async () => {
+      await pick([upload(name, type, await make())]);
+      await open(name);
+      await waitFor(async () => (await panelText()).includes(failure), failure, 20_000);
+      assert.ok(await driver.execute("return document.querySelector('[data-testid=library-screen]') !== null"));
+      await shot(`damaged-${name}`);
+    });
+  }
+});

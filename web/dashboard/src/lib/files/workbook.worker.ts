@@ -1,0 +1,4 @@
+import { readWorkbook } from "./workbook";
+import { answerOnce } from "./worker-task";
+
+answerOnce(readWorkbook);

@@ -1,0 +1,4 @@
+import { checkZip } from "./zip-guard";
+import { answerOnce } from "./worker-task";
+
+answerOnce(checkZip);
