@@ -103,7 +103,7 @@ function runDate(instant: number, zone: string): string {
 }
 
 /** What the form's schedule will do next, or null when it names no run. */
-export function schedulePreview(cron: string, oneTime: number | null, clock: Clock = {}): string | null {
+export function schedulePreview(cron: string, oneTime: number | null = null, clock: Clock = {}): string | null {
   const zone = clock.zone ?? deviceTimeZone();
   if (cron.trim() === "") return oneTime === null ? null : t("schedule.next", { date: runDate(oneTime, zone) });
   const fields = parseCron(cron);
