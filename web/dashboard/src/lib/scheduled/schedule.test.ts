@@ -13,46 +13,46 @@ const at = (iso: string) => Date.parse(iso);
 describe("the form's schedules", () => {
   // Every schedule the form can write: its cron, and the sentence it reads back as in both languages.
   const written: [string, RepeatChoice, string, string][] = [
-    ["0 9 * * *", choice({ frequency: "daily" }), "Every day at 9:00 AM", "Todos los días a las 9:00"],
-    ["5 13 * * *", choice({ time: "13:05" }), "Every day at 1:05 PM", "Todos los días a las 13:05"],
-    ["30 1 * * *", choice({ time: "01:30" }), "Every day at 1:30 AM", "Todos los días a la 1:30"],
-    ["0 9 * * 1", choice({ frequency: "weekly", weekday: 1 }), "Every Monday at 9:00 AM", "Cada lunes a las 9:00"],
-    ["0 9 * * 0", choice({ frequency: "weekly", weekday: 0 }), "Every Sunday at 9:00 AM", "Cada domingo a las 9:00"],
+    ["0 9 * * *", choice({ frequency: "daily" }), "Every day at 9:00 AM", "Todos los días, a las 9:00"],
+    ["5 13 * * *", choice({ time: "13:05" }), "Every day at 1:05 PM", "Todos los días, a las 13:05"],
+    ["30 1 * * *", choice({ time: "01:30" }), "Every day at 1:30 AM", "Todos los días, a la 1:30"],
+    ["0 9 * * 1", choice({ frequency: "weekly", weekday: 1 }), "Every Monday at 9:00 AM", "Cada lunes, a las 9:00"],
+    ["0 9 * * 0", choice({ frequency: "weekly", weekday: 0 }), "Every Sunday at 9:00 AM", "Cada domingo, a las 9:00"],
     [
       "0 9 1 * *",
       choice({ frequency: "monthly", dayOfMonth: 1 }),
       "Monthly on the 1st at 9:00 AM",
-      "Cada mes el día 1 a las 9:00",
+      "Cada mes el día 1, a las 9:00",
     ],
     [
       "0 9 22 * *",
       choice({ frequency: "monthly", dayOfMonth: 22 }),
       "Monthly on the 22nd at 9:00 AM",
-      "Cada mes el día 22 a las 9:00",
+      "Cada mes el día 22, a las 9:00",
     ],
     [
       "0 9 13 * *",
       choice({ frequency: "monthly", dayOfMonth: 13 }),
       "Monthly on the 13th at 9:00 AM",
-      "Cada mes el día 13 a las 9:00",
+      "Cada mes el día 13, a las 9:00",
     ],
     [
       "0 9 23 * *",
       choice({ frequency: "monthly", dayOfMonth: 23 }),
       "Monthly on the 23rd at 9:00 AM",
-      "Cada mes el día 23 a las 9:00",
+      "Cada mes el día 23, a las 9:00",
     ],
     [
       "30 7 * * 1-5",
       choice({ frequency: "custom", time: "07:30" }),
       "Weekdays at 7:30 AM",
-      "De lunes a viernes a las 7:30",
+      "De lunes a viernes, a las 7:30",
     ],
     [
       "0 18 * * 1,3,5",
       choice({ frequency: "custom", time: "18:00", weekdays: [1, 3, 5] }),
       "Mon, Wed, and Fri at 6:00 PM",
-      "lun, mié y vie a las 18:00",
+      "lun, mié y vie, a las 18:00",
     ],
   ];
 
