@@ -6,7 +6,8 @@ import { ConfirmDialog } from "@lumaro/ui";
 import { formatRelativeTime } from "../../lib/chat/time-texts";
 import { humanizeSchedule } from "../../lib/scheduled/sentences";
 import { ScheduleRow, type RowOption } from "./RowParts";
-import { sideChatRoute, useJobAction, useSideChatList, useStartSideChat } from "./useScheduled";
+import { useAllSideChats } from "../../hooks/side-chats";
+import { sideChatRoute, useJobAction, useStartSideChat } from "./useScheduled";
 
 const LAST_RUN_KEYS = {
   running: "helper.job.runningNow",
@@ -34,7 +35,7 @@ export interface JobRowProps {
 /** One task: its name, schedule, state and last run, with its switch and options. */
 export function JobRow({ job, agentName, paused, onEdit, onNavigate, onOpenRun }: JobRowProps) {
   const [confirming, setConfirming] = useState(false);
-  const chats = [...(useSideChatList(false).data ?? []), ...(useSideChatList(true).data ?? [])];
+  const chats = useAllSideChats();
   const toggle = useJobAction((api, enabled: boolean) => api.updateJob(job.id, { enabled }));
   const runNow = useJobAction(
     (api) => api.triggerJob(job.id),

@@ -4,6 +4,7 @@ import { useApplicationApi, type ApplicationApi, type Job, type SideChat } from 
 import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { queryKeys } from "../../lib/query-keys";
+export { useSideChatList } from "../../hooks/side-chats";
 
 /** The user's jobs, in the order they next run; those without a next run last. */
 export function sortJobs(jobs: readonly Job[]): Job[] {
@@ -18,15 +19,6 @@ export function sortJobs(jobs: readonly Job[]): Job[] {
 export function useJobs() {
   const api = useApplicationApi();
   return useQuery({ queryKey: queryKeys.jobs, queryFn: ({ signal }) => api.listJobs({}, { signal }) });
-}
-
-/** The side chats, active or archived, under the keys the conversation screens read. */
-export function useSideChatList(archived: boolean) {
-  const api = useApplicationApi();
-  return useQuery({
-    queryKey: ["side-chats", archived ? "archived" : "active"],
-    queryFn: ({ signal }) => api.listSideChats(archived, { signal }),
-  });
 }
 
 /** The route of the side chat whose chat id is given, when it is known. */
