@@ -1,9 +1,10 @@
 import { ArrowLeft } from "lucide-react";
 import { useState } from "react";
-import { PlatformError, type Memory } from "@lumaro/client";
+import type { Memory } from "@lumaro/client";
 import { localization, t } from "@lumaro/localization";
 import { SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
 import { ClientLink, useRouter } from "../../application/use-navigation";
+import { failureStatus } from "../../lib/memory/status";
 import { detailOrigin, sourceGroups, type ChatDirectory } from "../../lib/memory/origin";
 import { DeleteMemoryDialog } from "./DeleteMemoryDialog";
 import { MemoryRow } from "./MemoryRow";
@@ -42,7 +43,7 @@ export function MemoryDetail({ id, agentName, chats }: { id: string; agentName: 
   const [deleting, setDeleting] = useState<Memory | null>(null);
   const memory = query.data;
   let body;
-  if (memory === undefined && query.error instanceof PlatformError && query.error.status === 404)
+  if (memory === undefined && failureStatus(query.error) === 404)
     body = (
       <StatePlaceholder
         title={t("memories.detail.gone")}

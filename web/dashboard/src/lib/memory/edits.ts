@@ -1,7 +1,7 @@
 /** A memory edit the user asked for, followed on the agent's stream until it finishes. */
 import type { PlatformEventOf } from "@lumaro/client";
 import { t } from "@lumaro/localization";
-import { PlatformError } from "@lumaro/client";
+import { failureStatus } from "./status";
 
 export const MEMORY_EDIT_TIMEOUT_MS = 150_000;
 
@@ -17,10 +17,6 @@ export interface MemoryEditPorts {
   invalidate(): void;
   onState(state: MemoryEditState): void;
   newId?(): string;
-}
-
-function status(error: unknown): number | null {
-  return error instanceof PlatformError ? error.status : null;
 }
 
 /**
@@ -51,7 +47,7 @@ export class MemoryEdits {
         if (this.current !== editId) return;
         this.finish({
           phase: "failed",
-          summary: status(error) === 409 ? t("memories.edit.turnedOff") : t("memories.edit.sendFailed"),
+          summary: failureStatus(error) === 409 ? t("memories.edit.turnedOff") : t("memories.edit.sendFailed"),
         });
       });
   }

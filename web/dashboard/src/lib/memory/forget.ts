@@ -1,6 +1,7 @@
 /** Forgetting a memory (a project with everything in it) and bringing it back. */
-import { PlatformError, type ApplicationApi, type Memory } from "@lumaro/client";
+import type { ApplicationApi, Memory } from "@lumaro/client";
 import { t } from "@lumaro/localization";
+import { failureStatus } from "./status";
 
 export const MEMORY_PAGE = 200;
 
@@ -44,7 +45,5 @@ export async function restoreMemory(api: ApplicationApi, forgotten: Forgotten): 
 
 /** The text of a failed delete: a stale version asks the user to look again. */
 export function forgetFailure(error: unknown): string {
-  return error instanceof PlatformError && error.status === 409
-    ? t("memories.deleteConflict")
-    : t("memories.deleteFailed");
+  return failureStatus(error) === 409 ? t("memories.deleteConflict") : t("memories.deleteFailed");
 }

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { PlatformError, createApplicationApi, type Memory, type SideChat } from "@lumaro/client";
+import { ProblemError, createApplicationApi, type Memory, type SideChat } from "@lumaro/client";
 import { MemoryEdits, type MemoryEditState } from "./edits";
-import { forgetMemory, restoreMemory } from "./forget";
+import { forgetFailure, forgetMemory, restoreMemory } from "./forget";
 import { originLine, sourceGroups, type ChatDirectory } from "./origin";
 import { aMemory } from "./test-memories";
 
@@ -138,7 +138,11 @@ describe("memory edits", () => {
     [409, "Turn on saved memories to change what it remembers."],
     [500, "Couldn't send that. Try again."],
   ])("ends as failed when the platform answers %i", async (status, summary) => {
-    const session = edits(async () => Promise.reject(new PlatformError(status, {})));
+    const session = edits(async () =>
+      Promise.reject(
+        new ProblemError({ type: "about:blank", status, code: "test", title: "Refused", detail: "", instance: "" }),
+      ),
+    );
     session.send("Forget it", null);
     await vi.waitFor(() => expect(states.at(-1)).toEqual({ phase: "failed", summary }));
   });
@@ -180,5 +184,21 @@ describe("forgetting a project", () => {
     expect(created[0]).toMatchObject({ kind: "project", title: "Garden" });
     expect(created.slice(1).every((body) => body.project_id === "new-1")).toBe(true);
     expect(created[450]).toMatchObject({ title: "Plant 449" });
+  });
+});
+
+describe("a failed delete", () => {
+  it.each([
+    [409, "This memory just changed. Review it before deleting."],
+    [500, "Couldn't delete this memory. Try again."],
+  ])("answered %i says so", async (status, text) => {
+    const api = createApplicationApi(async () =>
+      Response.json(
+        { type: "about:blank", title: "Refused", status, detail: "", instance: "", code: "memory.version_conflict" },
+        { status, headers: { "Content-Type": "application/problem+json" } },
+      ),
+    );
+    const failure = await forgetMemory(api, aMemory()).catch((error: unknown) => error);
+    expect(forgetFailure(failure)).toBe(text);
   });
 });
