@@ -71,6 +71,43 @@ describe("reminders and memories", () => {
     await waitFor(async () => (await pageText(driver)).includes("Snoozed until"), "the snooze notice");
   });
 
+  it("runs a task scheduled through the form for the next minute, in its own side chat", async () => {
+    // The next whole minute on the page's clock, far enough ahead to save the form first.
+    const time = await driver.execute(`
+      const at = new Date(Date.now() + (new Date().getSeconds() > 40 ? 120_000 : 60_000));
+      return String(at.getHours()).padStart(2, "0") + ":" + String(at.getMinutes()).padStart(2, "0");`);
+    await driver.execute(NAVIGATE, "/scheduled");
+    await click("New");
+    await menuItem("New task");
+    await fill("[data-testid=task-form] textarea", "Check the weather");
+    await fill("[data-testid=task-form] input[type=time]", time);
+    await click("Save", "[data-testid=task-form]");
+    await waitFor(
+      async () => (await text(driver, "[data-testid=task-row]")).includes("Check the weather"),
+      "the task's row",
+    );
+    await waitFor(
+      async () => {
+        await driver.execute(NAVIGATE, "/home");
+        await driver.execute(NAVIGATE, "/scheduled");
+        return (await text(driver, "[data-testid=task-row]")).includes("Last run finished");
+      },
+      "the task's run",
+      150_000,
+    );
+    await click("Options for Check the weather");
+    await menuItem("Open side chat");
+    await waitFor(
+      () => driver.execute("return document.querySelector('[data-testid=screen-chat]') !== null"),
+      "its side chat",
+    );
+    await waitFor(
+      async () => (await text(driver, "[data-testid=screen-chat]")).includes("Check the weather"),
+      "the task's work in its side chat",
+      20_000,
+    );
+  });
+
   it("follows a memory edit until the new memory is listed", async () => {
     await driver.execute(NAVIGATE, "/config/memory");
     await waitFor(
