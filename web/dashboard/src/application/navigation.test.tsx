@@ -8,6 +8,9 @@ import {
   routeOfFragment,
   type NavigationWindow,
 } from "./navigation";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { useState } from "react";
+import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
 import { RoutedScreen } from "./RoutedScreen";
 import { ClientLink, NavigationProvider, useApplicationNavigation, type ApplicationNavigation } from "./use-navigation";
 
@@ -218,15 +221,22 @@ describe("application navigation over the window's history", () => {
 });
 
 describe("redirects", () => {
+  // The screens read the platform; here every read finds nothing.
+  const api = createApplicationApi(async () => Response.json({ title: "Not found", status: 404 }, { status: 404 }));
   function Shell() {
     const navigation = useApplicationNavigation(() => undefined);
+    const [queryClient] = useState(() => new QueryClient({ defaultOptions: { queries: { retry: false } } }));
     return (
-      <NavigationProvider navigation={navigation}>
-        <RoutedScreen />
-        <button type="button" onClick={() => navigation.back()}>
-          back
-        </button>
-      </NavigationProvider>
+      <QueryClientProvider client={queryClient}>
+        <ApplicationApiProvider api={api}>
+          <NavigationProvider navigation={navigation}>
+            <RoutedScreen />
+            <button type="button" onClick={() => navigation.back()}>
+              back
+            </button>
+          </NavigationProvider>
+        </ApplicationApiProvider>
+      </QueryClientProvider>
     );
   }
 
