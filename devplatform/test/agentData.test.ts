@@ -186,6 +186,22 @@ describe('scheduled jobs', () => {
     assert.equal(job.last_status, 'completed');
   });
 
+  test('the form\'s empty "run_at" of a task and empty "schedule" of a one-time reminder stand for no value', async () => {
+    const task = await call(fixture.server, 'POST', '/v1/agents/jobs', {
+      token: fixture.token,
+      body: { kind: 'task', prompt: 'x', name: 'x', schedule: '0 8 * * *', run_at: '', timezone: 'Asia/Tokyo' },
+    });
+    assert.equal(task.status, 201);
+    assert.equal(new Date(task.body.next_run_at).getUTCHours(), 23);
+    const runAt = new Date(Date.now() + 3_600_000).toISOString();
+    const reminder = await call(fixture.server, 'POST', '/v1/agents/jobs', {
+      token: fixture.token,
+      body: { kind: 'reminder', prompt: 'y', schedule: '', run_at: runAt, timezone: 'UTC' },
+    });
+    assert.equal(reminder.status, 201);
+    assert.equal(reminder.body.next_run_at, runAt);
+  });
+
   test('bad jobs are refused', async () => {
     const cases = [
       {
@@ -196,6 +212,7 @@ describe('scheduled jobs', () => {
       { name: 'empty prompt', body: { prompt: '', schedule: '0 8 * * *' } },
       { name: 'bad time', body: { prompt: 'x', run_at: 'tomorrow' } },
       { name: 'bad kind', body: { prompt: 'x', kind: 'chore', schedule: '0 8 * * *' } },
+      { name: 'unknown time zone', body: { prompt: 'x', schedule: '0 8 * * *', timezone: 'Mars/Olympus' } },
     ];
     for (const c of cases)
       assert.equal(
@@ -221,4 +238,15 @@ test('next run of the cron subset', () => {
     ['nonsense', null],
   ];
   for (const [cron, expected] of cases) assert.equal(nextRun(cron, after)?.toISOString() ?? null, expected, cron);
+});
+
+test("next run on the clock of the job's time zone", () => {
+  const cases: [string, string, string, string][] = [
+    ['0 8 * * *', '2026-03-04T09:30:00Z', 'America/New_York', '2026-03-04T13:00:00.000Z'],
+    ['0 8 * * *', '2026-07-01T00:00:00Z', 'America/New_York', '2026-07-01T12:00:00.000Z'],
+    ['0 8 15 * *', '2026-07-01T00:00:00Z', 'Asia/Tokyo', '2026-07-14T23:00:00.000Z'],
+    ['0 8 * * 1', '2026-07-01T00:00:00Z', 'Asia/Tokyo', '2026-07-05T23:00:00.000Z'],
+  ];
+  for (const [cron, after, zone, expected] of cases)
+    assert.equal(nextRun(cron, new Date(after), zone)?.toISOString(), expected, `${cron} in ${zone}`);
 });

@@ -35,10 +35,19 @@ function timestamp(value: string, name: string): string {
   return new Date(value).toISOString();
 }
 
-function upcoming(job: Pick<Job, 'schedule' | 'enabled'>, runAt: string | null): string | null {
+function knownZone(zone: string): string {
+  try {
+    new Intl.DateTimeFormat('en-US', { timeZone: zone });
+  } catch {
+    throw problems.invalid('"timezone" must be an IANA time zone.');
+  }
+  return zone;
+}
+
+function upcoming(job: Pick<Job, 'schedule' | 'enabled' | 'timezone'>, runAt: string | null): string | null {
   if (!job.enabled) return null;
   if (job.schedule === '') return runAt;
-  return nextRun(job.schedule, new Date())?.toISOString() ?? null;
+  return nextRun(job.schedule, new Date(), job.timezone)?.toISOString() ?? null;
 }
 
 /** The job's wire form, with its last run read from the runs it started. */
@@ -134,8 +143,9 @@ export function jobRoutes(app: App, router: Router): void {
     const fields = new Fields(await readObject(ctx.req));
     const kind = fields.optionalString('kind') ?? 'task';
     if (kind !== 'task' && kind !== 'reminder') throw problems.invalid('"kind" must be "task" or "reminder".');
-    const schedule = fields.nullableString('schedule', { min: 1, max: 128 }) ?? null;
-    const runAtText = fields.nullableString('run_at', { min: 1, max: 64 }) ?? null;
+    // An empty text stands for a member that is not given: a task sends "run_at" "", a one-time reminder "schedule" "".
+    const schedule = fields.nullableString('schedule', { max: 128 }) || null;
+    const runAtText = fields.nullableString('run_at', { max: 64 }) || null;
     if ((schedule === null) === (runAtText === null))
       throw problems.invalid('Give exactly one of "schedule" and "run_at".');
     const runAt = runAtText === null ? null : timestamp(runAtText, 'run_at');
@@ -146,7 +156,7 @@ export function jobRoutes(app: App, router: Router): void {
       id: newId('job'),
       name: fields.optionalString('name', { max: 128 }) ?? '',
       schedule: schedule ?? '',
-      timezone: fields.optionalString('timezone', { min: 1, max: 64 }) ?? 'UTC',
+      timezone: knownZone(fields.optionalString('timezone', { min: 1, max: 64 }) ?? 'UTC'),
       prompt: fields.string('prompt', { min: 1, max: 4000 }),
       enabled: fields.optionalBoolean('enabled') ?? true,
       last_run_at: null,
@@ -169,7 +179,7 @@ export function jobRoutes(app: App, router: Router): void {
     const prompt = fields.optionalString('prompt', { min: 1, max: 4000 });
     if (prompt !== undefined) next.prompt = prompt;
     const timezone = fields.nullableString('timezone', { min: 1, max: 64 });
-    if (timezone !== undefined) next.timezone = timezone ?? 'UTC';
+    if (timezone !== undefined) next.timezone = knownZone(timezone ?? 'UTC');
     const enabled = fields.optionalBoolean('enabled');
     if (enabled !== undefined) next.enabled = enabled;
     const chatId = fields.nullableString('chat_id', { min: 1 });

@@ -9,7 +9,8 @@ import {
   type NavigationWindow,
 } from "./navigation";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { ApplicationApiProvider, type ApplicationApi } from "@lumaro/client";
+import { useState } from "react";
+import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
 import { RoutedScreen } from "./RoutedScreen";
 import { ClientLink, NavigationProvider, useApplicationNavigation, type ApplicationNavigation } from "./use-navigation";
 
@@ -220,14 +221,14 @@ describe("application navigation over the window's history", () => {
 });
 
 describe("redirects", () => {
-  /** The screens shown here read the platform; its answers never arrive. */
-  const silentApi = new Proxy({}, { get: () => () => new Promise(() => undefined) }) as ApplicationApi;
-
+  // The screens read the platform; here every read finds nothing.
+  const api = createApplicationApi(async () => Response.json({ title: "Not found", status: 404 }, { status: 404 }));
   function Shell() {
     const navigation = useApplicationNavigation(() => undefined);
+    const [queryClient] = useState(() => new QueryClient({ defaultOptions: { queries: { retry: false } } }));
     return (
-      <QueryClientProvider client={new QueryClient()}>
-        <ApplicationApiProvider api={silentApi}>
+      <QueryClientProvider client={queryClient}>
+        <ApplicationApiProvider api={api}>
           <NavigationProvider navigation={navigation}>
             <RoutedScreen />
             <button type="button" onClick={() => navigation.back()}>

@@ -1,5 +1,6 @@
 export { Spinner, CenteredSpinner } from "./Spinner";
 export { StatePlaceholder, type StatePlaceholderProps } from "./StatePlaceholder";
+export { PlainComposer, type PlainComposerProps } from "./PlainComposer";
 export { BUTTON_CLASS, ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
 export {
   BACKDROP_CLASS,

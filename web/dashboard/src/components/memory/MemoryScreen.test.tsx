@@ -1,0 +1,46 @@
+import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { aMemory } from "../../lib/memory/test-memories";
+import { conversationPlatform, mountScreen } from "../chat/conversation.support";
+import { MemoryScreen } from "./MemoryScreen";
+
+afterEach(cleanup);
+
+describe("the Memory screen", () => {
+  it("follows a memory edit on the agent's stream and shows the memory as it changed", async () => {
+    const platform = conversationPlatform();
+    let memory = aMemory({ id: "mem-1", title: "Running", summary: "Trains for a 10k" });
+    platform.on("GET /api/agents/memories/*", () => memory);
+    platform.on("POST /api/agents/memories/edits", (call) => ({ edit_id: (call.body as { edit_id: string }).edit_id }));
+    const { send } = mountScreen(() => <MemoryScreen />, { route: "/config/memory?memory=mem-1", platform });
+
+    expect((await screen.findByTestId("memory-summary")).textContent).toBe("Trains for a 10k");
+    const field = screen.getByRole("textbox", { name: "Tell Nova what to change or remove" });
+    fireEvent.change(field, { target: { value: "I'm training for a half marathon now" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await waitFor(() => expect(platform.calls.some((call) => call.path.endsWith("/memories/edits"))).toBe(true));
+    const request = platform.calls.find((call) => call.path.endsWith("/memories/edits"))!.body as Record<
+      string,
+      string
+    >;
+    expect(request).toMatchObject({ text: "I'm training for a half marathon now", memory_id: "mem-1" });
+    expect(screen.getByTestId("memory-edit-status").textContent).toBe("Reading Running");
+
+    const edit = { type: "memory_edit", edit_id: request.edit_id, changed: false, summary: null };
+    send({ ...edit, edit_id: "another", activity: "Elsewhere", finished: false });
+    send({ ...edit, activity: "Updating Running", finished: false });
+    expect(screen.getByTestId("memory-edit-status").textContent).toBe("Updating Running");
+
+    memory = { ...memory, summary: "Trains for a half marathon", version: 2 };
+    send({ ...edit, activity: null, finished: true, changed: true, summary: "Updated “Running”." });
+    expect(screen.getByTestId("memory-edit-status").textContent).toBe("Updated “Running”.");
+    await waitFor(() => expect(screen.getByTestId("memory-summary").textContent).toBe("Trains for a half marathon"));
+  });
+
+  it("shows a memory that is gone", async () => {
+    const platform = conversationPlatform();
+    mountScreen(() => <MemoryScreen />, { route: "/config/memory?memory=gone", platform });
+    expect(await screen.findByText("This memory is gone")).toBeTruthy();
+    expect(screen.queryByTestId("memory-composer")).toBeNull();
+  });
+});
