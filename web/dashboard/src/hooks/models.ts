@@ -3,6 +3,7 @@ import { useApplicationApi } from "@lumaro/client";
 import { currentModel, type Model } from "../lib/models/catalog";
 import { queryKeys } from "../lib/query-keys";
 import { useAgentConfig } from "./platform";
+import { writeAgentConfig } from "../lib/config/agent-config";
 
 /** The model catalogue stays fresh for an hour. */
 export const CATALOG_STALE_MS = 3_600_000;
@@ -34,7 +35,7 @@ export function useSetModel() {
   const config = useAgentConfig();
   const mutation = useMutation({
     mutationFn: (modelId: string) =>
-      api.updateConfig((current) => ({ ...current, agent: { ...current.agent, model: modelId } })),
+      writeAgentConfig(api, (current) => ({ ...current, agent: { ...current.agent, model: modelId } })),
     onSuccess: (saved) => queryClient.setQueryData(queryKeys.agentConfig, saved),
   });
   return {

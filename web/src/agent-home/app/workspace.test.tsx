@@ -355,7 +355,8 @@ describe("the side panel", () => {
   it("Escape closes the column panel and drops its query", async () => {
     measure(1200);
     await openWorkspace("/goals?panel=about&tab=x");
-    expect((await screen.findByTestId("side-panel-about")).textContent).toBe("About Nova");
+    const about = await screen.findByTestId("side-panel-about");
+    expect(within(about).getByRole("heading", { level: 2 }).textContent).toBe("About Nova");
     fireEvent.keyDown(window, { key: "Escape" });
     await waitFor(() => expect(currentRoute()).toBe("/goals?tab=x"));
   });

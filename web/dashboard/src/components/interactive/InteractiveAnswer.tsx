@@ -101,6 +101,7 @@ function AnswerCard({ fileId, spec }: { fileId: string; spec: InteractiveSpec })
                   kind: "file",
                   id: kept.current_attachment_id,
                   title: kept.current_attachment.title ?? kept.current_attachment.filename,
+                  file: kept.current_attachment,
                 })
               }
             >

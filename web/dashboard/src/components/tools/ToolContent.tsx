@@ -46,6 +46,7 @@ export function ToolContent({ file }: { file: { readonly id: string; readonly fi
       kind: "file",
       id: current.current_attachment_id,
       title: current.current_attachment.title ?? current.current_attachment.filename,
+      file: current.current_attachment,
     });
 
   if (text.isError || state.app.isError) {
