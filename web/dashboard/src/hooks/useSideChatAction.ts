@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useMemo } from "react";
 import { useApplicationApi, type SideChat } from "@lumaro/client";
 import { useRouter } from "../application/use-navigation";
-import { sideChatsKey } from "../components/chat/ChatView";
+import { findSideChat } from "../lib/side-chats/find";
 
 export interface SideChatAction {
   /** Starts a side chat with this first message and goes to it; rejects when either step fails. */
@@ -35,17 +35,11 @@ export function useSideChatAction(): SideChatAction {
 
   const open = useCallback(
     async (chatId: string) => {
-      for (const archived of [false, true]) {
-        const chats = await queryClient.fetchQuery({
-          queryKey: sideChatsKey(archived),
-          queryFn: ({ signal }) => api.listSideChats(archived, { signal }),
-        });
-        const chat = chats.find((candidate) => candidate.chat_id === chatId);
-        if (chat !== undefined) return go(chat.id);
-      }
-      go(chatId);
+      // Read afresh: a chat started a moment ago is not in a list cached before it.
+      const chat = await findSideChat(api, chatId);
+      go(chat?.id ?? chatId);
     },
-    [api, queryClient, go],
+    [api, go],
   );
 
   return useMemo(() => ({ send, open }), [send, open]);
