@@ -11,6 +11,7 @@ export const queryKeys = {
   installedSkills: ["skills", "installed"] as const,
   generatedApp: (attachmentId: string) => ["generated-app", attachmentId] as const,
   appState: (appId: string) => ["app-state", appId] as const,
+  appRevisions: (appId: string) => ["app-revisions", appId] as const,
   permissions: ["permissions"] as const,
   signIns: ["sign-ins"] as const,
   integrations: ["integrations"] as const,

@@ -6,6 +6,7 @@ import { useSidePanel } from "../../application/SidePanelWorkspace";
 import { useToolState } from "../../hooks/useToolState";
 import type { GeneratedApp, ToolStateStatus } from "../../lib/tools/tool-state";
 import { ToolSurface } from "./ToolSurface";
+import { ToolVersions } from "./ToolVersions";
 import { useAttachmentText } from "./useAttachmentText";
 
 type View = "app" | "versions" | "source";
@@ -125,7 +126,19 @@ export function ToolContent({ file }: { file: { readonly id: string; readonly fi
       </div>
       <div className="min-h-0 flex-1">
         {view === "versions" && (
-          <p className="m-0 text-[13px] text-muted-foreground">{t("viewer.interactive.versions")}</p>
+          <ToolVersions
+            app={app}
+            canRestore={!locked}
+            onOpen={(attachment) => {
+              panel.showItem({
+                kind: "file",
+                id: attachment.id,
+                title: attachment.title ?? attachment.filename,
+                file: attachment,
+              });
+              setView("app");
+            }}
+          />
         )}
         {view === "source" && <pre className="m-0 overflow-auto rounded-lg bg-muted p-3 text-[12px]">{text.data}</pre>}
         {view === "app" && (

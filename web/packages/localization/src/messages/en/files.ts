@@ -91,4 +91,5 @@ export default {
   "library.deleted": "Deleted {name}",
   "library.added": "Added {name}",
   "library.addedCount": "{count, plural, one {Added # file} other {Added # files}}",
+  "files.open": "Open",
 } as const;

@@ -91,4 +91,5 @@ export default {
   "library.deleted": "Se ha eliminado {name}",
   "library.added": "Se ha añadido {name}",
   "library.addedCount": "{count, plural, one {Se ha añadido # archivo} other {Se han añadido # archivos}}",
+  "files.open": "Abrir",
 } as const;
