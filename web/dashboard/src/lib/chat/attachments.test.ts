@@ -94,8 +94,10 @@ describe("attachments in messages", () => {
   });
 
   it.each([
-    [0, "0 byte"],
-    [1023, "1,023 byte"],
+    [0, "0 bytes"],
+    [1, "1 byte"],
+    [64, "64 bytes"],
+    [1023, "1,023 bytes"],
     [1536, "2 kB"],
     [1_048_575, "1,024 kB"],
     [1_572_864, "1.5 MB"],
@@ -107,5 +109,7 @@ describe("attachments in messages", () => {
   it("writes sizes the Spanish way", () => {
     localization.setLocale("es");
     expect(formatFileSize(1_572_864)).toBe("1,5 MB");
+    expect(formatFileSize(1)).toBe("1 byte");
+    expect(formatFileSize(158)).toBe("158 bytes");
   });
 });

@@ -1,6 +1,6 @@
 /** Attachments inside messages: file parts that carry the platform's attachment record. */
 import type { Attachment } from "@lumaro/client";
-import { localization } from "@lumaro/localization";
+import { localization, t } from "@lumaro/localization";
 import type { ConversationMessage, FileUIPart, MessagePart, ReplyChunk } from "./messages";
 import { isFilePart, isTextPart } from "./messages";
 
@@ -120,7 +120,7 @@ export function formatFileSize(bytes: number): string {
       minimumFractionDigits: digits,
       maximumFractionDigits: digits,
     });
-  if (bytes < KIB) return unit("byte", bytes, 0);
+  if (bytes < KIB) return t("viewer.sizeBytes", { count: bytes });
   if (bytes < MIB) return unit("kilobyte", Math.round(bytes / KIB), 0);
   return unit("megabyte", bytes / MIB, 1);
 }

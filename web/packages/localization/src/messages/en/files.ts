@@ -13,6 +13,7 @@ export default {
   "web.files.kind.file": "File",
 
   "viewer.kindAndSize": "{kind} · {size}",
+  "viewer.sizeBytes": "{count, plural, one {# byte} other {# bytes}}",
   "viewer.download": "Download",
   "viewer.downloadNamed": "Download {name}",
   "viewer.loading": "Loading the file…",

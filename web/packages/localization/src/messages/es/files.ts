@@ -13,6 +13,7 @@ export default {
   "web.files.kind.file": "Archivo",
 
   "viewer.kindAndSize": "{kind} · {size}",
+  "viewer.sizeBytes": "{count, plural, one {# byte} other {# bytes}}",
   "viewer.download": "Descargar",
   "viewer.downloadNamed": "Descargar {name}",
   "viewer.loading": "Cargando el archivo…",
