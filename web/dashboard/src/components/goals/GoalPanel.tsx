@@ -1,4 +1,4 @@
-import { Pencil, X } from "lucide-react";
+import { Pencil } from "lucide-react";
 import { useState } from "react";
 import { toast } from "sonner";
 import type { Goal, UpdateGoalInput } from "@lumaro/client";
@@ -171,20 +171,10 @@ function GoalDetails({ goal }: { goal: Goal }) {
 
 /** One goal in the side panel. */
 export function GoalPanel({ goalId }: { goalId: string }) {
-  const panel = useSidePanel();
   const goals = useGoals();
   const goal = goals.data?.find((candidate) => candidate.id === goalId);
   return (
     <div className="grid gap-2">
-      <button
-        type="button"
-        className={`${ICON_BUTTON_CLASS} justify-self-end`}
-        aria-label={t("goals.panel.close")}
-        title={t("goals.panel.close")}
-        onClick={() => panel.close()}
-      >
-        <X className="size-4" aria-hidden />
-      </button>
       {goals.isPending ? (
         <p className="m-0 text-[13px] text-muted-foreground">{t("goals.panel.loading")}</p>
       ) : goal === undefined ? (

@@ -74,6 +74,14 @@ describe("the goal panel", () => {
     }
   });
 
+  it("opens from its row with a single close button", async () => {
+    renderGoals(platform([goal("g1", { title: "Read more" })]));
+    fireEvent.click(await screen.findByText("Read more"));
+    const panel = await screen.findByTestId("side-panel");
+    await within(panel).findByTestId("goal-panel");
+    expect(within(panel).getAllByRole("button", { name: /close/i })).toHaveLength(1);
+  });
+
   it("says so when the goal is gone", async () => {
     renderPanel(platform([]));
     expect(await screen.findByText("This goal isn't here anymore.")).toBeTruthy();

@@ -34,7 +34,6 @@ export default {
   "goals.saveFailed": "Couldn't save this goal. Try again.",
   "goals.deleteFailed": "Couldn't delete this goal. Try again.",
   "goals.genericLabel": "Goal",
-  "goals.panel.close": "Close (Esc)",
   "goals.panel.loading": "Loading…",
   "goals.panel.gone": "This goal isn't here anymore.",
   "goals.panel.editTitle": "Edit title",

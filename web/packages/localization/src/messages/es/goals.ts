@@ -35,7 +35,6 @@ export default {
   "goals.saveFailed": "No se pudo guardar esta meta. Inténtalo de nuevo.",
   "goals.deleteFailed": "No se pudo eliminar esta meta. Inténtalo de nuevo.",
   "goals.genericLabel": "Meta",
-  "goals.panel.close": "Cerrar (Esc)",
   "goals.panel.loading": "Cargando…",
   "goals.panel.gone": "Esta meta ya no está aquí.",
   "goals.panel.editTitle": "Editar título",
