@@ -24,11 +24,14 @@ const open = (sessionId: string, platform: ReturnType<typeof conversationPlatfor
   mountScreen(() => <ChatView sessionId={sessionId} />, { platform, route: `/chat/${sessionId}` });
 
 describe("the side chat screen", () => {
-  it("shows an active side chat's conversation under its title", async () => {
-    open("side-1", platformWith({ active: [side], archived: [] }));
+  it.each([
+    { title: "Trip plans", shown: "Trip plans" },
+    { title: null, shown: "New chat" },
+  ])("shows an active side chat's conversation under the title $shown", async ({ title, shown }) => {
+    open("side-1", platformWith({ active: [{ ...side, title }], archived: [] }));
     const conversation = await screen.findByTestId("chat-conversation");
     expect(conversation.getAttribute("data-chat-id")).toBe("side-chat-1");
-    expect(screen.getByTestId("chat-header").textContent).toContain("Trip plans");
+    expect(screen.getByTestId("chat-header").textContent).toContain(shown);
     expect(screen.queryByTestId("chat-archived")).toBeNull();
   });
 

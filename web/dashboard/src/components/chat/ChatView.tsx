@@ -7,6 +7,7 @@ import { SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { ClientLink, useRouter } from "../../application/use-navigation";
 import { useAgentConfig, useChatHistory, useHomeChat } from "../../hooks/platform";
 import { historyToMessages } from "../../lib/chat/history";
+import { sideChatTitle } from "../../lib/side-chats/titles";
 import { agentDisplayName } from "../agent/usePauseAgent";
 import { SideChatMenu } from "../side-chats/SideChatMenu";
 import { ChatConversation } from "./ChatConversation";
@@ -81,7 +82,7 @@ function SideConversation({
       initialMessages={initialMessages}
       history={history}
       agentName={agentName}
-      subtitle={chat.title ?? t("web.pageTitle.conversation")}
+      subtitle={sideChatTitle(chat)}
       menu={<SideChatMenu chat={chat} />}
       closedNotice={archived ? <ArchivedNotice chat={chat} /> : undefined}
     />
