@@ -1,6 +1,6 @@
 import { ProblemError, type PermissionRule } from "@lumaro/client";
 import { describe, expect, it, vi } from "vitest";
-import { sendAnswer, undoStandingAllow, type DecisionApi } from "./decisions";
+import { errorText, sendAnswer, undoStandingAllow, type DecisionApi } from "./decisions";
 import { action, approval } from "./fixtures.support";
 import { rememberedRule, standingChoices } from "./standing";
 
@@ -130,5 +130,16 @@ describe("taking a standing allow back", () => {
       ok: false,
       text: "Rule is locked. Undo it in Manage permissions.",
     });
+  });
+});
+
+describe("the text of a failed answer", () => {
+  it.each([
+    ["a problem with a detail", problem("This approval was already answered."), "This approval was already answered."],
+    ["a problem without one", problem(" "), "Failed"],
+    ["a keyed failure", Object.assign(new Error("HTTP 502"), { key: "web.api.requestFailed" }), "Request failed"],
+    ["a plain rejection", "shell said no", "shell said no"],
+  ])("reads %s", (_case, error, text) => {
+    expect(errorText(error)).toBe(text);
   });
 });

@@ -1,5 +1,6 @@
 /** Sending the user's answer to an approval, and taking back a standing "allow". */
 import { ProblemError, type ApplicationApi, type Approval, type PermissionRule } from "@lumaro/client";
+import { errorText as failureText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { mcpServer, rememberedRule, serverRule, type StandingScope } from "./standing";
 
@@ -23,10 +24,10 @@ export interface DecisionResult {
   readonly standing: StandingAllow | null;
 }
 
-/** The text of a failure: the problem's detail when it has one, else the error's message. */
+/** The text of a failure: the problem's detail when it has one, else the app's text of the error. */
 export function errorText(error: unknown): string {
   if (error instanceof ProblemError && error.detail.trim() !== "") return error.detail;
-  return error instanceof Error ? error.message : String(error);
+  return failureText(error);
 }
 
 /**

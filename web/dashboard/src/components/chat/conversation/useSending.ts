@@ -3,6 +3,7 @@ import type { UseChatHelpers } from "@ai-sdk/react";
 import { useCallback, useRef, useState } from "react";
 import { toast } from "sonner";
 import { useApplicationApi } from "@lumaro/client";
+import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { inputOf, inputParts, type MessageInput } from "../../../lib/chat/attachments";
 import { retryMessageId } from "../../../lib/chat/message-ids";
@@ -31,10 +32,6 @@ export interface Sending {
 }
 
 const newId = () => crypto.randomUUID();
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export function useSending(chatId: string, chat: Chat): Sending {
   const api = useApplicationApi();

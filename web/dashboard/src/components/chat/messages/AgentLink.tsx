@@ -1,5 +1,6 @@
 import { useCallback, type AnchorHTMLAttributes, type MouseEvent } from "react";
 import { toast } from "sonner";
+import { errorText } from "@lumaro/core";
 import { useApplicationRuntime } from "../../../application/runtime";
 import { externalTarget } from "../../../lib/chat/markdown-links";
 
@@ -17,9 +18,7 @@ export function useAgentLinkHandler(): AgentLinkHandler {
       event.preventDefault();
       const target = externalTarget(href);
       if (target === null) return;
-      runtime.openExternal(target).catch((error: unknown) => {
-        toast.error(error instanceof Error ? error.message : String(error));
-      });
+      runtime.openExternal(target).catch((error: unknown) => toast.error(errorText(error)));
     },
     [runtime],
   );

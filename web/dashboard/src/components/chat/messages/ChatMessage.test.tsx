@@ -106,6 +106,10 @@ describe("watching the agent's browser", () => {
     { answer: async () => ({ url: "https://live.example/p1", page_id: "p1" }), shows: "frame" },
     { answer: async () => null, shows: "The browser isn't open right now." },
     { answer: async () => Promise.reject(new Error("offline")), shows: "The live browser couldn't load: offline" },
+    {
+      answer: async () => Promise.reject(Object.assign(new Error("HTTP 502"), { key: "web.api.requestFailed" })),
+      shows: "The live browser couldn't load: Request failed",
+    },
   ])("shows $shows", async ({ answer, shows }) => {
     const { container } = show(browsing, {}, { watchBrowser: vi.fn(answer) });
     fireEvent.click(screen.getByRole("button", { name: "Watch live" }));

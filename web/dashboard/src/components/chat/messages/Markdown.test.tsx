@@ -1,4 +1,5 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { Toaster } from "sonner";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { reply } from "../../../lib/chat/test-fixtures";
 import { ChatMessage } from "./ChatMessage";
@@ -39,6 +40,29 @@ describe("links the agent writes", () => {
     ]);
     expect(openExternal.mock.calls).toEqual([["https://evil.example/login"]]);
     expect(window.location.href).toBe(before);
+  });
+
+  it("tell in the app's words why the desktop refused to open one", async () => {
+    const { openExternal } = renderMessage(
+      <>
+        <ChatMessage
+          message={reply("r1", [{ type: "text", text: "[odd](https://x.example)" }])}
+          chatId="c1"
+          agentName="Nova"
+          streaming={false}
+          settled
+          opensDay={false}
+          decisions={new Map()}
+          pending={new Map()}
+        />
+        <Toaster />
+      </>,
+    );
+    openExternal.mockRejectedValueOnce(
+      Object.assign(new Error("unsupported scheme"), { key: "desktop.link.unsupported" }),
+    );
+    fireEvent.click(screen.getByText("odd"));
+    expect(await screen.findByText("This link cannot be opened.")).toBeTruthy();
   });
 });
 

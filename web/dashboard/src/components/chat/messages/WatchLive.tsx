@@ -2,10 +2,9 @@ import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Eye, EyeOff } from "lucide-react";
 import { useApplicationApi } from "@lumaro/client";
+import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { AgentLink } from "./AgentLink";
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 function LiveBrowser({ agentName }: { agentName: string }) {
   const api = useApplicationApi();
@@ -20,7 +19,7 @@ function LiveBrowser({ agentName }: { agentName: string }) {
   if (live.isError) {
     return (
       <p role="alert" className="text-[13px] text-destructive">
-        {t("tool.browser.watchFailed", { error: messageOf(live.error) })}
+        {t("tool.browser.watchFailed", { error: errorText(live.error) })}
       </p>
     );
   }
