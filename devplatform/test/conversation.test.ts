@@ -1,4 +1,6 @@
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { describe, test } from 'node:test';
 import { GREETING } from '../src/agent/runtime.ts';
 import { RUN_FAILURE } from '../src/agent/script.ts';
@@ -199,6 +201,11 @@ describe('a message and its streamed reply', () => {
   });
 });
 
+const execFileAsync = promisify(execFile);
+const LIST_SOUND_ZIP =
+  'import sys, zipfile, io, base64; z = zipfile.ZipFile(io.BytesIO(base64.b64decode(sys.argv[1]))); ' +
+  'assert z.testzip() is None; print(*z.namelist(), sep=chr(10))';
+
 describe('scripted steps', () => {
   test('"file" returns a downloadable attachment on the tool result', async () => {
     const { events } = await converse(
@@ -222,6 +229,42 @@ describe('scripted steps', () => {
     const bytes = Buffer.from(await download.arrayBuffer());
     assert.equal(bytes.length, file.size);
     assert.match(bytes.toString(), /Please write a file/);
+  });
+
+  test('"documents" returns a file of each kind, whose archives are sound', async () => {
+    const { events } = await converse(
+      fixture.server,
+      fixture.token,
+      fixture.stream,
+      fixture.home.chat_id,
+      'Send me the documents',
+    );
+    const files = events.filter((event) => event.name === 'tool_end').flatMap((event) => event.data.attachments);
+    assert.deepEqual(
+      files.map((file: { filename: string }) => file.filename),
+      ['report.pdf', 'letter.docx', 'plan.pptx', 'budget.xlsx', 'swatch.png', 'total.py'],
+    );
+    const mainParts: Record<string, string> = {
+      'letter.docx': 'word/document.xml',
+      'plan.pptx': 'ppt/slides/slide2.xml',
+      'budget.xlsx': 'xl/worksheets/sheet1.xml',
+    };
+    const downloads = await Promise.all(
+      files.map(async (file: { id: string; filename: string; size: number }) => {
+        const download = await fetch(`${fixture.server.url}/v1/agents/attachments/${file.id}`, {
+          headers: { Authorization: `Bearer ${fixture.token}` },
+        });
+        return { file, bytes: Buffer.from(await download.arrayBuffer()) };
+      }),
+    );
+    for (const { file, bytes } of downloads) {
+      assert.equal(bytes.length, file.size, file.filename);
+      const part = mainParts[file.filename];
+      if (part === undefined) continue;
+      // Python's zipfile checks every entry's checksum and the directory's offsets.
+      const listed = (await execFileAsync('python3', ['-c', LIST_SOUND_ZIP, bytes.toString('base64')])).stdout;
+      assert.ok(listed.split('\n').includes(part), `${file.filename} lacks ${part}`);
+    }
   });
 
   test('"app" and "chart" produce interactive tool documents', async () => {

@@ -115,7 +115,7 @@ export class Journal {
 
   /** Stores a file the agent made as an agent file of the chat. */
   addFile(chat: ChatRow, file: PlannedFile): AttachmentWire {
-    const data = Buffer.from(file.content, 'utf8');
+    const data = typeof file.content === 'string' ? Buffer.from(file.content, 'utf8') : Buffer.from(file.content);
     const row = {
       id: newId('att'),
       user_id: chat.user_id,

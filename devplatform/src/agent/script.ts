@@ -3,6 +3,8 @@
  * always give the same steps, so tests can rely on every reply.
  */
 
+import { sampleDocumentSteps } from './sampleDocuments.ts';
+
 export interface PermissionAction {
   name: string;
   app?: string;
@@ -15,7 +17,8 @@ export interface PlannedFile {
   filename: string;
   media_type: string;
   title: string | null;
-  content: string;
+  /** Text, or the bytes of a binary file. */
+  content: string | Uint8Array;
 }
 
 export type Step =
@@ -60,6 +63,11 @@ export const TRIGGERS: Trigger[] = [
   {
     word: 'announce',
     describe: 'posts an announcement into the chat (source "trigger"), delivered twice on the stream',
+  },
+  {
+    word: 'documents',
+    describe:
+      'writes a PDF, a Word document, a slide deck, a workbook, a picture and a Python file (tool "write_file", one call each) and returns each as an attachment',
   },
   { word: 'file', describe: 'writes "notes.md" (tool "write_file") and returns it as an attachment' },
   { word: 'app', describe: 'builds the interactive tool "tip-calculator.app.html" (tool "create_app")' },
@@ -181,6 +189,7 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       },
     });
   }
+  if (said.has('documents')) steps.push(...sampleDocumentSteps());
   if (said.has('app')) {
     steps.push({
       kind: 'tool',

@@ -1,7 +1,9 @@
 import { onlineManager } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { answers, customerConfig } from "../../../../../packages/client/test/fixtures";
+import { answers, customerConfig, page } from "../../../../../packages/client/test/fixtures";
+import type { NotificationController, NotificationPermission } from "../../../lib/notifications/controller";
+import { PROMPT_DISMISSED_KEY } from "../../notifications/useNotificationPrompt";
 import { queryKeys } from "../../../lib/query-keys";
 import { ComposerBanners } from "./ComposerBanners";
 import { fakePlatform, json, renderWithProviders } from "./composer.support";
@@ -111,5 +113,127 @@ describe("the banners above the composer", () => {
     );
     act(() => stream.onOpen());
     expect(screen.queryByTestId("connection-banner")).toBeNull();
+  });
+});
+
+/** What makes the prompt worth showing, and what the device and preferences say. */
+interface PromptCase {
+  readonly reminderJob?: boolean;
+  readonly unreadKind?: string;
+  readonly enabled?: boolean;
+  readonly permission?: NotificationPermission;
+}
+
+function promptPlatform({ reminderJob = true, unreadKind, enabled = true }: PromptCase) {
+  const platform = platformWith(false);
+  const job = { ...answers.jobPage.items[0], kind: reminderJob ? "reminder" : "task" };
+  platform.on("GET /api/agents/jobs", () => json(page([job])));
+  platform.on("GET /api/agents/notifications/preferences", () => json({ ...answers.notificationPreferences, enabled }));
+  const unread = unreadKind === undefined ? [] : [{ ...answers.notification, kind: unreadKind }];
+  platform.on("GET /api/agents/notifications?limit=30&unread_only=true", () =>
+    json({ ...answers.notificationPage, items: unread }),
+  );
+  return platform;
+}
+
+function deviceController(permission: NotificationPermission, answer: NotificationPermission = "granted") {
+  return {
+    getPermission: vi.fn(async () => permission),
+    enable: vi.fn(async () => answer),
+    disable: vi.fn(),
+    show: vi.fn(async () => true),
+  } satisfies NotificationController;
+}
+
+async function prompted(setting: PromptCase, controller = deviceController(setting.permission ?? "default")) {
+  const view = renderWithProviders(<ComposerBanners chatId="c1" agentName="Nova" isHome />, promptPlatform(setting), {
+    notifications: controller,
+  });
+  await waitFor(() => expect(view.queryClient.getQueryState(["notifications", "preferences"])?.status).toBe("success"));
+  await waitFor(() => expect(view.queryClient.getQueryState(["jobs"])?.status).toBe("success"));
+  await waitFor(() => expect(view.queryClient.getQueryState(["notifications", "unread"])?.status).toBe("success"));
+  return view;
+}
+
+const promptShown = () => screen.queryByTestId("notification-prompt");
+
+describe("the notification prompt above the composer", () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it("asks when a reminder is scheduled and the device has not been asked", async () => {
+    await prompted({});
+    expect((await screen.findByTestId("notification-prompt")).textContent).toContain(
+      "Want a heads-up when Nova needs you? You'll get approvals and reminders, nothing else unless you choose.",
+    );
+  });
+
+  it.each([
+    { name: "an unread approval notice is a reason", setting: { reminderJob: false, unreadKind: "approval" } },
+    { name: "an unread reminder notice is a reason", setting: { reminderJob: false, unreadKind: "reminder" } },
+  ])("asks when $name", async ({ setting }) => {
+    await prompted(setting);
+    expect(await screen.findByTestId("notification-prompt")).not.toBeNull();
+  });
+
+  it.each([
+    { name: "there is no reason (a task and an unread reply)", setting: { reminderJob: false, unreadKind: "reply" } },
+    { name: "notifications are off in the preferences", setting: { enabled: false } },
+    { name: "they are already on for this device", setting: { permission: "granted" as const } },
+    { name: "the system blocks them", setting: { permission: "denied" as const } },
+    { name: "the device cannot show them", setting: { permission: "unsupported" as const } },
+  ])("stays away when $name", async ({ setting }) => {
+    const controller = deviceController(setting.permission ?? "default");
+    await prompted(setting, controller);
+    await waitFor(() => expect(controller.getPermission).toHaveBeenCalled());
+    expect(promptShown()).toBeNull();
+  });
+
+  it("stays away on a device where it was dismissed", async () => {
+    window.localStorage.setItem(PROMPT_DISMISSED_KEY, "true");
+    const controller = deviceController("default");
+    await prompted({}, controller);
+    await waitFor(() => expect(controller.getPermission).toHaveBeenCalled());
+    expect(promptShown()).toBeNull();
+  });
+
+  it('"Not now" dismisses it for good on this device', async () => {
+    await prompted({});
+    fireEvent.click(await screen.findByRole("button", { name: "Not now" }));
+    expect(promptShown()).toBeNull();
+    expect(window.localStorage.getItem(PROMPT_DISMISSED_KEY)).toBe("true");
+  });
+
+  it.each([
+    { answer: "granted" as const, notice: "Notifications are on for this device.", dismissed: null },
+    {
+      answer: "denied" as const,
+      notice: "Notifications are blocked. Allow them in your browser or system settings.",
+      dismissed: "true",
+    },
+  ])('"Turn on" answered $answer: the prompt goes and says so', async ({ answer, notice, dismissed }) => {
+    const controller = deviceController("default", answer);
+    await prompted({}, controller);
+    fireEvent.click(await screen.findByRole("button", { name: "Turn on" }));
+    expect(await screen.findByText(notice)).not.toBeNull();
+    await waitFor(() => expect(promptShown()).toBeNull());
+    expect(controller.enable).toHaveBeenCalledTimes(1);
+    expect(window.localStorage.getItem(PROMPT_DISMISSED_KEY)).toBe(dismissed);
+  });
+
+  it("shows a failure to turn on and keeps asking", async () => {
+    const controller = deviceController("default");
+    controller.enable.mockRejectedValueOnce(new Error("The notification service is not running."));
+    await prompted({}, controller);
+    fireEvent.click(await screen.findByRole("button", { name: "Turn on" }));
+    expect(await screen.findByText("The notification service is not running.")).not.toBeNull();
+    expect(promptShown()).not.toBeNull();
+  });
+
+  it("comes after the connection banner", async () => {
+    await prompted({});
+    await screen.findByTestId("notification-prompt");
+    goOffline();
+    await waitFor(() => expect(more()).toBe("+1 more"));
+    expect(shownTitle()).toBe("You're offline.");
   });
 });

@@ -4,7 +4,9 @@ import { useSidePanel } from "../../../application/SidePanelWorkspace";
 import { useRouter } from "../../../application/use-navigation";
 import { usePauseAgent } from "../../agent/usePauseAgent";
 import { PermissionRequests } from "../../approvals/PermissionRequests";
+import { useNotificationPrompt } from "../../notifications/useNotificationPrompt";
 import { ConnectionBanner } from "./ConnectionBanner";
+import { NotificationPromptBanner } from "./NotificationPromptBanner";
 import { PausedBanner } from "./PausedBanner";
 import { useConnectionProblem } from "./useConnectionProblem";
 
@@ -22,12 +24,14 @@ export function ComposerBanners({ chatId, agentName, isHome, approvalCount = 0 }
   const pause = usePauseAgent(push);
   const problem = useConnectionProblem();
   const panel = useSidePanel();
+  const prompt = useNotificationPrompt();
 
-  // By priority; the notification permission prompt will come last, once notifications exist.
+  // By priority.
   const applicable: ReactNode[] = [];
   if (approvalCount > 0) applicable.push(<PermissionRequests chatId={chatId} isHome={isHome} agentName={agentName} />);
   if (pause.paused === true) applicable.push(<PausedBanner pause={pause} />);
   if (problem !== null) applicable.push(<ConnectionBanner problem={problem} />);
+  if (prompt.visible) applicable.push(<NotificationPromptBanner prompt={prompt} agentName={agentName} />);
 
   if (applicable.length === 0) return null;
   const others = applicable.length - 1;

@@ -91,9 +91,13 @@ function StreamProbe({ onStream }: { onStream(stream: ChatStream): void }) {
   return null;
 }
 
-/** Renders `ui` inside everything the conversation screen gives the composer. */
-export function renderWithProviders(ui: ReactNode, platform: FakePlatform = fakePlatform()) {
-  const runtime = fakeRuntime();
+/** Renders `ui` inside everything the conversation screen gives the composer; `services` add to the runtime. */
+export function renderWithProviders(
+  ui: ReactNode,
+  platform: FakePlatform = fakePlatform(),
+  services: Pick<ApplicationRuntime, "notifications"> = {},
+) {
+  const runtime = { ...fakeRuntime(), ...services };
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const invalidated: unknown[] = [];
   const invalidate = queryClient.invalidateQueries.bind(queryClient);

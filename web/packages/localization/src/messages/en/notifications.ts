@@ -52,4 +52,10 @@ export default {
   "notifications.quiet.timeZoneDetail":
     "Quiet hours for check-ins and notifications follow this time zone on all your devices.",
   "notifications.quiet.invalidZone": "Enter a time zone such as Europe/Madrid or America/New_York.",
+  "notifications.prompt.title": "Want a heads-up when {name} needs you?",
+  "notifications.prompt.detail": "You'll get approvals and reminders, nothing else unless you choose.",
+  "notifications.prompt.notNow": "Not now",
+  "notifications.prompt.turnOn": "Turn on",
+  "notifications.prompt.on": "Notifications are on for this device.",
+  "notifications.prompt.blocked": "Notifications are blocked. Allow them in your browser or system settings.",
 } as const;

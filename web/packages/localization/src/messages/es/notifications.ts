@@ -52,4 +52,11 @@ export default {
   "notifications.quiet.useDevice": "Usar la zona horaria del dispositivo",
   "notifications.quiet.timeZoneDetail": "Las horas de silencio siguen esta zona horaria en todos tus dispositivos.",
   "notifications.quiet.invalidZone": "Escribe una zona horaria como Europe/Madrid o America/New_York.",
+  "notifications.prompt.title": "¿Quieres un aviso cuando {name} te necesite?",
+  "notifications.prompt.detail": "Recibirás aprobaciones y recordatorios, nada más salvo que lo elijas.",
+  "notifications.prompt.notNow": "Ahora no",
+  "notifications.prompt.turnOn": "Activar",
+  "notifications.prompt.on": "Las notificaciones están activadas en este dispositivo.",
+  "notifications.prompt.blocked":
+    "Las notificaciones están bloqueadas. Permítelas en los ajustes del navegador o del sistema.",
 } as const;
