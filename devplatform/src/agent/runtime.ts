@@ -9,6 +9,7 @@ import { addMemory } from '../platform/memoryRoutes.ts';
 import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
 import { ApprovalDesk } from './approvalDesk.ts';
 import { Journal } from './journal.ts';
+import { RunProgress, type TextSoFar, type Unfinished } from './runProgress.ts';
 import { deltas, planHelper, planReply, stampedDeltas, type Step } from './script.ts';
 
 export interface RuntimeOptions {
@@ -31,6 +32,8 @@ interface Job {
   source?: 'chat' | 'task';
   label?: string | null;
   onStart?: (runId: string) => void;
+  /** A run an earlier process began: it carries on where that one was cut short. */
+  resume?: Unfinished;
 }
 
 interface ActiveRun {
@@ -42,6 +45,7 @@ interface ActiveRun {
 export class AgentRuntime {
   readonly approvals: ApprovalDesk;
   private readonly journal: Journal;
+  private readonly progress: RunProgress;
   private readonly queues = new Map<string, Job[]>();
   private readonly active = new Map<string, ActiveRun>();
   private readonly helpers = new Map<string, { runId: string; controller: AbortController; done: Promise<void> }>();
@@ -54,15 +58,25 @@ export class AgentRuntime {
     private readonly options: RuntimeOptions,
   ) {
     this.journal = new Journal(db, bus);
+    this.progress = new RunProgress(db);
     this.approvals = new ApprovalDesk(db, this.journal, options.approvalTtlMs);
   }
 
-  /** Settles what an earlier process left unfinished: its runs stopped, its queue unanswered, its approvals expired. */
+  /**
+   * Settles what an earlier process left unfinished: replies cut short between steps or inside a text carry on,
+   * other runs are stopped, its queue is unanswered and its approvals expired.
+   */
   recover(): void {
     const at = now();
+    const unfinished = this.progress.unfinished();
     this.db
-      .prepare("UPDATE runs SET status = 'stopped', error = 'interrupted', ended_at = ? WHERE status = 'running'")
+      .prepare(
+        `UPDATE runs SET status = 'stopped', error = 'interrupted', ended_at = ?
+         WHERE status = 'running' AND run_id NOT IN (SELECT run_id FROM run_progress WHERE in_step = 0)`,
+      )
       .run(at);
+    this.progress.forgetEnded();
+    for (const run of unfinished) this.carryOn(run);
     this.db
       .prepare(
         "UPDATE requests SET status = 'unanswered', error = 'The platform restarted before answering.' WHERE status = 'queued'",
@@ -118,6 +132,22 @@ export class AgentRuntime {
     this.emitRequest(request);
     this.enqueue(chat, { request, steps: planReply(text, attachmentIds.length) });
     return { request, duplicate: false };
+  }
+
+  private carryOn(run: Unfinished): void {
+    const chat = this.db.prepare('SELECT * FROM chats WHERE chat_id = ?').get(run.chatId) as ChatRow | undefined;
+    const request =
+      run.job.requestId === null
+        ? null
+        : ((this.db.prepare('SELECT * FROM requests WHERE request_id = ?').get(run.job.requestId) as
+            RequestRow | undefined) ?? null);
+    if (!chat) {
+      this.journal.endRun(run.runId, 'interrupted', null, run.entryIds);
+      this.progress.end(run.runId);
+      return;
+    }
+    const { steps, source, label } = run.job;
+    this.enqueue(chat, { request, steps, source, label, resume: run });
   }
 
   /** Queues a greeting from the agent in a chat. */
@@ -267,7 +297,7 @@ export class AgentRuntime {
         return;
       }
       const controller = new AbortController();
-      const runId = newId('run');
+      const runId = job.resume?.runId ?? newId('run');
       this.active.set(chat.chat_id, { runId, controller });
       try {
         await this.reply(current, job, runId, controller.signal);
@@ -297,7 +327,53 @@ export class AgentRuntime {
     const request = job.request;
     const source = job.source ?? 'chat';
     const label = job.label ?? null;
+    const resume = job.resume;
+    if (!resume) this.begin(chat, job, runId, source, label);
+
+    const base = { chat_id: chat.chat_id, run_id: runId };
+    const entryIds = [...(resume?.entryIds ?? [])];
+    this.journal.emit(userId, { type: 'run_start', ...base, source, label, task: null, helper_id: null });
+    let error = '';
+    try {
+      for (let index = resume?.next ?? 0; index < job.steps.length; index++) {
+        const step = job.steps[index]!;
+        await this.pause(signal);
+        const text = index === resume?.next ? resume.text : null;
+        if (text === null) this.progress.step(runId, index, step.kind === 'text' || step.kind === 'stamps');
+        const failure = await this.runStep(chat, runId, request?.request_id ?? null, step, entryIds, signal, text);
+        this.progress.stepDone(runId, index, entryIds);
+        if (failure !== null) {
+          error = failure;
+          break;
+        }
+      }
+      await this.pause(signal);
+    } catch (caught) {
+      if (!(caught instanceof Interrupted)) throw caught;
+      error = 'interrupted';
+    }
+    this.journal.endRun(runId, error, null, entryIds);
+    this.progress.end(runId);
+    if (error !== 'interrupted') {
+      const firstText = job.steps.find((step) => step.kind === 'text');
+      notify(this.db, userId, {
+        kind: 'reply',
+        chat_id: chat.chat_id,
+        message_id: entryIds.at(-1) ?? null,
+        approval_id: null,
+        title: error === '' ? 'Your agent replied' : 'Your agent ran into a problem',
+        body: error === '' ? (firstText?.kind === 'text' ? firstText.text : '') : error,
+      });
+    }
+    this.journal.emit(userId, { type: 'run_end', ...base, error, output: null });
+    this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source, label, error });
+  }
+
+  /** Records a new run, its progress and the message it answers. */
+  private begin(chat: ChatRow, job: Job, runId: string, source: 'chat' | 'task', label: string | null): void {
+    const request = job.request;
     this.journal.startRun(chat, runId, source, { requestId: request?.request_id, label });
+    this.progress.begin(runId, { requestId: request?.request_id ?? null, steps: job.steps, source, label });
     job.onStart?.(runId);
     if (request) {
       const files = (JSON.parse(request.attachment_ids) as string[])
@@ -316,39 +392,6 @@ export class AgentRuntime {
         .run(runId, inputEntryId, request.request_id);
       this.emitRequest({ ...request, status: 'assigned', run_id: runId, input_entry_id: inputEntryId });
     }
-
-    const base = { chat_id: chat.chat_id, run_id: runId };
-    const entryIds: string[] = [];
-    this.journal.emit(userId, { type: 'run_start', ...base, source, label, task: null, helper_id: null });
-    let error = '';
-    try {
-      for (const step of job.steps) {
-        await this.pause(signal);
-        const failure = await this.runStep(chat, runId, request?.request_id ?? null, step, entryIds, signal);
-        if (failure !== null) {
-          error = failure;
-          break;
-        }
-      }
-      await this.pause(signal);
-    } catch (caught) {
-      if (!(caught instanceof Interrupted)) throw caught;
-      error = 'interrupted';
-    }
-    this.journal.endRun(runId, error, null, entryIds);
-    if (error !== 'interrupted') {
-      const firstText = job.steps.find((step) => step.kind === 'text');
-      notify(this.db, userId, {
-        kind: 'reply',
-        chat_id: chat.chat_id,
-        message_id: entryIds.at(-1) ?? null,
-        approval_id: null,
-        title: error === '' ? 'Your agent replied' : 'Your agent ran into a problem',
-        body: error === '' ? (firstText?.kind === 'text' ? firstText.text : '') : error,
-      });
-    }
-    this.journal.emit(userId, { type: 'run_end', ...base, error, output: null });
-    this.journal.emit(userId, { type: 'run_persisted', ...base, entry_ids: entryIds, source, label, error });
   }
 
   /** Streams a reply's text word by word, then stores it as one entry. */
@@ -359,13 +402,19 @@ export class AgentRuntime {
     pieces: Iterable<string>,
     entryIds: string[],
     signal: AbortSignal,
+    resumed: TextSoFar | null,
   ): Promise<void> {
     const base = { chat_id: chat.chat_id, run_id: runId };
-    const segmentId = newId('seg', 6);
-    let content = '';
+    const segmentId = resumed?.segmentId ?? newId('seg', 6);
+    let content = resumed?.content ?? '';
+    let sent = 0;
     for (const delta of pieces) {
+      // A carried-on text skips what the cut-short process already sent.
+      if (sent++ < (resumed?.sent ?? 0)) continue;
       content += delta;
       this.journal.emit(chat.user_id, { type: 'text_delta', ...base, segment_id: segmentId, delta });
+      // Stored once sent, so the word's way to the reader carries no disk write.
+      this.progress.text(runId, { segmentId, content, sent });
       await this.pause(signal);
     }
     const entryId = this.journal.addEntry(chat, { role: 'assistant', content, runId, requestId });
@@ -381,15 +430,16 @@ export class AgentRuntime {
     step: Step,
     entryIds: string[],
     signal: AbortSignal,
+    text: TextSoFar | null,
   ): Promise<string | null> {
     const userId = chat.user_id;
     const base = { chat_id: chat.chat_id, run_id: runId };
     switch (step.kind) {
       case 'text':
-        await this.streamText(chat, runId, requestId, deltas(step.text), entryIds, signal);
+        await this.streamText(chat, runId, requestId, deltas(step.text), entryIds, signal, text);
         return null;
       case 'stamps':
-        await this.streamText(chat, runId, requestId, stampedDeltas(step.count), entryIds, signal);
+        await this.streamText(chat, runId, requestId, stampedDeltas(step.count), entryIds, signal, text);
         return null;
       case 'status':
         this.journal.emit(userId, { type: 'run_status', ...base, text: step.text });

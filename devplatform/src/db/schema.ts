@@ -141,6 +141,18 @@ CREATE TABLE IF NOT EXISTS runs (
 );
 CREATE INDEX IF NOT EXISTS runs_by_user ON runs(user_id, started_at);
 
+-- Where a running reply is, written as it goes, so that a reply cut short by a crash carries on after a restart.
+CREATE TABLE IF NOT EXISTS run_progress (
+  run_id TEXT PRIMARY KEY REFERENCES runs(run_id) ON DELETE CASCADE,
+  job TEXT NOT NULL,
+  next_step INTEGER NOT NULL DEFAULT 0,
+  in_step INTEGER NOT NULL DEFAULT 0,
+  segment_id TEXT,
+  text TEXT,
+  sent INTEGER,
+  entry_ids TEXT NOT NULL DEFAULT '[]'
+);
+
 CREATE TABLE IF NOT EXISTS steps (
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
   run_id TEXT NOT NULL REFERENCES runs(run_id) ON DELETE CASCADE,
