@@ -9,6 +9,7 @@ import { addMemory } from '../platform/memoryRoutes.ts';
 import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
 import { ApprovalDesk } from './approvalDesk.ts';
 import { Journal } from './journal.ts';
+import { greeting, identitySteps } from './identity.ts';
 import { deltas, planHelper, planReply, stampedDeltas, type Step } from './script.ts';
 
 export interface RuntimeOptions {
@@ -16,7 +17,7 @@ export interface RuntimeOptions {
   approvalTtlMs: number;
 }
 
-export const GREETING = "Hi, I'm your Lumaro agent. Tell me what you'd like to work on.";
+export { GREETING } from './identity.ts';
 
 class Interrupted extends Error {
   constructor() {
@@ -116,13 +117,16 @@ export class AgentRuntime {
         .run(text.trim().replace(/\s+/g, ' ').slice(0, 80), chat.chat_id);
     }
     this.emitRequest(request);
-    this.enqueue(chat, { request, steps: planReply(text, attachmentIds.length) });
+    this.enqueue(chat, {
+      request,
+      steps: [...planReply(text, attachmentIds.length), ...identitySteps(this.db, chat.user_id, text)],
+    });
     return { request, duplicate: false };
   }
 
   /** Queues a greeting from the agent in a chat. */
   greet(chat: ChatRow): void {
-    this.enqueue(chat, { request: null, steps: [{ kind: 'text', text: GREETING }] });
+    this.enqueue(chat, { request: null, steps: [{ kind: 'text', text: greeting(this.db, chat.user_id) }] });
   }
 
   /**
