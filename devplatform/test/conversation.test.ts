@@ -5,7 +5,7 @@ import { describe, test } from 'node:test';
 import { GREETING } from '../src/agent/runtime.ts';
 import { RUN_FAILURE } from '../src/agent/script.ts';
 import { MAX_ATTACHMENT_BYTES } from '../src/platform/chatRoutes.ts';
-import { call, converse, EventStream, useAgentFixture } from './helpers.ts';
+import { call, converse, EventStream, nextOwnRunText, useAgentFixture } from './helpers.ts';
 
 const fixture = useAgentFixture();
 
@@ -186,17 +186,7 @@ describe('a message and its streamed reply', () => {
   test('the agent greets in the home chat when asked', async () => {
     const hello = await call(fixture.server, 'POST', '/v1/agents/hello', { token: fixture.token });
     assert.equal(hello.status, 202);
-    const start = await fixture.stream.next(
-      (event) =>
-        event.name === 'run_start' &&
-        !fixture.stream.events.some((e) => e.data.run_id === event.data.run_id && e.name === 'request_state'),
-    );
-    await fixture.stream.next((event) => event.name === 'run_persisted' && event.data.run_id === start.data.run_id);
-    const text = fixture.stream
-      .of(start.data.run_id)
-      .filter((e) => e.name === 'text_delta')
-      .map((e) => e.data.delta)
-      .join('');
+    const text = await nextOwnRunText(fixture.stream);
     assert.equal(text, GREETING);
   });
 });

@@ -284,3 +284,18 @@ export function useAgentFixture(): AgentFixture {
   });
   return fixture;
 }
+
+/** The text of the next run the agent starts itself (a greeting, not an answer to a request), once it is saved. */
+export async function nextOwnRunText(stream: EventStream): Promise<string> {
+  const start = await stream.next(
+    (event) =>
+      event.name === 'run_start' &&
+      !stream.events.some((e) => e.data.run_id === event.data.run_id && e.name === 'request_state'),
+  );
+  await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === start.data.run_id);
+  return stream
+    .of(start.data.run_id as string)
+    .filter((event) => event.name === 'text_delta')
+    .map((event) => event.data.delta)
+    .join('');
+}

@@ -9,6 +9,7 @@ import { addMemory } from '../platform/memoryRoutes.ts';
 import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
 import { ApprovalDesk } from './approvalDesk.ts';
 import { Journal } from './journal.ts';
+import { greeting, identitySteps } from './identity.ts';
 import { RunProgress, type TextSoFar, type Unfinished } from './runProgress.ts';
 import { deltas, planHelper, planReply, stampedDeltas, type Step } from './script.ts';
 
@@ -17,7 +18,7 @@ export interface RuntimeOptions {
   approvalTtlMs: number;
 }
 
-export const GREETING = "Hi, I'm your Lumaro agent. Tell me what you'd like to work on.";
+export { GREETING } from './identity.ts';
 
 class Interrupted extends Error {
   constructor() {
@@ -130,7 +131,10 @@ export class AgentRuntime {
         .run(text.trim().replace(/\s+/g, ' ').slice(0, 80), chat.chat_id);
     }
     this.emitRequest(request);
-    this.enqueue(chat, { request, steps: planReply(text, attachmentIds.length) });
+    this.enqueue(chat, {
+      request,
+      steps: [...planReply(text, attachmentIds.length), ...identitySteps(this.db, chat.user_id, text)],
+    });
     return { request, duplicate: false };
   }
 
@@ -152,7 +156,7 @@ export class AgentRuntime {
 
   /** Queues a greeting from the agent in a chat. */
   greet(chat: ChatRow): void {
-    this.enqueue(chat, { request: null, steps: [{ kind: 'text', text: GREETING }] });
+    this.enqueue(chat, { request: null, steps: [{ kind: 'text', text: greeting(this.db, chat.user_id) }] });
   }
 
   /**

@@ -1,4 +1,5 @@
 import type { App } from '../app.ts';
+import type { Db } from '../db/database.ts';
 import { isObject, readJson, type Json, type JsonObject } from '../http/body.ts';
 import { Problem, problems } from '../http/problem.ts';
 import type { Router } from '../http/router.ts';
@@ -141,11 +142,14 @@ interface StoredConfig {
   revision: number;
 }
 
-function load(app: App, agent: AgentRow): StoredConfig {
-  const row = app.db.prepare('SELECT value FROM settings WHERE key = ?').get(`config:${agent.user_id}`) as
+/** The agent's configuration as stored, or the one it started with. */
+export function storedConfig(db: Db, agent: AgentRow): StoredConfig {
+  const row = db.prepare('SELECT value FROM settings WHERE key = ?').get(`config:${agent.user_id}`) as
     { value: string } | undefined;
   return row ? (JSON.parse(row.value) as StoredConfig) : { document: defaultConfig(agent), revision: 1 };
 }
+
+const load = (app: App, agent: AgentRow): StoredConfig => storedConfig(app.db, agent);
 
 function save(app: App, agent: AgentRow, stored: StoredConfig): void {
   app.db

@@ -5,19 +5,9 @@ import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CLICK_BUTTON } from "./conversation-page.mjs";
 import { startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
-import { newcomer, signInWithAgent } from "./sign-in.mjs";
+import { fill as fillField, newcomer, signInWithAgent } from "./sign-in.mjs";
 
 const NAVIGATE = "window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: arguments[0] })); return true;";
-
-// Sets a field's value as typing would, for the page's React state to follow.
-const FILL = `
-const field = document.querySelector(arguments[0]);
-if (!field || field.disabled) return false;
-const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
-field.dispatchEvent(new Event("input", { bubbles: true }));
-return true;
-`;
 
 // Clicks the menu item with the given text.
 const CLICK_MENU_ITEM = `
@@ -37,7 +27,7 @@ describe("reminders and memories", () => {
   let driver;
   const click = (name, scope) => waitFor(() => driver.execute(CLICK_BUTTON, name, scope), `the button "${name}"`);
   const menuItem = (name) => waitFor(() => driver.execute(CLICK_MENU_ITEM, name), `the menu item "${name}"`);
-  const fill = (css, value) => waitFor(() => driver.execute(FILL, css, value), `the field ${css}`);
+  const fill = (css, value) => fillField(driver, css, value);
 
   before(async () => {
     platform = await startPlatform({ stepMs: 100 });

@@ -44,6 +44,44 @@ export async function launchWith(desktop, url) {
   assert.equal(code, 0, stderr);
 }
 
+// Sets a field's value as typing would, for the page's React state to follow.
+const FILL = `
+const field = document.querySelector(arguments[0]);
+if (!field || field.disabled) return false;
+const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
+field.dispatchEvent(new Event("input", { bubbles: true }));
+return true;
+`;
+
+export const fill = (driver, css, value) => waitFor(() => driver.execute(FILL, css, value), `the field ${css}`);
+
+const stepShown = (driver, step) =>
+  waitFor(() => exists(driver, `[data-testid=creator][data-step=${step}]`), `the creator's ${step} step`, 30_000);
+
+// Answers the agent creator: the agent's name, the vibe at that place in the
+// list (0 is the first) and the user's first name.
+export async function answerCreator(driver, { name, vibe = 0, firstName }) {
+  await stepShown(driver, "name");
+  await fill(driver, "[data-testid=creator] form input", name);
+  await driver.click("[data-testid=creator-continue]");
+  await stepShown(driver, "personality");
+  const radio = `[data-testid=creator] [role=radiogroup] > div:nth-child(${vibe + 1}) input[type=radio]`;
+  await waitFor(() => exists(driver, radio), "the vibes", 20_000);
+  await driver.click(radio);
+  await driver.click("[data-testid=creator-continue]");
+  await stepShown(driver, "you");
+  await fill(driver, "[data-testid=creator] form input", firstName);
+  await driver.click("[data-testid=creator-continue]");
+}
+
+// From the agent creator, which a signed-out app opens on, to the sign-in step.
+export async function toSignInStep(driver) {
+  await waitFor(() => exists(driver, "[data-testid=creator-sign-in]"), "the agent creator", 30_000);
+  await driver.click("[data-testid=creator-sign-in]");
+  await waitFor(() => exists(driver, CONTINUE), "the sign-in step", 30_000);
+}
+
 export async function giveRunningAgent(email) {
   const response = await fetch(`${PLATFORM}/__dev/agents`, { method: "POST", body: JSON.stringify({ email }) });
   assert.equal(response.status, 201, await response.text());
@@ -53,7 +91,7 @@ export async function giveRunningAgent(email) {
 // workspace.
 export async function signInWithAgent(desktop, driver, email) {
   const known = desktop.openedLinks().length;
-  await waitFor(() => exists(driver, CONTINUE), "the sign-in step", 30_000);
+  await toSignInStep(driver);
   await giveRunningAgent(email);
   await driver.click(CONTINUE);
   const browser = await answerInBrowser(await authorizeUrl(desktop, known), "approve", email);

@@ -9,7 +9,17 @@ import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CONTRAST_REPORT, setAppearance } from "./contrast.mjs";
 import { activateMenu, ARTIFACTS, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
-import { answerInBrowser, authorizeUrl, CONTINUE, exists, giveRunningAgent, launchWith, newcomer } from "./sign-in.mjs";
+import {
+  answerCreator,
+  answerInBrowser,
+  authorizeUrl,
+  CONTINUE,
+  exists,
+  giveRunningAgent,
+  launchWith,
+  newcomer,
+  toSignInStep,
+} from "./sign-in.mjs";
 
 const SHOTS = join(ARTIFACTS, "journey");
 
@@ -53,7 +63,7 @@ describe("a newcomer signs in through the browser and lands in the workspace", (
     it("continues in the browser, approves, meets the agent set-up, then the workspace", async () => {
       app = await startApp(desktop);
       const driver = app.driver;
-      await waitFor(() => exists(driver, CONTINUE), "the sign-in step", 30_000);
+      await toSignInStep(driver);
       await shot(driver, "01-sign-in-step");
 
       await driver.click(CONTINUE);
@@ -69,11 +79,11 @@ describe("a newcomer signs in through the browser and lands in the workspace", (
       assert.match(browser.location, /^app\.lumaro\.desktop:\/\/auth\/complete\?request=[^&]+&state=/);
       await launchWith(desktop, browser.location);
 
-      // A new account has no agent yet: the set-up stands in front of the
-      // workspace until the agent has started.
-      await waitFor(() => exists(driver, "[data-testid=creator-start]"), "the agent set-up", 30_000);
+      // A new account has no agent yet: the agent creator stands in front of
+      // the workspace until the agent has started.
+      await waitFor(() => exists(driver, "[data-testid=creator]"), "the agent creator", 30_000);
       await shot(driver, "03-agent-set-up");
-      await driver.click("[data-testid=creator-start]");
+      await answerCreator(driver, { name: "Pip", firstName: "Ana" });
       await waitFor(() => exists(driver, "[data-testid=workspace]"), "the workspace", 30_000);
       await waitFor(() => exists(driver, "[data-testid=home-conversation]"), "the home conversation", 20_000);
       assert.equal(await route(driver), "/home");
@@ -131,7 +141,7 @@ describe("a newcomer signs in through the browser and lands in the workspace", (
     before(async () => {
       desktop = await startDesktop({ keyring: true });
       app = await startApp(desktop);
-      await waitFor(() => exists(app.driver, CONTINUE), "the sign-in step", 30_000);
+      await toSignInStep(app.driver);
     });
     after(async () => {
       await setFaults(null);

@@ -4,6 +4,8 @@
  * whether the agent is already being started from it.
  */
 
+import type { AgentProfile } from "@lumaro/client";
+
 export const AGENT_SETUP_KEY = "orvanel.agent-setup";
 
 export type Personality =
@@ -21,7 +23,12 @@ export interface AgentSetup {
 /** Why the stored set-up could not be used: unreadable, or it could not be claimed for the user. */
 export class AgentSetupError extends Error {
   constructor(
-    readonly key: "web.creator.savedUnreadable" | "web.creator.signInRequired" | "web.creator.claimFailed",
+    readonly key:
+      | "web.creator.savedUnreadable"
+      | "web.creator.signInRequired"
+      | "web.creator.claimFailed"
+      | "creator.startedLocked"
+      | "creator.signInToContinue",
     message: string,
   ) {
     super(message);
@@ -31,6 +38,11 @@ export class AgentSetupError extends Error {
 
 const unreadable = () =>
   new AgentSetupError("web.creator.savedUnreadable", "Your agent's saved details couldn't be read.");
+
+const notSaved = () => new AgentSetupError("web.creator.claimFailed", "Your agent's details couldn't be saved.");
+
+/** The creator's finished answers, before an owner is known. */
+export type SetupValues = Pick<AgentSetup, "name" | "personality" | "focus" | "you">;
 
 type SetupStorage = Pick<Storage, "getItem" | "setItem" | "removeItem">;
 
@@ -118,8 +130,43 @@ export function createAgentSetupStore(storage: () => SetupStorage = () => window
         storage().setItem(AGENT_SETUP_KEY, JSON.stringify(claimed));
         return claimed;
       } catch {
-        throw new AgentSetupError("web.creator.claimFailed", "Your agent's details couldn't be saved.");
+        throw notSaved();
       }
+    },
+    /** Stores finished answers for that owner (none while signed out), unless the owner's agent is already starting. */
+    save(values: SetupValues, ownerId?: string): AgentSetup {
+      let stored: AgentSetup | null = null;
+      try {
+        stored = load();
+      } catch {
+        stored = null;
+      }
+      if (stored?.started && stored.ownerId === ownerId)
+        throw new AgentSetupError(
+          "creator.startedLocked",
+          "Your agent is starting. You can change its details in the conversation.",
+        );
+      const setup = parseAgentSetup(JSON.stringify({ ...values, ownerId, started: false }));
+      try {
+        storage().setItem(AGENT_SETUP_KEY, JSON.stringify(setup));
+      } catch {
+        throw notSaved();
+      }
+      return setup;
+    },
+    /** Marks the user's stored set-up as started and answers it. */
+    begin(ownerId: string): AgentSetup {
+      const setup = load();
+      if (setup === null) throw notSaved();
+      if (setup.ownerId !== ownerId)
+        throw new AgentSetupError("creator.signInToContinue", "Sign in to continue with your agent.");
+      const begun = { ...setup, started: true };
+      try {
+        storage().setItem(AGENT_SETUP_KEY, JSON.stringify(begun));
+      } catch {
+        throw notSaved();
+      }
+      return begun;
     },
     /** Removes the stored set-up unless it belongs to another user. */
     clear(ownerId: string): void {
@@ -140,3 +187,19 @@ export function createAgentSetupStore(storage: () => SetupStorage = () => window
 }
 
 export type AgentSetupStore = ReturnType<typeof createAgentSetupStore>;
+
+/** The profile a new agent is created with: only when the set-up has a personality, a focus and a user. */
+export function toAgentProfile(setup: SetupValues, language: "en" | "es"): AgentProfile | undefined {
+  if (setup.focus === undefined || setup.you === undefined) return undefined;
+  const personality =
+    setup.personality.kind === "vibe"
+      ? { vibe: setup.personality.vibe }
+      : { custom_personality: setup.personality.text.trim() };
+  return {
+    name: setup.name,
+    focus: setup.focus,
+    you: setup.you.notes === "" ? { name: setup.you.name } : { name: setup.you.name, notes: setup.you.notes },
+    language,
+    ...personality,
+  };
+}

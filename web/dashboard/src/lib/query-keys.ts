@@ -7,6 +7,7 @@ export const queryKeys = {
   jobs: ["jobs"] as const,
   ideas: ["ideas"] as const,
   agentSetup: ["onboarding", "agent-setup"] as const,
+  onboardingCatalog: ["onboarding-catalog"] as const,
   agentFiles: ["agent-files"] as const,
   installedSkills: ["skills", "installed"] as const,
   generatedApp: (attachmentId: string) => ["generated-app", attachmentId] as const,

@@ -1,4 +1,4 @@
-export { DRAFT_KEY, clearDraft } from "./agent-draft";
+export * from "./agent-draft";
 export { errorText } from "./error-text";
 export * from "./permission-rules";
 export * from "./app-permissions";

@@ -1,8 +1,9 @@
-import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { useApplicationApi } from "@lumaro/client";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState, type ReactNode } from "react";
 import { t } from "@lumaro/localization";
-import { BUTTON_CLASS } from "@lumaro/ui";
+import { ArrivalScreen } from "../../../dashboard/src/components/creator/ArrivalScreen";
+import { CreatorFlow } from "../../../dashboard/src/components/creator/CreatorFlow";
+import { RestartScreen } from "../../../dashboard/src/components/creator/RestartScreen";
 import { useApplicationRuntime } from "../../../dashboard/src/application/runtime";
 import { useAccount } from "../../../dashboard/src/hooks/platform";
 import {
@@ -12,9 +13,7 @@ import {
   type AgentSetupStore,
 } from "../../../dashboard/src/lib/agent-setup";
 import { queryKeys } from "../../../dashboard/src/lib/query-keys";
-import { GATE_MESSAGE_CLASS, GATE_MESSAGE_TEXT_CLASS } from "../gate-classes";
 import { GateScreen, SignOutButton } from "./GateScreen";
-import { errorText } from "@lumaro/core";
 
 const defaultStore = createAgentSetupStore();
 
@@ -74,6 +73,7 @@ export function AccountGates({
   store?: AgentSetupStore;
 }) {
   const runtime = useApplicationRuntime();
+  const queryClient = useQueryClient();
   const account = useAccount();
   const setup = useClaimedSetup(userId, store);
   const [clearing, setClearing] = useState(false);
@@ -131,52 +131,31 @@ export function AccountGates({
     case "workspace":
       return workspace;
     case "restart":
-      return <GateScreen testId="onboarding-restart">{signOut}</GateScreen>;
+      return (
+        <GateScreen testId="onboarding-restart">
+          <RestartScreen
+            userId={userId}
+            status={account.data?.status === "evicted" ? "evicted" : "failed"}
+            store={store}
+          />
+          {signOut}
+        </GateScreen>
+      );
     case "arrival":
       return (
-        <GateScreen testId="onboarding-arrival" busy>
+        <GateScreen testId="onboarding-arrival">
+          <ArrivalScreen userId={userId} name={setup.data?.name ?? null} store={store} />
           {signOut}
         </GateScreen>
       );
     case "creator":
       return (
         <GateScreen testId="onboarding-creator">
-          <StartAgent />
+          <CreatorFlow
+            onFinish={(values) => void queryClient.setQueryData(queryKeys.agentSetup, store.save(values, userId))}
+          />
           {signOut}
         </GateScreen>
       );
   }
-}
-
-/**
- * Stands in for the agent creator: starts an agent with the platform's
- * defaults, after which the account polling shows the arrival and then the
- * workspace.
- */
-function StartAgent() {
-  const api = useApplicationApi();
-  const queries = useQueryClient();
-  const start = useMutation({
-    mutationFn: () => api.createAgent({}),
-    onSettled: () => queries.invalidateQueries({ queryKey: queryKeys.me }),
-  });
-  return (
-    <section className={GATE_MESSAGE_CLASS}>
-      <p className={GATE_MESSAGE_TEXT_CLASS}>{t("web.creator.startHint")}</p>
-      {start.error && (
-        <p className={GATE_MESSAGE_TEXT_CLASS} role="alert">
-          {errorText(start.error)}
-        </p>
-      )}
-      <button
-        type="button"
-        className={BUTTON_CLASS}
-        data-testid="creator-start"
-        disabled={start.isPending || start.isSuccess}
-        onClick={() => start.mutate()}
-      >
-        {t("web.creator.start")}
-      </button>
-    </section>
-  );
 }

@@ -2,19 +2,19 @@ import { Suspense, lazy, useCallback, useEffect, useState, type ComponentType } 
 import type { PlatformClient } from "@lumaro/client";
 import { t, useLocale, type MessageKey } from "@lumaro/localization";
 import { NAVIGATE_EVENT } from "../../../dashboard/src/application/navigation";
-import { createAgentSetupStore } from "../../../dashboard/src/lib/agent-setup";
 import { useApplicationMenu } from "../desktop/application-menu";
 import type { InitializationError, PlatformRuntime, PlatformSnapshot } from "../platform/platform-runtime";
 import { platformRuntime } from "../platform/runtime-instance";
 import { usePlatformRuntimeOf } from "../platform/use-platform-runtime";
 import { useResource } from "../platform/use-resource";
-import DesktopAccountStep, { signInAuth } from "../sign-in/DesktopAccountStep";
+import { signInAuth } from "../sign-in/DesktopAccountStep";
 import { AboutDialog } from "./AboutDialog";
 import { AccountDeletionBoundary } from "./AccountDeletionBoundary";
 import { AccountGates } from "./AccountGates";
 import { DesktopProviders, desktopAuth, type DesktopAuth } from "./DesktopProviders";
 import { GateFrameContext } from "./gate-context";
 import { GateScreen } from "./GateScreen";
+import { SignedOutOnboarding } from "./SignedOutOnboarding";
 import type { DesktopPorts } from "./ports";
 
 const DesktopWorkspace = lazy(() => import("./DesktopWorkspace"));
@@ -54,25 +54,6 @@ interface SessionProps {
   readonly fetch?: typeof fetch;
 }
 
-const setupStore = createAgentSetupStore();
-
-/** The account step for a signed-out user; a set-up made before signing up leads to creating the account. */
-function SignedOutOnboarding({ client, signIn, ports }: Pick<SessionProps, "client" | "signIn" | "ports">) {
-  const [mode] = useState<"signIn" | "signUp">(() => {
-    try {
-      const setup = setupStore.load();
-      return setup !== null && setup.ownerId === undefined ? "signUp" : "signIn";
-    } catch {
-      return "signIn";
-    }
-  });
-  return (
-    <GateScreen testId="onboarding-account">
-      {signIn && <DesktopAccountStep mode={mode} client={client} auth={signIn} openExternal={ports.openExternal} />}
-    </GateScreen>
-  );
-}
-
 /** One user's (or nobody's) session: the platform's client configuration, then the providers and the gates. */
 function DesktopSession({ client, auth, signIn, platformUrl, user, ports, fetch }: SessionProps) {
   const load = useCallback((signal: AbortSignal) => client.getClientConfiguration({ signal }), [client]);
@@ -102,7 +83,7 @@ function DesktopSession({ client, auth, signIn, platformUrl, user, ports, fetch 
     >
       {(navigation, request) =>
         user === null ? (
-          <SignedOutOnboarding client={client} signIn={signIn} ports={ports} />
+          <SignedOutOnboarding client={client} signIn={signIn} openExternal={ports.openExternal} />
         ) : (
           <AccountDeletionBoundary>
             <AccountGates

@@ -7,7 +7,6 @@ import {
   fakeAuth,
   fakePlatform,
   fakePorts,
-  json,
   never,
   problem,
   readySnapshot,
@@ -56,9 +55,10 @@ describe("start-up gates", () => {
     expect(runtime.retry).toHaveBeenCalledTimes(1);
   });
 
-  it("gives a signed-out user the account step once the platform's configuration is read", async () => {
+  it("gives a signed-out user the agent creator, with the account step a click away, once the platform's configuration is read", async () => {
     const platform = fakePlatform();
     renderApp(staticRuntime(readySnapshot(platform, fakeAuth(null))), fakePorts().ports, platform);
+    fireEvent.click(await screen.findByRole("button", { name: "Sign in" }));
     expect(await screen.findByRole("button", { name: "Continue in your browser" })).toBeTruthy();
     expect(screen.getByRole("heading", { name: "Welcome back" })).toBeTruthy();
     expect(marker()?.getAttribute("data-platform-state")).toBe("ready");
@@ -86,7 +86,7 @@ describe("start-up gates", () => {
     expect(gate.querySelector("[role=alert]")?.textContent).toContain("Connecting your account");
     expect(gate.textContent).toContain("Couldn't reach your account.");
     fireEvent.click(screen.getByRole("button", { name: "Try again" }));
-    expect(await screen.findByRole("button", { name: "Continue in your browser" })).toBeTruthy();
+    expect(await shown("onboarding-creator")).toBeTruthy();
   });
 });
 
@@ -128,7 +128,7 @@ describe("account gates of a signed-in user", () => {
     expect(gate.textContent).toContain("You can make a new one as soon as that's done.");
   });
 
-  it("lets a user on a stand-in onboarding screen sign out", async () => {
+  it("lets a user on an onboarding screen sign out", async () => {
     const { auth } = signedIn("none");
     fireEvent.click(await screen.findByRole("button", { name: "Sign out" }));
     expect(auth.signOut).toHaveBeenCalledTimes(1);
@@ -210,34 +210,6 @@ describe("account gates of a signed-in user", () => {
     expect(platform.count("GET", "/v1/me")).toBeGreaterThanOrEqual(2);
   }, 10_000);
 
-  it("starts an agent from the set-up stand-in, showing a refusal and then the workspace", async () => {
-    const { platform } = signedIn("none");
-    expect(await shown("onboarding-creator")).toBeTruthy();
-    platform.on("POST /v1/agents", () =>
-      json(
-        {
-          type: "about:blank",
-          title: "Busy",
-          status: 409,
-          detail: "Try again in a moment.",
-          instance: "",
-          code: "agent.busy",
-        },
-        409,
-      ),
-    );
-    fireEvent.click(screen.getByTestId("creator-start"));
-    const refusal = await screen.findByRole("alert");
-    expect(refusal.textContent).toBe("Busy");
-    platform.on("POST /v1/agents", () => {
-      platform.setStatus("running");
-      return json({ customer_id: "cus_1", status: "running", namespace: "ns", last_provision_error: null }, 201);
-    });
-    fireEvent.click(screen.getByTestId("creator-start"));
-    expect(await shown("workspace")).toBeTruthy();
-    expect(platform.count("POST", "/v1/agents")).toBe(2);
-  });
-
   it("starts a new session for another user, dropping the previous user's state", async () => {
     const platform = fakePlatform();
     const first = fakeAuth({ id: "user-1" });
@@ -292,7 +264,7 @@ describe("application menu at the root", () => {
     const signedOut = fakePlatform();
     const outPorts = fakePorts();
     renderApp(staticRuntime(readySnapshot(signedOut, fakeAuth(null))), outPorts.ports, signedOut);
-    await screen.findByRole("button", { name: "Continue in your browser" });
+    await shown("onboarding-creator");
     act(() => outPorts.menu("settings"));
     expect(currentRoute()).toBe("/home");
     cleanup();

@@ -36,7 +36,7 @@ export async function readAgentConfig(api: ApplicationApi, signal?: AbortSignal)
 
 /** Applies `change` to a fresh copy of the whole document and writes it; answers the saved document without secrets. */
 export async function writeAgentConfig(
-  api: ApplicationApi,
+  api: Pick<ApplicationApi, "updateConfig">,
   change: (config: CustomerConfig) => CustomerConfig,
 ): Promise<AgentConfig> {
   return withoutSecrets(await api.updateConfig(change));
