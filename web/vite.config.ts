@@ -63,6 +63,8 @@ export default defineConfig({
         chunkFileNames: "shared-[hash:8].js",
         assetFileNames: "[name]-[hash:8][extname]",
         hashCharacters: "base36",
+        // The sign-in library is a chunk of its own: fetched and compiled beside the entry, not inside it.
+        codeSplitting: { groups: [{ name: "auth", test: /[\\/]node_modules[\\/]@supabase[\\/]/ }] },
       },
     },
   },

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { Suspense, useEffect, useRef } from "react";
 import { resolveApplicationRoute } from "./routes";
 import { useRouter } from "./use-navigation";
 
@@ -30,7 +30,10 @@ export function RoutedScreen() {
       data-screen={screen.name}
       data-testid="routed-screen"
     >
-      {screen.content}
+      {/* A screen's code arrives on its first showing; meanwhile the frame stays, empty, where the screen will be. */}
+      <Suspense fallback={<div aria-busy="true" className="h-full" data-testid="screen-loading" />}>
+        {screen.content}
+      </Suspense>
     </div>
   );
 }

@@ -240,15 +240,18 @@ describe("redirects", () => {
     );
   }
 
+  // The screen the route shows, whose code may still be on its way.
+  const routedScreen = () => screen.getByTestId("routed-screen").dataset.screen;
+
   it("replace the entry, so back does not return to the redirected path", async () => {
     openPage("#/ideas");
     render(<Shell />);
     act(() => void window.dispatchEvent(new CustomEvent(NAVIGATE_EVENT, { detail: "/tasks" })));
-    expect(await screen.findByTestId("screen-scheduled")).toBeTruthy();
+    await waitFor(() => expect(routedScreen()).toBe("scheduled"));
     expect(hash()).toBe("#/scheduled");
     expect(markerOf(window.history.state)?.[2]).toBe("1");
     fireEvent.click(screen.getByRole("button", { name: "back" }));
-    expect(await screen.findByTestId("screen-ideas")).toBeTruthy();
+    await waitFor(() => expect(routedScreen()).toBe("ideas"));
   });
 });
 

@@ -28,8 +28,19 @@ function setWidth(width: number) {
   act(() => void window.dispatchEvent(new Event("resize")));
 }
 
-// The workspace is loaded on demand and is large: load it once before the tests, not inside the first one's wait.
-beforeAll(() => import("./DesktopWorkspace"), 60_000);
+// The workspace and its screens are loaded on demand and are large: load them once before the tests, not inside
+// the first one's wait.
+beforeAll(
+  () =>
+    Promise.all([
+      import("./DesktopWorkspace"),
+      import("../../../dashboard/src/components/home/HomeView"),
+      import("../../../dashboard/src/components/chat/ChatView"),
+      import("../../../dashboard/src/components/account/AccountScreen"),
+      import("../../../dashboard/src/components/goals/GoalsScreen"),
+    ]),
+  60_000,
+);
 
 beforeEach(() => {
   resetWindow();

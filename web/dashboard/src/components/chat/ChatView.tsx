@@ -12,8 +12,7 @@ import { agentDisplayName } from "../agent/usePauseAgent";
 import { SideChatMenu } from "../side-chats/SideChatMenu";
 import { ChatConversation } from "./ChatConversation";
 import { ConversationSkeleton } from "./ConversationSkeleton";
-
-export const sideChatsKey = (archived: boolean) => ["side-chats", archived ? "archived" : "active"] as const;
+import { sideChatsKey } from "./side-chats-key";
 
 function useSideChats(archived: boolean) {
   const api = useApplicationApi();

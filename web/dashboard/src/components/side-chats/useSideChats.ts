@@ -9,7 +9,7 @@ import { useRouter } from "../../application/use-navigation";
 import { findSideChat } from "../../lib/side-chats/find";
 import { SideChatAction, type SideChatRequest } from "../../lib/side-chats/side-chat-action";
 import { useChatStream } from "../chat/ChatStreamProvider";
-import { sideChatsKey } from "../chat/ChatView";
+import { sideChatsKey } from "../chat/side-chats-key";
 
 export const SIDE_CHATS_KEY = ["side-chats"] as const;
 
