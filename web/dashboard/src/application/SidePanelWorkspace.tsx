@@ -19,7 +19,9 @@ import { ApprovalsPanel } from "../components/approvals/ApprovalsPanel";
 import { DocumentPanel } from "../components/files/DocumentPanel";
 import { GoalPanel } from "../components/goals/GoalPanel";
 import { useAgentName } from "../hooks/platform";
+import type { FileSaveStatus } from "../hooks/useToolState";
 import { aboutTitle } from "./page-title";
+import { usePanelLeaveGuard } from "./panel-leave-guard";
 import {
   DEFAULT_PANEL_SHARE,
   MAX_PANEL_SHARE,
@@ -47,6 +49,8 @@ export interface SidePanelControl {
   openTab(tab: PanelTab, selection?: { run?: string; approval?: string }): void;
   showItem(item: PanelItem): void;
   close(): void;
+  /** Reports whether the content shown holds changes; replacing or closing it then asks first. */
+  setFileSaveStatus(status: FileSaveStatus): void;
 }
 
 const SidePanelContext = createContext<SidePanelControl | null>(null);
@@ -108,6 +112,14 @@ function PanelContent({ tab, item }: { tab: PanelTab | null; item: PanelItem | n
   );
 }
 
+/** `value`, or the value it had when `frozen` last became true, for as long as it stays true. */
+function useFrozenWhile<T>(frozen: boolean, value: T): T {
+  const [kept, setKept] = useState<{ value: T } | null>(null);
+  if (frozen && kept === null) setKept({ value });
+  if (!frozen && kept !== null) setKept(null);
+  return frozen && kept !== null ? kept.value : value;
+}
+
 function dialogOpen(): boolean {
   return document.querySelector('[role="dialog"], [role="alertdialog"]') !== null;
 }
@@ -124,7 +136,9 @@ export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
   const [item, setItem] = useState<PanelItem | null>(null);
   const [workspace, setWorkspace] = useState<HTMLDivElement | null>(null);
   const width = useElementWidth(workspace);
-  const sheet = isSheetLayout(width);
+  const leave = usePanelLeaveGuard();
+  const { guard, setFileSaveStatus } = leave;
+  const sheet = useFrozenWhile(leave.holding, isSheetLayout(width));
   const [share, setShare] = useState(DEFAULT_PANEL_SHARE);
   const [dragShare, setDragShare] = useState<number | null>(null);
   const frame = useRef<number | null>(null);
@@ -140,20 +154,27 @@ export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
       tab,
       item: tab === null ? item : null,
       openTab(next, selection) {
-        setItem(null);
-        navigation.replace(routeWithTab(pathname, searchParams, next, selection), { scroll: false });
+        guard(() => {
+          setItem(null);
+          navigation.replace(routeWithTab(pathname, searchParams, next, selection), { scroll: false });
+        });
       },
       showItem(next) {
         if (next.kind === "file" && next.actionCard) return;
-        setItem(next);
-        clearQuery();
+        guard(() => {
+          setItem(next);
+          clearQuery();
+        });
       },
       close() {
-        setItem(null);
-        clearQuery();
+        guard(() => {
+          setItem(null);
+          clearQuery();
+        });
       },
+      setFileSaveStatus,
     }),
-    [tab, item, navigation, pathname, searchParams, clearQuery],
+    [tab, item, navigation, pathname, searchParams, clearQuery, guard, setFileSaveStatus],
   );
 
   const open = control.tab !== null || control.item !== null;
@@ -255,6 +276,7 @@ export function SidePanelWorkspace({ children }: { children?: ReactNode }) {
             <PanelContent tab={control.tab} item={control.item} />
           </aside>
         )}
+        {leave.dialog}
       </div>
     </SidePanelContext.Provider>
   );

@@ -8,7 +8,6 @@ import { ImageView } from "./viewers/ImageView";
 import { MarkdownView } from "./viewers/MarkdownView";
 import { TextView } from "./viewers/TextView";
 import { ViewerBoundary } from "./viewers/ViewerBoundary";
-import { isInteractiveFile } from "../../lib/interactive/read-document";
 import { ToolViewer } from "../tools/ToolViewer";
 
 // The heavy viewers are separate chunks, loaded when a file first needs one.
@@ -46,8 +45,7 @@ function view(kind: PreviewKind, file: FileRecord): ReactNode {
     case "presentation":
       return <PptxView file={file} />;
     case "tool":
-      if (!isInteractiveFile({ name: file.filename, mediaType: file.media_type })) return <ToolViewer file={file} />;
-      return <UnavailableView file={file} title={t("viewer.noPreview")} hint={t("viewer.downloadHint")} />;
+      return <ToolViewer file={file} />;
     case "none":
       return <UnavailableView file={file} title={t("viewer.noPreview")} hint={t("viewer.downloadHint")} />;
   }

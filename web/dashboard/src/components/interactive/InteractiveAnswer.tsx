@@ -8,6 +8,8 @@ import { queryKeys } from "../../lib/query-keys";
 import type { InteractiveSpec, InteractiveValues } from "../../lib/interactive/types";
 import { initialValues } from "../../lib/interactive/values";
 import { InteractiveContent } from "./InteractiveContent";
+import { InteractiveHeader } from "./InteractiveHeader";
+import { OpenFailed } from "./OpenFailed";
 import { useInteractiveDocument } from "./useInteractiveDocument";
 
 const CARD_CLASS = "flex flex-col gap-3 rounded-xl border border-border bg-card p-4";
@@ -18,21 +20,7 @@ export function InteractiveAnswer({ file }: { file: { readonly id: string } }) {
   if (document.isPending) {
     return <div className={`${CARD_CLASS} h-40 animate-pulse`} data-testid="interactive-answer-loading" />;
   }
-  if (document.isError) {
-    return (
-      <div className={CARD_CLASS} role="alert">
-        <p className="m-0 font-semibold">{t("viewer.interactive.openFailed")}</p>
-        <p className="m-0 text-[13px] text-muted-foreground">{t("viewer.interactive.openFailedDetail")}</p>
-        <button
-          type="button"
-          className={`${SECONDARY_BUTTON_CLASS} self-start`}
-          onClick={() => void document.refetch()}
-        >
-          {t("common.tryAgain")}
-        </button>
-      </div>
-    );
-  }
+  if (document.isError) return <OpenFailed className={CARD_CLASS} onRetry={() => void document.refetch()} />;
   return <AnswerCard fileId={file.id} spec={document.data} />;
 }
 
@@ -53,10 +41,7 @@ function AnswerCard({ fileId, spec }: { fileId: string; spec: InteractiveSpec })
   const kept = keep.data;
   return (
     <article className={CARD_CLASS} data-testid="interactive-answer">
-      <header className="flex flex-col gap-1">
-        <h3 className="m-0 text-[16px] font-semibold">{spec.title}</h3>
-        {spec.description !== undefined && <p className="m-0 text-[13px] text-muted-foreground">{spec.description}</p>}
-      </header>
+      <InteractiveHeader spec={spec} />
       <InteractiveContent
         spec={spec}
         values={values}

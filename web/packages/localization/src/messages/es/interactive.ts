@@ -63,4 +63,16 @@ export default {
   "tool.versions.refresh": "Actualizar",
   "tool.versions.more": "Mostrar versiones anteriores",
   "tool.preview.openToView": "Abre la app para verla",
+  "viewer.interactive.loadingApp": "Cargando la app",
+  "viewer.interactive.loadErrorUnchanged": "{error} Tus datos guardados no han cambiado.",
+  "viewer.interactive.dataUnavailable": "Datos guardados no disponibles",
+  "viewer.interactive.unsupportedData": "Los datos guardados de esta app usan un formato no compatible.",
+  "viewer.interactive.checkInputs": "Revisa los valores",
+  "viewer.interactive.reload": "Recargar",
+  "viewer.interactive.earlierVersion":
+    "Estás viendo una versión anterior. Abre la app actual para editar los valores guardados.",
+  "viewer.interactive.sourceConflict": "Esta app tiene otra versión actual. Ábrela para editar los valores guardados.",
+  "viewer.interactive.conflict": "Otro dispositivo cambió esta app. Recarga antes de editar.",
+  "viewer.interactive.saveFailed": "Tus valores no se han guardado. Mantén esta app abierta e inténtalo de nuevo.",
+  "chat.file.open": "Abrir {name}",
 } as const;
