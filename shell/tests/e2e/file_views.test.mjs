@@ -52,6 +52,19 @@ for (let i = 0; i < data.length; i += 4) if (data[i] < 200 && data[i + 2] > 150)
 return false;
 `;
 
+// How far the Library's frame scrolls sideways, and which of its controls and
+// files cross the page's right padding.
+const LIBRARY_OVERFLOW = `
+const frame = document.querySelector("[data-testid=routed-screen]");
+const page = document.querySelector("[data-testid=library-screen]");
+const frameEdge = frame.getBoundingClientRect().left + frame.clientWidth - parseFloat(getComputedStyle(frame).paddingRight);
+const edge = frameEdge - parseFloat(getComputedStyle(page).paddingRight);
+const crossing = [...page.querySelectorAll("input, select, button, li")]
+  .filter((each) => each.getBoundingClientRect().right > edge + 0.5)
+  .map((each) => each.getAttribute("aria-label") ?? each.textContent.trim());
+return { sideways: frame.scrollWidth - frame.clientWidth, crossing };
+`;
+
 const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
 const count = (driver, css) => driver.execute("return document.querySelectorAll(arguments[0]).length", css);
 const upload = (name, type, bytes) => ({ name, type, base64: Buffer.from(bytes).toString("base64") });
@@ -90,7 +103,6 @@ describe("file views and the Library", () => {
     await signInWithAgent(desktop, driver, newcomer("librarian"));
     await driver.execute("window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: '/library' }))");
     await waitFor(() => count(driver, "[data-testid=library-screen]"), "the Library", 20_000);
-    await click("Reject all");
   });
   after(async () => {
     await app?.stop();
@@ -126,6 +138,7 @@ describe("file views and the Library", () => {
       upload("recording.bin", "application/octet-stream", Buffer.alloc(9 * MIB, 7)),
     ]);
     await waitFor(() => count(driver, "[data-testid=library-file]").then((n) => n === 6), "six files", 60_000);
+    assert.deepEqual(await driver.execute(LIBRARY_OVERFLOW), { sideways: 0, crossing: [] });
     await shot("library-grid");
   });
 

@@ -463,3 +463,20 @@ export async function waitFor(read, what, timeoutMs = 15_000) {
   }
   throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
 }
+
+// The cookie banner's refusal, pressed once it shows.
+const DECLINE_COOKIES = `
+const button = [...document.querySelectorAll("button")].find((each) => each.textContent.trim() === "Reject all");
+if (!button) return false;
+button.click();
+return true;
+`;
+
+/**
+ * Declines the cookie banner a new device shows after sign-in, so that it
+ * covers no screen a test looks at; tests of the banner itself skip this.
+ */
+export async function declineCookies(driver) {
+  await waitFor(() => driver.execute(DECLINE_COOKIES), "the cookie banner", 20_000);
+  await waitFor(async () => !(await driver.execute(DECLINE_COOKIES)), "the cookie banner to close");
+}

@@ -2,7 +2,7 @@
 // address to the desktop's browser, the test plays the browser against the
 // local platform's page, and launches the app with the callback address.
 import assert from "node:assert/strict";
-import { openWithApp, PLATFORM, waitFor } from "./harness.mjs";
+import { declineCookies, openWithApp, PLATFORM, waitFor } from "./harness.mjs";
 
 export const SIGN_IN_PAGE = `${PLATFORM}/desktop/sign-in`;
 // Enabled: the button exists, disabled, while the sign-in service starts.
@@ -98,4 +98,5 @@ export async function signInWithAgent(desktop, driver, email) {
   assert.equal(browser.status, 303);
   await launchWith(desktop, browser.location);
   await waitFor(() => exists(driver, "[data-testid=workspace]"), "the workspace", 40_000);
+  await declineCookies(driver);
 }
