@@ -7,7 +7,7 @@ import { useAgentConfig } from "../../hooks/platform";
 import { ModelPicker } from "../models/ModelPicker";
 
 const ROW_CLASS =
-  "flex w-full items-center gap-3 border-0 bg-transparent px-4 py-3 text-left text-[13px] text-inherit enabled:cursor-pointer enabled:hover:bg-accent disabled:opacity-60";
+  "flex w-full items-center gap-3 border-0 border-b border-border bg-transparent px-4 py-3 text-left text-[13px] text-inherit last:border-b-0 enabled:cursor-pointer enabled:hover:bg-accent disabled:opacity-60";
 
 /** "Thinking": the agent's model, and the picker that changes it. */
 export function ThinkingRow() {

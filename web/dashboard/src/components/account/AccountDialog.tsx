@@ -14,7 +14,7 @@ export interface AccountDialogProps {
   readonly open: boolean;
   onClose(): void;
   readonly title: string;
-  readonly description: string;
+  readonly description?: string;
   readonly children?: ReactNode;
   /** A failure shown as an alert above the buttons. */
   readonly error?: string | null;
@@ -42,9 +42,11 @@ export function AccountDialog(props: AccountDialogProps) {
         <Dialog.Popup className={dialogClass()} data-testid={props.testId}>
           <form onSubmit={submit} noValidate>
             <Dialog.Title className={DIALOG_TITLE_CLASS}>{props.title}</Dialog.Title>
-            <Dialog.Description className="mx-0 mt-0 mb-3 text-[13px] text-muted-foreground">
-              {props.description}
-            </Dialog.Description>
+            {props.description !== undefined && (
+              <Dialog.Description className="mx-0 mt-0 mb-3 text-[13px] text-muted-foreground">
+                {props.description}
+              </Dialog.Description>
+            )}
             {props.children}
             {error != null && error !== "" && (
               <p role="alert" className="mt-2 mb-0 text-[13px] text-destructive">

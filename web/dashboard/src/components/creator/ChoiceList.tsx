@@ -69,3 +69,28 @@ export function ChoicesPending({ failed, onRetry }: { readonly failed: boolean; 
     </div>
   );
 }
+
+/** Longest own words for the agent's way of talking. */
+export const PERSONALITY_MAX = 1000;
+
+/** The text area of "Write your own" under a list of ways of talking. */
+export function OwnWordsField({
+  value,
+  placeholder,
+  onChange,
+}: {
+  readonly value: string;
+  readonly placeholder?: string;
+  onChange(text: string): void;
+}) {
+  return (
+    <textarea
+      className="min-h-20 w-full resize-y rounded-lg border border-border bg-transparent px-3 py-2 text-[14px] text-foreground"
+      aria-label={t("creator.personality.custom")}
+      maxLength={PERSONALITY_MAX}
+      placeholder={placeholder}
+      value={value}
+      onChange={(event) => onChange(event.target.value)}
+    />
+  );
+}

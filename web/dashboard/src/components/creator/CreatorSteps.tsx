@@ -3,10 +3,9 @@ import { suggestNames, type AgentDraft } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { useOnboardingCatalog } from "../../hooks/onboarding";
-import { ChoiceList, ChoicesPending, type Choice } from "./ChoiceList";
+import { ChoiceList, ChoicesPending, OwnWordsField, type Choice } from "./ChoiceList";
 
 export const NAME_MAX = 64;
-export const PERSONALITY_MAX = 1000;
 /** How many of the catalogue's vibes the creator offers. */
 const PRESETS = 3;
 const CUSTOM = "custom";
@@ -157,15 +156,12 @@ export function PersonalityStep({
           onChange={choose}
           below={{
             [CUSTOM]: (
-              <textarea
-                className={`${FIELD_CLASS} min-h-20 resize-y`}
-                aria-label={t("creator.personality.custom")}
-                maxLength={PERSONALITY_MAX}
+              <OwnWordsField
                 placeholder={t("creator.personality.customPlaceholder", { name: draft.name.trim() })}
                 value={customText}
-                onChange={(event) => {
-                  setCustomText(event.target.value);
-                  onChange({ ...draft, personality: { kind: "custom", text: event.target.value } }, true);
+                onChange={(text) => {
+                  setCustomText(text);
+                  onChange({ ...draft, personality: { kind: "custom", text } }, true);
                 }}
               />
             ),
