@@ -1,10 +1,29 @@
 import { cleanup, screen, waitFor } from "@testing-library/react";
+import JSZip from "jszip";
 import { afterEach, describe, expect, it } from "vitest";
 import { previewKind } from "../../lib/files/file-kinds";
 import { FileThumbnail } from "./FileThumbnail";
 import { renderWithFiles, storedFile, type StoredFile } from "./files.support";
 
 afterEach(cleanup);
+
+const DOCX = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+
+/** The smallest Word document docx-preview reads: one paragraph per line. */
+async function wordDocument(lines: string[]): Promise<Uint8Array> {
+  const zip = new JSZip();
+  const body = lines.map((line) => `<w:p><w:r><w:t>${line}</w:t></w:r></w:p>`).join("");
+  zip.file(
+    "word/document.xml",
+    `<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>${body}</w:body></w:document>`,
+  );
+  zip.file(
+    "_rels/.rels",
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r1" ' +
+      'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>',
+  );
+  return zip.generateAsync({ type: "uint8array" });
+}
 
 function renderThumbnail(file: StoredFile) {
   return renderWithFiles(<FileThumbnail file={file} kind={previewKind(file)} />, [file]);
@@ -33,5 +52,27 @@ describe("file card thumbnails", () => {
     const { fetchAttachment } = renderThumbnail(storedFile("huge.log", "text/plain", "", 300_000_000));
     expect(screen.getByTestId("file-thumbnail").querySelector("svg")).not.toBeNull();
     expect(fetchAttachment).not.toHaveBeenCalled();
+  });
+
+  it("draws the first page of a Word document rather than its kind icon", async () => {
+    renderThumbnail(storedFile("letter.docx", DOCX, await wordDocument(["Dear reader,", "The garden is in bloom."])));
+    await waitFor(() => expect(screen.getByTestId("office-thumbnail").textContent).toContain("in bloom"));
+    expect(screen.getByTestId("file-thumbnail").querySelector("svg")).toBeNull();
+  });
+
+  it.each([
+    ["a Word document cut short", "cut.docx", DOCX],
+    [
+      "a deck that is not an archive",
+      "noise.pptx",
+      "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+    ],
+  ])("keeps the kind icon for %s", async (_damage, name, type) => {
+    const bytes = name.endsWith(".docx")
+      ? (await wordDocument(["Hello"])).subarray(0, 60)
+      : new Uint8Array(500).fill(7);
+    renderThumbnail(storedFile(name, type, bytes));
+    await waitFor(() => expect(screen.getByTestId("file-thumbnail").querySelector("svg")).not.toBeNull());
+    expect(screen.queryByTestId("office-thumbnail")).toBeNull();
   });
 });

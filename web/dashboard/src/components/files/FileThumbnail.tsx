@@ -6,6 +6,7 @@ import { isTooLargeToView, type FileRecord, type PreviewKind } from "../../lib/f
 import { fileBytes, fileBytesQuery, fileTextQuery } from "../../lib/files/file-queries";
 import { openPdf } from "../../lib/files/pdf-document";
 import { FileIcon } from "./FileIcon";
+import { OfficeThumbnail } from "./OfficeThumbnail";
 import { useObjectUrl } from "./viewers/ImageView";
 
 const NEAR_VIEW = "400px 0px";
@@ -126,6 +127,9 @@ function picture(file: FileRecord, kind: PreviewKind): ReactNode {
     case "markdown":
     case "csv":
       return <TextThumbnail file={file} kind={kind} />;
+    case "presentation":
+    case "document":
+      return <OfficeThumbnail file={file} kind={kind} fallback={<Icon file={file} />} />;
     default:
       return <Icon file={file} />;
   }

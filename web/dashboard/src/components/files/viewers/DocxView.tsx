@@ -2,19 +2,13 @@ import { useEffect, useRef, useState } from "react";
 import { t } from "@lumaro/localization";
 import { CenteredSpinner } from "@lumaro/ui";
 import type { FileRecord } from "../../../lib/files/file-kinds";
-import { checkOfficeArchive } from "../../../lib/files/office-parsers";
 import { UnavailableView } from "../UnavailableView";
 import { useParsedFile } from "./useFileQuery";
-
-async function parseDocument(bytes: Uint8Array) {
-  await checkOfficeArchive(bytes);
-  const { parseAsync } = await import("docx-preview");
-  return { library: await import("docx-preview"), document: (await parseAsync(bytes)) as unknown };
-}
+import { drawWordDocument, parseWordDocument } from "./word-document";
 
 /** A Word document, page by page, drawn by docx-preview. */
 export default function DocxView({ file }: { file: FileRecord }) {
-  const parsed = useParsedFile(file, "document", parseDocument);
+  const parsed = useParsedFile(file, "document", parseWordDocument);
   const body = useRef<HTMLDivElement | null>(null);
   const [failed, setFailed] = useState(false);
   useEffect(() => {
@@ -22,12 +16,10 @@ export default function DocxView({ file }: { file: FileRecord }) {
     if (!parsed.data || container === null) return;
     let current = true;
     setFailed(false);
-    parsed.data.library
-      .renderDocument(parsed.data.document, { className: "docx", inWrapper: true, ignoreLastRenderedPageBreak: true })
-      .then(
-        (nodes) => current && container.replaceChildren(...nodes),
-        () => current && setFailed(true),
-      );
+    drawWordDocument(parsed.data, true).then(
+      (nodes) => current && container.replaceChildren(...nodes),
+      () => current && setFailed(true),
+    );
     return () => {
       current = false;
       container.replaceChildren();

@@ -4,22 +4,10 @@ import { t } from "@lumaro/localization";
 import { CenteredSpinner, ICON_BUTTON_CLASS } from "@lumaro/ui";
 import type { FileRecord } from "../../../lib/files/file-kinds";
 import { fileBytes } from "../../../lib/files/file-queries";
-import { checkOfficeArchive } from "../../../lib/files/office-parsers";
 import { useApplicationApi } from "@lumaro/client";
 import { useQueryClient } from "@tanstack/react-query";
 import { UnavailableView } from "../UnavailableView";
-
-type Previewer = Awaited<ReturnType<typeof loadPreviewer>>;
-const SLIDE_RATIO = 9 / 16;
-
-async function loadPreviewer(container: HTMLElement, width: number, bytes: Uint8Array) {
-  await checkOfficeArchive(bytes);
-  const { init } = await import("pptx-preview");
-  const previewer = init(container, { width, height: Math.round(width * SLIDE_RATIO), mode: "slide" });
-  await previewer.load(bytes.slice().buffer);
-  if (!previewer.slideCount) throw new Error("The presentation has no slides.");
-  return previewer;
-}
+import { loadSlides, type SlideDeck } from "./slides";
 
 /** A slide deck, one slide at a time, with a presenter mode that fills the screen. */
 export default function PptxView({ file }: { file: FileRecord }) {
@@ -29,7 +17,7 @@ export default function PptxView({ file }: { file: FileRecord }) {
   const stage = useRef<HTMLDivElement | null>(null);
   const [state, setState] = useState<"loading" | "failed" | "ready">("loading");
   const [attempt, setAttempt] = useState(0);
-  const [previewer, setPreviewer] = useState<Previewer | null>(null);
+  const [previewer, setPreviewer] = useState<SlideDeck | null>(null);
   const [index, setIndex] = useState(0);
   const [presenting, setPresenting] = useState(false);
 
@@ -40,7 +28,7 @@ export default function PptxView({ file }: { file: FileRecord }) {
     setState("loading");
     const width = Math.max(Math.floor(container.getBoundingClientRect().width), 320);
     fileBytes(api, queryClient, file)
-      .then((bytes) => loadPreviewer(container, width, bytes))
+      .then((bytes) => loadSlides(container, width, bytes))
       .then(
         (loaded) => {
           if (!current) return loaded.destroy();
