@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { validConnectorName, validConnectorUrl } from '../src/platform/connectorRoutes.ts';
 import { call, startTestServer, withAgent, type TestServer } from './helpers.ts';
+import { startMcpServer } from './mcpServer.mjs';
 
 let server: TestServer;
 let token: string;
@@ -100,6 +101,35 @@ describe('app catalogue', () => {
 });
 
 describe('custom connections', () => {
+  test('a connection test reaches the server and lists every page of its tools, with the saved token', async () => {
+    const tools = ['createIssue', 'listIssues', 'close.issue'].map((name) => ({
+      name,
+      description: `${name} tool`,
+      inputSchema: { type: 'object' },
+    }));
+    const mcp = await startMcpServer({ tools, token: 'tool-token' });
+    process.env.LUMARO_DEV_MCP_CA = mcp.caFile;
+    try {
+      const body = { name: 'tracker', url: mcp.url, auth_type: 'bearer', bearer_token: 'tool-token' };
+      await call(server, 'POST', '/v1/agents/mcp', { token, body });
+      const saved = await call(server, 'POST', '/v1/agents/mcp/tracker/test', { token });
+      assert.equal(saved.body.connected, true);
+      assert.deepEqual(
+        saved.body.tools.map((tool: any) => [tool.name, tool.input_schema.type]),
+        tools.map((tool) => [tool.name, 'object']),
+      );
+      const unsaved = await call(server, 'POST', '/v1/agents/mcp/test', {
+        token,
+        body: { ...body, bearer_token: 'wrong' },
+      });
+      assert.deepEqual(unsaved.body, { connected: false, tools: [], error: 'The server refused the credentials.' });
+      await call(server, 'DELETE', '/v1/agents/mcp/tracker', { token });
+    } finally {
+      delete process.env.LUMARO_DEV_MCP_CA;
+      mcp.close();
+    }
+  });
+
   test('definitions are validated, and a bearer token is kept but never shown', async () => {
     const created = await call(server, 'POST', '/v1/agents/mcp', {
       token,
@@ -167,6 +197,8 @@ describe('skills and the agent browser', () => {
   test('skills install, toggle and uninstall; sources add their skills', async () => {
     const page = await call(server, 'GET', '/v1/agents/skills?per_page=2', { token });
     assert.equal(page.body.has_more, true);
+    const last = await call(server, 'GET', '/v1/agents/skills?per_page=2&page=1', { token });
+    assert.deepEqual([last.body.page, last.body.data.length, last.body.has_more], [1, 1, false]);
     const [skill] = page.body.data;
     await call(server, 'POST', '/v1/agents/skills/install', { token, body: { id: skill.id } });
     await call(server, 'POST', '/v1/agents/skills/enabled', { token, body: { id: skill.id, enabled: false } });
@@ -191,6 +223,15 @@ describe('skills and the agent browser', () => {
     assert.deepEqual(
       browsed.body.data.map((s: any) => s.id),
       ['me/skills/a', 'me/skills/b'],
+    );
+    // A skill listed from a source is added by its folder's address.
+    const folder = browsed.body.data[1].install_url;
+    assert.equal(folder, 'https://github.com/me/skills/tree/main/b');
+    await call(server, 'POST', '/v1/agents/skills/install', { token, body: { id: folder } });
+    const added = await call(server, 'GET', '/v1/agents/skills/installed', { token });
+    assert.deepEqual(
+      added.body.map((s: any) => s.id),
+      ['me/skills/b'],
     );
   });
 

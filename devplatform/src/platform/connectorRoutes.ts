@@ -5,6 +5,7 @@ import type { Reply, Router } from '../http/router.ts';
 import { randomProof } from '../ids.ts';
 import { Documents } from './documents.ts';
 import { requireUser } from './guard.ts';
+import { discoverTools } from './mcpDiscovery.ts';
 import { requireAgent } from './store.ts';
 
 interface Connector {
@@ -84,12 +85,6 @@ function apply(base: Connector, body: JsonObject): Connector {
   return next;
 }
 
-const UNREACHABLE = {
-  connected: false,
-  tools: [],
-  error: 'The development platform does not connect to outside tool servers.',
-};
-
 /** Custom connections (MCP servers): stored definitions, a connection test and an authorization round trip. */
 export function connectorRoutes(app: App, router: Router): void {
   const store = new Documents<Connector>(app.db, 'mcp-server');
@@ -137,7 +132,7 @@ export function connectorRoutes(app: App, router: Router): void {
     agentUser(ctx);
     const body = await readObject(ctx.req);
     new Fields(body).string('url');
-    apply(
+    const tried = apply(
       {
         name: 'test',
         url: '',
@@ -150,7 +145,7 @@ export function connectorRoutes(app: App, router: Router): void {
       },
       body,
     );
-    return { json: UNREACHABLE };
+    return { json: await discoverTools({ url: tried.url, bearerToken: tried.bearer_token }) };
   });
 
   router.post('/v1/agents/mcp/oauth/complete', async (ctx) => {
@@ -177,10 +172,10 @@ export function connectorRoutes(app: App, router: Router): void {
     return { status: 204 };
   });
 
-  router.post('/v1/agents/mcp/{name}/test', (ctx) => {
+  router.post('/v1/agents/mcp/{name}/test', async (ctx) => {
     const user = agentUser(ctx);
-    requireConnector(user.id, ctx.params.name!);
-    return { json: UNREACHABLE };
+    const connector = requireConnector(user.id, ctx.params.name!);
+    return { json: await discoverTools({ url: connector.url, bearerToken: connector.bearer_token }) };
   });
 
   router.post('/v1/agents/mcp/{name}/oauth', async (ctx) => {

@@ -11,6 +11,8 @@ interface CatalogueSkill {
   id: string;
   name: string;
   source: string;
+  /** The skill's folder in its repository. */
+  path: string;
   description: string;
   installs: number;
   markdown: string;
@@ -20,6 +22,7 @@ interface CatalogueSkill {
 const SKILLS: CatalogueSkill[] = [
   {
     id: 'lumaro/skills/meeting-notes',
+    path: 'meeting-notes',
     name: 'Meeting notes',
     source: 'lumaro/skills',
     description: 'Turns a transcript into notes with actions.',
@@ -28,6 +31,7 @@ const SKILLS: CatalogueSkill[] = [
   },
   {
     id: 'lumaro/skills/trip-planner',
+    path: 'trip-planner',
     name: 'Trip planner',
     source: 'lumaro/skills',
     description: 'Plans a trip day by day.',
@@ -36,6 +40,7 @@ const SKILLS: CatalogueSkill[] = [
   },
   {
     id: 'lumaro/skills/inbox-zero',
+    path: 'inbox-zero',
     name: 'Inbox zero',
     source: 'lumaro/skills',
     description: 'Sorts e-mail into act, read and archive.',
@@ -60,6 +65,9 @@ interface SkillSource {
 
 const COMMIT = '0000000000000000000000000000000000000001';
 
+/** The address of a skill's folder on GitHub: what a user pastes to add it. */
+const folderUrl = (skill: CatalogueSkill) => `https://github.com/${skill.source}/tree/main/${skill.path}`;
+
 /** Skills: the catalogue, installing, enabling and removing, and custom skill sources. */
 export function skillRoutes(app: App, router: Router): void {
   const installed = new Documents<SkillState>(app.db, 'skill');
@@ -75,13 +83,16 @@ export function skillRoutes(app: App, router: Router): void {
         id: `${source.repository}/${path}`,
         name: path.split('/').pop() || source.name,
         source: source.repository,
+        path,
         description: `From ${source.name}`,
         installs: 0,
         markdown: `# ${path}\n`,
       })),
     );
   const find = (userId: string, id: string) => {
-    const skill = [...SKILLS, ...sourceSkills(userId)].find((candidate) => candidate.id === id);
+    const skill = [...SKILLS, ...sourceSkills(userId)].find(
+      (candidate) => candidate.id === id || folderUrl(candidate) === id,
+    );
     if (!skill) throw problems.notFound('skill.not_found', 'This skill does not exist');
     return skill;
   };
@@ -101,17 +112,19 @@ export function skillRoutes(app: App, router: Router): void {
     url: `https://github.com/${skill.source}`,
     installed: installed.get(userId, skill.id) !== undefined,
     installation: 'github',
-    install_url: `https://github.com/${skill.source}`,
+    install_url: folderUrl(skill),
   });
   const pageOf = (userId: string, all: CatalogueSkill[], query: URLSearchParams) => {
     const search = (query.get('search') ?? '').trim().toLowerCase();
-    const page = queryInt(query, 'page', 1, 1, 1_000_000);
+    // Pages count from 0.
+    const page = queryInt(query, 'page', 0, 0, 1_000_000);
     const perPage = queryInt(query, 'per_page', 30, 1, 100);
     const matching = all.filter(
       (skill) => search === '' || `${skill.name} ${skill.description}`.toLowerCase().includes(search),
     );
-    const data = matching.slice((page - 1) * perPage, page * perPage).map((skill) => listed(userId, skill));
-    return { data, page, per_page: perPage, total: matching.length, has_more: page * perPage < matching.length };
+    const end = (page + 1) * perPage;
+    const data = matching.slice(page * perPage, end).map((skill) => listed(userId, skill));
+    return { data, page, per_page: perPage, total: matching.length, has_more: end < matching.length };
   };
   const idOf = async (ctx: Parameters<typeof requireUser>[1]) =>
     new Fields(await readObject(ctx.req)).string('id', { min: 1 });
@@ -178,9 +191,10 @@ export function skillRoutes(app: App, router: Router): void {
       throw problems.invalid('Each of "paths" may have at most 512 characters.');
     const source: SkillSource = {
       id: newId('src'),
-      name: fields.string('name', { min: 1, max: 100 }),
+      // Left out, the source is named for its repository and read from its main branch.
+      name: fields.optionalString('name', { min: 1, max: 100 }) ?? repository.split('/').pop()!,
       repository,
-      ref: fields.string('ref', { min: 1, max: 200 }),
+      ref: fields.optionalString('ref', { min: 1, max: 200 }) ?? 'main',
       paths,
       skill_count: paths.length,
     };

@@ -9,7 +9,12 @@ export const queryKeys = {
   agentSetup: ["onboarding", "agent-setup"] as const,
   onboardingCatalog: ["onboarding-catalog"] as const,
   agentFiles: ["agent-files"] as const,
+  skills: ["skills"] as const,
   installedSkills: ["skills", "installed"] as const,
+  skillsBrowse: (view: string, search: string, page: number) => ["skills", "browse", { view, search, page }] as const,
+  skill: (id: string) => ["skills", "detail", id] as const,
+  skillSources: ["skills", "sources"] as const,
+  skillSource: (id: string, page: number, search: string) => ["skills", "source", id, page, search] as const,
   generatedApp: (attachmentId: string) => ["generated-app", attachmentId] as const,
   appState: (appId: string) => ["app-state", appId] as const,
   appRevisions: (appId: string) => ["app-revisions", appId] as const,
@@ -19,6 +24,7 @@ export const queryKeys = {
   connectedIntegrations: ["integrations", "connected"] as const,
   integration: (slug: string) => ["integrations", "detail", slug] as const,
   mcp: ["mcp"] as const,
+  mcpTools: (server: string) => ["mcp", "tools", server] as const,
   models: ["models"] as const,
 };
 

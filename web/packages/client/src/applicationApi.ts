@@ -747,7 +747,7 @@ export function createApplicationApi(request: ApplicationRequest) {
     listSkillSources: async (options?: ApiCallOptions) =>
       read("/agents/skills/sources", array(wire.skillSource), "GET", undefined, options),
     addSkillSource: async (input: AddSkillSourceInput, options?: ApiCallOptions) =>
-      read("/agents/skills/sources", wire.skillSource, "POST", { ...input }, options),
+      read("/agents/skills/sources", wire.skillSource, "POST", defined({ ...input }), options),
     removeSkillSource: async (id: string, options?: ApiCallOptions) =>
       send("/agents/skills/sources/remove", "POST", { id }, options),
     browseSkillSource: async (id: string, input: SkillSourceQuery = {}, options?: ApiCallOptions) =>

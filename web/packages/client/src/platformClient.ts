@@ -185,11 +185,12 @@ export interface SkillSourceQuery {
   readonly per_page?: number;
   readonly search?: string;
 }
+/** A public repository of skills; the platform names it and picks its branch when those are left out. */
 export interface AddSkillSourceInput {
   readonly repository: string;
-  readonly name: string;
-  readonly ref: string;
-  readonly paths: readonly string[];
+  readonly name?: string;
+  readonly ref?: string;
+  readonly paths?: readonly string[];
 }
 export interface AuthorizeMcpInput {
   readonly app_scheme?: string;
@@ -1218,12 +1219,12 @@ export class PlatformClient {
   }
 
   async addSkillSource(input: AddSkillSourceInput, options?: CallOptions) {
-    const body = {
+    const body = defined({
       repository: check(boundedText(1, 512), input.repository, "request.repository"),
-      name: check(boundedText(1, 100), input.name, "request.name"),
-      ref: check(boundedText(1, 200), input.ref, "request.ref"),
-      paths: check(array(boundedText(1, 512)), input.paths, "request.paths"),
-    };
+      name: checkOptional(boundedText(1, 100), input.name, "request.name"),
+      ref: checkOptional(boundedText(1, 200), input.ref, "request.ref"),
+      paths: checkOptional(array(boundedText(1, 512)), input.paths, "request.paths"),
+    });
     return this.request("/v1/agents/skills/sources", "POST", wire.skillSource, options, body);
   }
 

@@ -1,7 +1,7 @@
 /** Pieces shared by the app lists and the app page. */
 import type { ReactNode } from "react";
 import { t } from "@lumaro/localization";
-import { ConfirmDialog } from "@lumaro/ui";
+import { ConfirmDialog, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { ClientLink } from "../../application/use-navigation";
 import type { useAppChanges } from "./useAppChanges";
 
@@ -44,5 +44,17 @@ export function DisconnectAppDialog({
       onConfirm={() => changes.uninstall.mutate(undefined, { onSuccess: onClose })}
       onCancel={onClose}
     />
+  );
+}
+
+/** The last row of a list that shows only its first few entries until asked for the rest. */
+export function ShowMoreRow({ hidden, onShow }: { hidden: boolean; onShow(): void }) {
+  if (!hidden) return null;
+  return (
+    <li className="px-3 py-2">
+      <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={onShow}>
+        {t("apps.showMore")}
+      </button>
+    </li>
   );
 }

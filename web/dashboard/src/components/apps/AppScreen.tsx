@@ -13,7 +13,7 @@ import { AppAccounts } from "./AppAccounts";
 import { appCapability, appConnectionStatus } from "./app-status";
 import { ConnectConsent } from "./ConnectConsent";
 import { useAppAuthorization, type AppAuthorization } from "./useAppAuthorization";
-import { DisconnectAppDialog } from "./AppParts";
+import { DisconnectAppDialog, ShowMoreRow } from "./AppParts";
 import { useAppChanges } from "./useAppChanges";
 
 const VISIBLE_ACTIONS = 6;
@@ -98,13 +98,7 @@ function AppDetailView({ app }: { app: AppDetail }) {
             {tool.description && <div className="text-[12px] text-muted-foreground">{tool.description}</div>}
           </li>
         ))}
-        {!allActions && app.tools.length > VISIBLE_ACTIONS && (
-          <li className="px-3 py-2">
-            <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setAllActions(true)}>
-              {t("apps.showMore")}
-            </button>
-          </li>
-        )}
+        <ShowMoreRow hidden={!allActions && app.tools.length > VISIBLE_ACTIONS} onShow={() => setAllActions(true)} />
       </RowGroup>
       {status !== "connected" && (
         <p className="-mt-4 mb-6 text-[12px] text-muted-foreground">

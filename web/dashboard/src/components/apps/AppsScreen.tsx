@@ -10,7 +10,10 @@ import { agentDisplayName } from "../agent/usePauseAgent";
 import { ListSkeleton, PageHeader, RowGroup, SettingsPage } from "../permissions/SettingsPage";
 import { appConnectionStatus } from "./app-status";
 import { AppLink, DisconnectAppDialog, appPage } from "./AppParts";
-import { AddMcpDialog } from "./AddMcpDialog";
+import { AddAppMenu } from "./AddAppMenu";
+import { SkillsDirectory } from "./SkillsDirectory";
+import { TabStrip } from "./TabStrip";
+import { SearchField } from "./SearchField";
 import { useMcpServers } from "./McpServerScreen";
 import { useAppChanges } from "./useAppChanges";
 
@@ -27,43 +30,23 @@ export function AppsScreen({ tab }: { tab?: "skills" }) {
   const params = useSearchParams();
   const agent = agentDisplayName(useAgentConfig().data);
   const shown = currentTab(params.get("tab"), tab);
-  const [adding, setAdding] = useState(false);
   return (
     <SettingsPage testId="screen-apps">
       <PageHeader
         title={t("web.pageTitle.apps")}
         description={t("apps.home.description", { agent })}
-        action={
-          <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setAdding(true)}>
-            {t("apps.add.customConnection")}
-          </button>
-        }
+        action={<AddAppMenu agent={agent} />}
       />
-      <div role="tablist" aria-label={t("apps.tabs")} className="mb-4 flex gap-1 border-b border-border">
-        {TABS.map((name) => (
-          <button
-            key={name}
-            type="button"
-            role="tab"
-            aria-selected={shown === name}
-            className={`cursor-pointer border-0 border-b-2 bg-transparent px-3 py-2 text-[13px] ${
-              shown === name ? "border-primary font-semibold" : "border-transparent"
-            }`}
-            onClick={() => router.replace(`/apps?tab=${name}`)}
-          >
-            {t(`apps.tab.${name}`)}
-          </button>
-        ))}
-      </div>
+      <TabStrip
+        label={t("apps.tabs")}
+        tabs={TABS}
+        shown={shown}
+        title={(name) => t(`apps.tab.${name}`)}
+        onChoose={(name) => router.replace(`/apps?tab=${name}`)}
+      />
       {shown === "connected" && <ConnectedApps agent={agent} onBrowse={() => router.replace("/apps?tab=browse")} />}
       {shown === "browse" && <AppsDirectory />}
-      {adding && (
-        <AddMcpDialog
-          agent={agent}
-          onClose={() => setAdding(false)}
-          onSaved={(name) => router.push(`/apps/mcp/${encodeURIComponent(name)}`)}
-        />
-      )}
+      {shown === "skills" && <SkillsDirectory />}
     </SettingsPage>
   );
 }
@@ -162,12 +145,10 @@ function ConnectedAppRow({ app, agent }: { app: App; agent: string }) {
   );
 }
 
-const SEARCH_LIMIT = 200;
-
 function AppsDirectory() {
   const api = useApplicationApi();
   const [text, setText] = useState("");
-  const search = text.trim().slice(0, SEARCH_LIMIT);
+  const search = text.trim();
   const results = useQuery({
     queryKey: ["integrations", "directory", { search }],
     queryFn: ({ signal }) => api.browseIntegrations({ search }, { signal }),
@@ -175,15 +156,7 @@ function AppsDirectory() {
   });
   return (
     <>
-      <input
-        type="search"
-        aria-label={t("apps.directory.search")}
-        placeholder={t("apps.directory.search")}
-        value={text}
-        maxLength={SEARCH_LIMIT}
-        onChange={(event) => setText(event.target.value)}
-        className="mb-4 box-border w-full rounded-lg border border-border bg-transparent px-3 py-1.5 text-[13px]"
-      />
+      <SearchField label={t("apps.directory.search")} value={text} onChange={setText} />
       {results.isPending && <ListSkeleton rows={4} />}
       {results.isError && (
         <StatePlaceholder

@@ -11,6 +11,10 @@ import { queryKeys } from "../../lib/query-keys";
 import { agentDisplayName } from "../agent/usePauseAgent";
 import { ListSkeleton, SettingsPage } from "../permissions/SettingsPage";
 import { McpForm } from "./McpForm";
+import { McpTools } from "./McpTools";
+import { TabStrip } from "./TabStrip";
+
+const SERVER_TABS = ["connection", "tools"] as const;
 
 export function useMcpServers() {
   const api = useApplicationApi();
@@ -52,6 +56,7 @@ function McpServerDetail({ server, agent }: { server: McpServer; agent: string }
   const queryClient = useQueryClient();
   const router = useRouter();
   const [confirming, setConfirming] = useState(false);
+  const [tab, setTab] = useState<(typeof SERVER_TABS)[number]>("connection");
   const refresh = () => queryClient.invalidateQueries({ queryKey: queryKeys.mcp });
   const enable = useMutation({
     mutationFn: (enabled: boolean) => api.updateMcpServer(server.name, { enabled }),
@@ -75,21 +80,33 @@ function McpServerDetail({ server, agent }: { server: McpServer; agent: string }
           {t("apps.deleteNamed", { name: server.name })}
         </button>
       </header>
-      <div className="mb-4 flex items-start gap-2 text-[13px]">
-        <input
-          type="checkbox"
-          role="switch"
-          aria-label={t("apps.mcp.availableTo", { agent })}
-          checked={server.enabled}
-          disabled={enable.isPending}
-          onChange={(event) => enable.mutate(event.target.checked)}
-        />
-        <span>
-          <span className="font-medium">{t("apps.mcp.availableTo", { agent })}</span>
-          <span className="block text-[12px] text-muted-foreground">{t("apps.mcp.availableDetail")}</span>
-        </span>
-      </div>
-      <McpForm server={server} agent={agent} />
+      <TabStrip
+        label={server.name}
+        tabs={SERVER_TABS}
+        shown={tab}
+        title={(name) => (name === "connection" ? t("apps.mcp.connectionTab") : t("apps.detail.canDo", { agent }))}
+        onChoose={(name) => setTab(name)}
+      />
+      {tab === "tools" && <McpTools server={server.name} agent={agent} />}
+      {tab === "connection" && (
+        <>
+          <div className="mb-4 flex items-start gap-2 text-[13px]">
+            <input
+              type="checkbox"
+              role="switch"
+              aria-label={t("apps.mcp.availableTo", { agent })}
+              checked={server.enabled}
+              disabled={enable.isPending}
+              onChange={(event) => enable.mutate(event.target.checked)}
+            />
+            <span>
+              <span className="font-medium">{t("apps.mcp.availableTo", { agent })}</span>
+              <span className="block text-[12px] text-muted-foreground">{t("apps.mcp.availableDetail")}</span>
+            </span>
+          </div>
+          <McpForm server={server} agent={agent} />
+        </>
+      )}
       <ConfirmDialog
         open={confirming}
         title={t("apps.deleteConfirm", { name: server.name })}

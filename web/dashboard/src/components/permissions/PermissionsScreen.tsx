@@ -15,9 +15,12 @@ import {
   type PermissionDefaults,
 } from "@lumaro/core";
 import { t } from "@lumaro/localization";
-import { StatePlaceholder } from "@lumaro/ui";
+import { SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
+import { useState } from "react";
 import { ClientLink } from "../../application/use-navigation";
 import { useAppDetail, useConnectedApps, usePermissions } from "../../hooks/access";
+import { useMcpServers } from "../apps/McpServerScreen";
+import { ExceptionSheet } from "./ExceptionSheet";
 import { builtinFallback, groupFallback } from "./permission-rule-behavior";
 import { PermissionRow, SavedRuleRow } from "./PermissionRow";
 import { ListSkeleton, PageHeader, RowGroup, SettingsPage } from "./SettingsPage";
@@ -26,8 +29,22 @@ import { usePermissionChanges, type PermissionChanges } from "./usePermissionCha
 export function PermissionsScreen() {
   const permissions = usePermissions();
   const apps = useConnectedApps();
+  const servers = useMcpServers();
   const changes = usePermissionChanges();
-  const header = <PageHeader title={t("permissions.title")} description={t("permissions.description")} />;
+  const [adding, setAdding] = useState(false);
+  const header = (
+    <PageHeader
+      title={t("permissions.title")}
+      description={t("permissions.description")}
+      action={
+        permissions.isSuccess && (
+          <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setAdding(true)}>
+            {t("permissions.addAnException")}
+          </button>
+        )
+      }
+    />
+  );
   if (permissions.isPending)
     return (
       <SettingsPage testId="screen-permissions">
@@ -80,6 +97,15 @@ export function PermissionsScreen() {
             <SavedRuleRow key={rule.id} rule={rule} title={ruleTitle(rule, connected)} changes={changes} />
           ))}
         </RowGroup>
+      )}
+      {adding && (
+        <ExceptionSheet
+          rules={rules}
+          apps={connected}
+          servers={servers.data ?? []}
+          changes={changes}
+          onClose={() => setAdding(false)}
+        />
       )}
     </SettingsPage>
   );

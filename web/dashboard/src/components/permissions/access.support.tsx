@@ -70,9 +70,9 @@ export async function startAccessPlatform(email: string): Promise<AccessPlatform
 }
 
 /** Renders a screen with the API, a recorded navigation, a runtime that records links it opens, and notices. */
-export function renderAccess(ui: ReactNode, api: ApplicationApi) {
+export function renderAccess(ui: ReactNode, api: ApplicationApi, search = "") {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const navigation = stubNavigation("", "/config");
+  const navigation = stubNavigation(search, "/config");
   const runtime = {
     openExternal: vi.fn(async () => undefined),
     analytics: { messageSubmitted: vi.fn(), exception: vi.fn() },
