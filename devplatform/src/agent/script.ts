@@ -3,6 +3,7 @@
  * always give the same steps, so tests can rely on every reply.
  */
 
+import { SANDBOX_PROBE_HTML, TIP_CALCULATOR_HTML } from './apps.ts';
 import { sampleDocumentSteps } from './sampleDocuments.ts';
 
 export interface PermissionAction {
@@ -71,6 +72,11 @@ export const TRIGGERS: Trigger[] = [
   },
   { word: 'file', describe: 'writes "notes.md" (tool "write_file") and returns it as an attachment' },
   { word: 'app', describe: 'builds the interactive tool "tip-calculator.app.html" (tool "create_app")' },
+  {
+    word: 'sandbox',
+    describe:
+      'builds the tool "sandbox-probe.app.html" (tool "create_app"), which tries to reach the network, the platform, the app and other tools\' data and saves what it found as its app data',
+  },
   { word: 'chart', describe: 'answers with the interactive answer "savings.ui.json" (tool "create_answer")' },
   { word: 'remember', describe: 'saves the message as a memory (tool "memory_write")' },
   { word: 'goal', describe: 'sets a goal titled after the message (tool "set_goal")' },
@@ -94,19 +100,6 @@ function echo(text: string, attachments: number): string {
   const files = attachments === 0 ? '' : ` with ${attachments} attachment${attachments === 1 ? '' : 's'}`;
   return quoted ? `You said: "${quoted}"${files}.` : `You sent a message${files}.`;
 }
-
-const APP_HTML = `<!doctype html>
-<html><head><meta charset="utf-8"><title>Tip calculator</title></head>
-<body><h1>Tip calculator</h1>
-<label>Bill <input id="bill" type="number" value="40"></label>
-<label>Tip % <input id="tip" type="number" value="15"></label>
-<p>Total: <output id="total"></output></p>
-<script>
-const bill = document.getElementById('bill'), tip = document.getElementById('tip'), total = document.getElementById('total');
-function update() { total.textContent = (Number(bill.value) * (1 + Number(tip.value) / 100)).toFixed(2); }
-bill.oninput = tip.oninput = update; update();
-</script></body></html>
-`;
 
 const ANSWER = {
   version: 1,
@@ -200,7 +193,21 @@ export function planReply(text: string, attachmentCount: number): Step[] {
         filename: 'tip-calculator.app.html',
         media_type: 'text/html',
         title: 'Tip calculator',
-        content: APP_HTML,
+        content: TIP_CALCULATOR_HTML,
+      },
+    });
+  }
+  if (said.has('sandbox')) {
+    steps.push({
+      kind: 'tool',
+      name: 'create_app',
+      arguments: { title: 'Sandbox probe' },
+      preview: 'Built the sandbox probe',
+      file: {
+        filename: 'sandbox-probe.app.html',
+        media_type: 'text/html',
+        title: 'Sandbox probe',
+        content: SANDBOX_PROBE_HTML,
       },
     });
   }

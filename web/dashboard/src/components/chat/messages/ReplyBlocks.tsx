@@ -2,9 +2,9 @@ import type { Approval } from "@lumaro/client";
 import type { ConversationMessage } from "../../../lib/chat/messages";
 import type { ReplyBlock } from "../../../lib/chat/reply-blocks";
 import type { StepContext } from "../../../lib/chat/steps";
-import { FileTile } from "./FileTile";
 import { Markdown } from "./Markdown";
 import { PlanCard } from "./PlanCard";
+import { ReplyFile } from "./ReplyFile";
 import { ToolGroup } from "./ToolGroup";
 
 export interface ReplyBlocksProps {
@@ -42,15 +42,7 @@ export function ReplyBlocks({
       case "markdown":
         return <Markdown key={block.key} text={block.text} streaming={streaming && index === lastText} />;
       case "file":
-        return (
-          <div key={block.key} className="flex">
-            <FileTile
-              name={block.attachment.title ?? block.attachment.filename}
-              mediaType={block.attachment.media_type}
-              attachment={block.attachment}
-            />
-          </div>
-        );
+        return <ReplyFile key={block.key} attachment={block.attachment} />;
       case "plan":
         return <PlanCard key={block.key} steps={block.steps} live={live} />;
       case "tools":
