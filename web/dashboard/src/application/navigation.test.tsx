@@ -11,6 +11,7 @@ import {
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { useState } from "react";
 import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
+import { ChatStreamProvider } from "../components/chat/ChatStreamProvider";
 import { RoutedScreen } from "./RoutedScreen";
 import { ClientLink, NavigationProvider, useApplicationNavigation, type ApplicationNavigation } from "./use-navigation";
 
@@ -230,10 +231,12 @@ describe("redirects", () => {
       <QueryClientProvider client={queryClient}>
         <ApplicationApiProvider api={api}>
           <NavigationProvider navigation={navigation}>
-            <RoutedScreen />
-            <button type="button" onClick={() => navigation.back()}>
-              back
-            </button>
+            <ChatStreamProvider createStream={() => ({ close: () => {} })}>
+              <RoutedScreen />
+              <button type="button" onClick={() => navigation.back()}>
+                back
+              </button>
+            </ChatStreamProvider>
           </NavigationProvider>
         </ApplicationApiProvider>
       </QueryClientProvider>

@@ -9,6 +9,8 @@ import { Toaster } from "sonner";
 import { ApplicationApiProvider, type ApplicationApi } from "@lumaro/client";
 import { SidePanelWorkspace } from "../application/SidePanelWorkspace";
 import { NavigationProvider, type ApplicationNavigation } from "../application/use-navigation";
+import { ChatStreamProvider } from "../components/chat/ChatStreamProvider";
+import type { StreamFactory } from "../lib/chat/stream-factory";
 
 export interface RecordedNavigation {
   /** Every route pushed or replaced, in order. */
@@ -47,6 +49,8 @@ function TestNavigation({
   return <NavigationProvider navigation={navigation}>{children}</NavigationProvider>;
 }
 
+const quietStream: StreamFactory = () => ({ close: () => {} });
+
 const AGENT_CONFIG = { agent: { name: "Sam" }, autonomy: { paused: false } };
 
 /** Renders a screen inside the side panel workspace at a route, over the given platform calls. */
@@ -64,8 +68,10 @@ export function renderScreen(ui: ReactNode, api: Partial<ApplicationApi>, option
     <QueryClientProvider client={queryClient}>
       <ApplicationApiProvider api={stub}>
         <TestNavigation start={record.current} record={record}>
-          <SidePanelWorkspace>{ui}</SidePanelWorkspace>
-          <Toaster />
+          <ChatStreamProvider createStream={quietStream}>
+            <SidePanelWorkspace>{ui}</SidePanelWorkspace>
+            <Toaster />
+          </ChatStreamProvider>
         </TestNavigation>
       </ApplicationApiProvider>
     </QueryClientProvider>,

@@ -6,7 +6,6 @@ import { t } from "@lumaro/localization";
 import { ConfirmDialog, ICON_BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { useSidePanel } from "../../application/SidePanelWorkspace";
 import { useAgentDisplayName } from "../../hooks/useAgentDisplayName";
-import { useSideChatAction } from "../../hooks/useSideChatAction";
 import { formatRelativeTime } from "../../lib/chat/time-texts";
 import { categoryLabel, categoryOf } from "../../lib/goals/categories";
 import { editableSteps, planSteps, togglePlanStep } from "../../lib/goals/plan";
@@ -16,6 +15,7 @@ import { GoalCheckbox } from "./GoalCheckbox";
 import { GoalText } from "./GoalText";
 import { PlanEditor } from "./PlanEditor";
 import { TitleEditor } from "./TitleEditor";
+import { useSideChatAction } from "../side-chats/useSideChats";
 import { useGoalStanding } from "./useGoalStanding";
 
 function timeline(goal: Goal): string {
@@ -29,13 +29,12 @@ function timeline(goal: Goal): string {
 /** "Talk it over": the goal's own chat, or a new side chat about it. */
 function useTalkItOver(goal: Goal) {
   const sideChat = useSideChatAction();
-  return () => {
-    const talk =
+  return () =>
+    void sideChat.run(
       goal.chat_id !== null
-        ? sideChat.open(goal.chat_id)
-        : sideChat.send(t("goals.panel.talkText", { title: goal.title, id: goal.id }));
-    talk.catch(() => toast.error(t("sideChats.createFailed")));
-  };
+        ? { chatId: goal.chat_id }
+        : { text: t("goals.panel.talkText", { title: goal.title, id: goal.id }) },
+    );
 }
 
 function GoalPlan({ goal, save }: { goal: Goal; save: (patch: UpdateGoalInput, done?: () => void) => void }) {

@@ -16,7 +16,7 @@ function platform(goals: Goal[]) {
     listGoalSuggestions: vi.fn(async () => []),
     updateGoal: vi.fn(async (id: string, patch: object) => ({ ...listed.find((entry) => entry.id === id)!, ...patch })),
     deleteGoal: vi.fn(async () => undefined),
-    createSideChat: vi.fn(async () => ({ id: "session-new", chat_id: "chat-new" })),
+    createSideChat: vi.fn(async () => ({ id: "session-new", chat_id: "chat-new", title: null, archived_at: null })),
     sendChatMessage: vi.fn(async (chatId: string, _input: object) => ({ chat_id: chatId, request_id: "r" })),
     listSideChats: vi.fn(async () => [{ id: "session-g", chat_id: "chat-g" }]),
   };
@@ -106,6 +106,18 @@ describe("the goal panel", () => {
     fireEvent.click(await screen.findByRole("button", { name: "Talk it over" }));
     await waitFor(() => expect(navigation.routes).toContain(route));
     expect(api.sendChatMessage.mock.calls[0]?.[1]).toEqual(sent && { text: sent, client_id: expect.any(String) });
+  });
+  it("talks it over again in the chat a failed send already started, under the same message id", async () => {
+    const api = platform([goal("g1")]);
+    api.sendChatMessage.mockRejectedValueOnce(new Error("offline"));
+    const { navigation } = renderPanel(api);
+    fireEvent.click(await screen.findByRole("button", { name: "Talk it over" }));
+    expect(await screen.findByText("offline")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Talk it over" }));
+    await waitFor(() => expect(navigation.routes).toContain("/chat/session-new"));
+    expect(api.createSideChat).toHaveBeenCalledTimes(1);
+    const ids = api.sendChatMessage.mock.calls.map(([, input]) => (input as { client_id: string }).client_id);
+    expect(ids).toEqual([ids[0], ids[0]]);
   });
 });
 

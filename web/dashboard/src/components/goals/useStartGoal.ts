@@ -1,10 +1,8 @@
 import { useMutation } from "@tanstack/react-query";
 import { useState } from "react";
-import { toast } from "sonner";
 import type { Goal } from "@lumaro/client";
-import { t } from "@lumaro/localization";
-import { useSideChatAction } from "../../hooks/useSideChatAction";
 import { startGoalText, type GoalCategoryId } from "../../lib/goals/categories";
+import { useSideChatAction } from "../side-chats/useSideChats";
 
 export interface PendingGoal {
   readonly key: number;
@@ -18,14 +16,15 @@ export function useStartGoal(goals: readonly Goal[] | undefined) {
   const sideChat = useSideChatAction();
   const [pending, setPending] = useState<PendingGoal[]>([]);
   const start = useMutation({
-    mutationFn: ({ title, category }: { title: string; category: GoalCategoryId }) =>
-      sideChat.send(startGoalText(title, category)),
+    // A failure is told by the side-chat action; it only keeps the pending row away here.
+    mutationFn: async ({ title, category }: { title: string; category: GoalCategoryId }) => {
+      if ((await sideChat.run({ text: startGoalText(title, category) })) === undefined) throw new Error("not started");
+    },
     onSuccess: (_, { title }) =>
       setPending((list) => [
         ...list,
         { key: Date.now() + list.length, title, known: new Set((goals ?? []).map((goal) => goal.id)) },
       ]),
-    onError: () => toast.error(t("sideChats.createFailed")),
   });
   const ids = (goals ?? []).map((goal) => goal.id);
   const waiting = pending.filter((entry) => ids.every((id) => entry.known.has(id)));

@@ -46,7 +46,7 @@ function platform(initial: IdeasView, more: Partial<ApplicationApi> = {}) {
     restoreIdea: vi.fn(async () => undefined),
     markIdeasSeen: vi.fn(async () => undefined),
     listSideChats: vi.fn(async () => [{ id: "session-a", chat_id: "chat-a" }]),
-    createSideChat: vi.fn(async () => ({ id: "session-new", chat_id: "chat-new" })),
+    createSideChat: vi.fn(async () => ({ id: "session-new", chat_id: "chat-new", title: null, archived_at: null })),
     sendChatMessage: vi.fn(async (chatId: string) => ({ chat_id: chatId, request_id: "r" })),
     ...more,
   };

@@ -2,9 +2,9 @@ import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { useApplicationApi, type Idea } from "@lumaro/client";
 import { t } from "@lumaro/localization";
-import { useSideChatAction } from "../../hooks/useSideChatAction";
 import { IDEA_SNOOZE_DAYS, refreshFailureText } from "../../lib/ideas/view";
 import { queryKeys } from "../../lib/query-keys";
+import { useSideChatAction } from "../side-chats/useSideChats";
 
 export type DeclineReason = "not_relevant" | "already_done" | "not_now";
 export const DECLINE_REASONS: readonly DeclineReason[] = ["not_relevant", "already_done", "not_now"];
@@ -29,7 +29,7 @@ export function useIdeaActions() {
     mutationFn: (idea: Idea) => api.startIdea(idea.id),
     onSuccess: (started) => {
       void queryClient.invalidateQueries({ queryKey: ["chat-history"] });
-      if (started.idea.started_chat_id !== null) void sideChat.open(started.idea.started_chat_id);
+      if (started.idea.started_chat_id !== null) void sideChat.run({ chatId: started.idea.started_chat_id });
     },
     onError: failed,
     onSettled: invalidate,
@@ -44,9 +44,13 @@ export function useIdeaActions() {
     onSettled: invalidate,
   });
   const routine = useMutation({
-    mutationFn: (idea: Idea) => sideChat.send(t("ideas.routine.text", { title: idea.title })),
+    // A failure is told by the side-chat action.
+    mutationFn: async (idea: Idea) => {
+      if ((await sideChat.run({ text: t("ideas.routine.text", { title: idea.title }) })) === undefined) {
+        throw new Error("not started");
+      }
+    },
     onSuccess: () => toast(t("ideas.routine.asked")),
-    onError: () => toast.error(t("sideChats.createFailed")),
   });
   const refresh = useMutation({
     mutationFn: () => api.refreshIdeas(),
@@ -55,7 +59,8 @@ export function useIdeaActions() {
   });
   const markSeen = useMutation({ mutationFn: () => api.markIdeasSeen(), onSettled: invalidate });
 
-  return { start, decline, routine, refresh, markSeen, openChat: sideChat.open };
+  const openChat = (chatId: string) => sideChat.run({ chatId });
+  return { start, decline, routine, refresh, markSeen, openChat };
 }
 
 export type IdeaActions = ReturnType<typeof useIdeaActions>;

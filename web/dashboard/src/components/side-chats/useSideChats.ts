@@ -67,7 +67,11 @@ export function useArchiveWithUndo(): (chat: SideChat) => void {
     );
 }
 
-/** Opens a side chat by its chat id, or starts one, optionally with a first message; see `SideChatAction`. */
+/**
+ * Opens a side chat by its chat id, or starts one, optionally with a first
+ * message; see `SideChatAction`. `run` resolves to the chat it opened, or to
+ * nothing after a failure, which it has already told.
+ */
 export function useSideChatAction() {
   const api = useApplicationApi();
   const { hub } = useChatStream();
@@ -93,9 +97,9 @@ export function useSideChatAction() {
     onError: (error) => toast.error(errorText(error)),
   });
   return {
-    run: (request: SideChatRequest) =>
+    run: (request: SideChatRequest): Promise<SideChat | undefined> =>
       mutation.mutateAsync(request).then(
-        () => undefined,
+        (chat) => chat,
         () => undefined,
       ),
     pending: mutation.isPending,
