@@ -1,4 +1,4 @@
-import { createContext, useContext, type ReactNode } from "react";
+import { createContext, useContext, type ComponentType, type ReactNode } from "react";
 import type { ToolStateRequest, ToolStateResponse } from "@lumaro/client";
 import type { NotificationController } from "../lib/notifications/controller";
 import type { ApplicationNavigation } from "./use-navigation";
@@ -33,6 +33,8 @@ export interface ApplicationAnalytics {
   messageSubmitted(attachmentCount: number, variant: "plain" | "chat"): void;
   /** An unexpected failure, reported without its message. */
   exception(error: unknown): void;
+  /** The settings switch of the analytics consent, where the application offers one. */
+  readonly ConsentSwitch?: ComponentType;
 }
 
 /** Answers a tool's app data request. */

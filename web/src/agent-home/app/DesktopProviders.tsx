@@ -15,7 +15,7 @@ import {
 } from "../../../dashboard/src/application/use-navigation";
 import { AGENT_SETUP_KEY } from "../../../dashboard/src/lib/agent-setup";
 import { queryKeys } from "../../../dashboard/src/lib/query-keys";
-import { captureApplicationException, captureMessageSubmitted } from "../analytics";
+import { AnalyticsChoice, captureApplicationException, captureMessageSubmitted } from "../analytics";
 import { createApplicationRequest, type ApplicationRequest } from "../platform/application-request";
 import type { NotificationPlugin } from "../notifications/notification-plugin";
 import { useDesktopNotifications } from "../notifications/useDesktopNotifications";
@@ -80,6 +80,7 @@ export interface DesktopProvidersProps {
 const analytics: ApplicationAnalytics = {
   messageSubmitted: (attachmentCount, variant) => captureMessageSubmitted(attachmentCount, variant),
   exception: (error) => captureApplicationException(error),
+  ConsentSwitch: () => <AnalyticsChoice compact />,
 };
 
 /**

@@ -148,6 +148,17 @@ describe("the workspace frame", () => {
     expect(auth.signOut).toHaveBeenCalledTimes(1);
   });
 
+  it("offers the analytics choice on the Account page, between the account rows and signing out", async () => {
+    await openWorkspace("/config/account");
+    const privacy = await screen.findByRole("region", { name: "Privacy" });
+    const usage = within(privacy).getByRole("switch", { name: "Usage analytics" });
+    expect(usage.getAttribute("aria-checked")).toBe("false");
+    fireEvent.click(usage);
+    await waitFor(() => expect(usage.getAttribute("aria-checked")).toBe("true"));
+    const sections = [...screen.getByTestId("screen-account").querySelectorAll("section")];
+    expect(sections.indexOf(privacy)).toBe(1);
+  });
+
   it("shows a failed sign-out as a notice", async () => {
     const { auth } = await openWorkspace();
     auth.signOut.mockRejectedValueOnce(new Error("The sign-out did not reach the service."));

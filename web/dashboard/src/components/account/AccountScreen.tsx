@@ -33,8 +33,9 @@ function AppearanceRow() {
   );
 }
 
-/** The Account page: how the user signs in, how Lumaro looks, signing out and deleting the account. */
+/** The Account page: how the user signs in, how Lumaro looks, the analytics choice, signing out and deleting the account. */
 export function AccountScreen() {
+  const { ConsentSwitch } = useApplicationRuntime().analytics;
   return (
     <div className="mx-auto box-border grid w-full max-w-[640px] content-start gap-4 p-6" data-testid="screen-account">
       <header>
@@ -50,6 +51,7 @@ export function AccountScreen() {
           <LanguageSelect className="flex items-center gap-2 text-[13px] [&>span]:sr-only [&_select]:rounded-lg [&_select]:border [&_select]:border-border [&_select]:bg-transparent [&_select]:px-2 [&_select]:py-1" />
         </SettingsRow>
       </SettingsGroup>
+      {ConsentSwitch && <ConsentSwitch />}
       <SettingsGroup>
         <SignOutRow />
         <DeleteAccountControl />
