@@ -3,29 +3,9 @@
 // the composer, followed on the stream until the list shows the new memory.
 import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
-import { CLICK_BUTTON } from "./conversation-page.mjs";
+import { CLICK_BUTTON, CLICK_MENU_ITEM, FILL, NAVIGATE } from "./conversation-page.mjs";
 import { startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
-
-const NAVIGATE = "window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: arguments[0] })); return true;";
-
-// Sets a field's value as typing would, for the page's React state to follow.
-const FILL = `
-const field = document.querySelector(arguments[0]);
-if (!field || field.disabled) return false;
-const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
-field.dispatchEvent(new Event("input", { bubbles: true }));
-return true;
-`;
-
-// Clicks the menu item with the given text.
-const CLICK_MENU_ITEM = `
-const item = [...document.querySelectorAll("[role=menuitem]")].find((candidate) => candidate.textContent.trim() === arguments[0]);
-if (!item) return false;
-item.click();
-return true;
-`;
 
 const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
 const pageText = (driver) => driver.execute("return document.body.textContent");
