@@ -89,6 +89,12 @@ describe('files, search and notifications', () => {
 
     const messages = await call(fixture.server, 'GET', '/v1/agents/search?q=app%20please', { token: fixture.token });
     assert.ok(messages.body.messages.some((hit: any) => hit.role === 'user' && hit.snippet.includes('app please')));
+    // Each found message carries the id its conversation's history knows it by, so the app can open it there.
+    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages`, {
+      token: fixture.token,
+    });
+    const known = new Set(history.body.items.map((row: any) => row.entry_id ?? row.id));
+    for (const hit of messages.body.messages) assert.ok(known.has(hit.id), `${hit.id} is not in the history`);
 
     assert.equal(
       (await call(fixture.server, 'DELETE', `/v1/agents/attachments/${notes.id}`, { token: fixture.token })).status,

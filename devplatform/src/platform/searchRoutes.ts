@@ -52,8 +52,9 @@ export function searchRoutes(app: App, router: Router): void {
       .all(user.id, like, like, limit) as RunRow[];
     return {
       json: {
+        // A message is known to its conversation by its entry id (the history's rows without one by their own id).
         messages: messages.map((row) => ({
-          id: row.id,
+          id: row.entry_id ?? row.id,
           chat_id: row.chat_id,
           side_chat_id: row.chat_kind === 'side' ? row.session_id : null,
           role: row.role,

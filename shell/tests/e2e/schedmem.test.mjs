@@ -3,19 +3,9 @@
 // the composer, followed on the stream until the list shows the new memory.
 import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
-import { CLICK_BUTTON } from "./conversation-page.mjs";
+import { CLICK_BUTTON, CLICK_MENU_ITEM, NAVIGATE } from "./conversation-page.mjs";
 import { startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { fill as fillField, newcomer, signInWithAgent } from "./sign-in.mjs";
-
-const NAVIGATE = "window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: arguments[0] })); return true;";
-
-// Clicks the menu item with the given text.
-const CLICK_MENU_ITEM = `
-const item = [...document.querySelectorAll("[role=menuitem]")].find((candidate) => candidate.textContent.trim() === arguments[0]);
-if (!item) return false;
-item.click();
-return true;
-`;
 
 const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
 const pageText = (driver) => driver.execute("return document.body.textContent");

@@ -42,7 +42,7 @@ function ArchivedNotice({ chat }: { chat: SideChat }) {
   const api = useApplicationApi();
   const queryClient = useQueryClient();
   const restore = useMutation({
-    mutationFn: () => api.updateSideChat(chat.id, { archived: false }),
+    mutationFn: () => api.updateSideChat(chat.chat_id, { archived: false }),
     onSuccess: () => void queryClient.invalidateQueries({ queryKey: ["side-chats"] }),
     onError: () => toast.error(t("sideChats.restoreFailed")),
   });

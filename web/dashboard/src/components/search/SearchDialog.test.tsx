@@ -112,4 +112,13 @@ describe("the search dialog", () => {
     type("train");
     await waitFor(() => expect(screen.getByTestId("search-status").textContent).toBe("Nothing matches that."));
   });
+
+  it("opens a file in the side panel's document view", async () => {
+    openSearch();
+    const recent = await screen.findAllByTestId("search-result");
+    const file = recent.find((item) => item.getAttribute("data-value")?.startsWith("file:"))!;
+    fireEvent.click(file);
+    const panel = await screen.findByTestId("document-panel");
+    expect(panel.querySelector("h2")?.textContent).toBe(answers.agentFile.title ?? answers.agentFile.filename);
+  });
 });

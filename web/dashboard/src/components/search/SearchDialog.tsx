@@ -127,7 +127,8 @@ export function SearchDialog() {
   const choose: Choose = ({ route, file, run }) => {
     setOpen(false);
     if (route !== undefined) navigation.push(route);
-    else if (file !== undefined) panel.showItem({ kind: "file", id: file.id, title: file.title ?? file.filename });
+    else if (file !== undefined)
+      panel.showItem({ kind: "file", id: file.id, title: file.title ?? file.filename, file });
     else if (run !== undefined) panel.openTab("activity", { run });
   };
   return (

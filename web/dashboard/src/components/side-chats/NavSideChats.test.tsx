@@ -24,10 +24,13 @@ function platformWith(active: object[], archived: object[] = [], counts: object[
     return { items, limit: 100, offset: 0, total: items.length };
   });
   platform.on("GET /api/agents/notifications/conversations", () => counts);
+  // The platform names a side chat in its address by its chat id, not its session id.
   platform.on("PATCH /api/agents/chats/*", (call) => {
-    const id = call.path.split("/").at(-1)!;
+    const chatId = call.path.split("/").at(-1)!;
     const all = [...lists.active, ...lists.archived] as ReturnType<typeof chat>[];
-    const found = all.find((item) => item.id === id)!;
+    const found = all.find((item) => item.chat_id === chatId);
+    if (found === undefined) return problem(404, "This conversation does not exist");
+    const id = found.id;
     const body = call.body as { title?: string; archived?: boolean };
     const next = {
       ...found,
@@ -77,7 +80,7 @@ describe("the sidebar's side chats", () => {
     { entry: "   ", key: "Enter", saved: [] },
     { entry: "Trip", key: "Enter", saved: [] },
     { entry: "Holiday", key: "Escape", saved: [] },
-    { entry: "  Holiday ", key: "Enter", saved: [["a", { title: "Holiday" }]] },
+    { entry: "  Holiday ", key: "Enter", saved: [["chat-a", { title: "Holiday" }]] },
   ])("renaming to $entry with $key saves $saved", async ({ entry, key, saved }) => {
     const platform = platformWith([chat("a", "Trip")]);
     mountScreen(() => <NavSideChats />, { platform });
@@ -105,8 +108,8 @@ describe("the sidebar's side chats", () => {
     fireEvent.click(undo);
     await waitFor(() => expect(rows()).toHaveLength(1));
     expect(patches(platform)).toEqual([
-      ["a", { archived: true }],
-      ["a", { archived: false }],
+      ["chat-a", { archived: true }],
+      ["chat-a", { archived: false }],
     ]);
   });
 

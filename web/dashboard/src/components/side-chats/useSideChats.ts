@@ -36,7 +36,7 @@ export function useRenameSideChat() {
   const api = useApplicationApi();
   const refresh = useRefreshSideChats();
   return useMutation({
-    mutationFn: ({ chat, title }: { chat: SideChat; title: string }) => api.updateSideChat(chat.id, { title }),
+    mutationFn: ({ chat, title }: { chat: SideChat; title: string }) => api.updateSideChat(chat.chat_id, { title }),
     onSuccess: refresh,
   });
 }
@@ -46,7 +46,7 @@ export function useArchiveSideChat() {
   const refresh = useRefreshSideChats();
   return useMutation({
     mutationFn: ({ chat, archived }: { chat: SideChat; archived: boolean }) =>
-      api.updateSideChat(chat.id, { archived }),
+      api.updateSideChat(chat.chat_id, { archived }),
     onSuccess: refresh,
   });
 }
@@ -82,7 +82,7 @@ export function useSideChatAction() {
       new SideChatAction({
         create: () => api.createSideChat(),
         find: (chatId) => findSideChat(api, chatId),
-        restore: async (chat) => void (await api.updateSideChat(chat.id, { archived: false })),
+        restore: async (chat) => void (await api.updateSideChat(chat.chat_id, { archived: false })),
         send: (chatId, text, messageId) => api.sendChatMessage(chatId, { text, client_id: messageId }),
         accept: (_chatId, messageId, accepted, text) => hub.acceptInput(messageId, accepted, { text, attachments: [] }),
         newId: () => crypto.randomUUID(),

@@ -1,0 +1,149 @@
+// The files benchmark: how long each kind of file takes to show its first
+// content in the document panel of the real app, what the app's memory is
+// after each, and the size of the start-up bundle next to the viewers' chunks.
+// Figures only; nothing is asserted.
+import { resolve } from "node:path";
+import { parseArgs } from "node:util";
+import { pssMiB } from "../lib/process-memory.mjs";
+import { CLICK_BUTTON, NAVIGATE, PICK_FILES } from "../../shell/tests/e2e/conversation-page.mjs";
+import { docx, pdf, png, pptx, xlsx } from "../../shell/tests/e2e/file-fixtures.mjs";
+import { ROOT, startApp, startDesktop, startPlatform, waitFor } from "../../shell/tests/e2e/harness.mjs";
+import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
+import { startupBundle } from "./startup-bundle.mjs";
+
+const { values: options } = parseArgs({
+  options: {
+    runs: { type: "string", default: "3" },
+    "pdf-pages": { type: "string", default: "300" },
+    "sheet-rows": { type: "string", default: "5000" },
+  },
+});
+const RUNS = Number(options.runs);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const OFFICE = "application/vnd.openxmlformats-officedocument";
+
+// Clicks the Library's "Open <name>" button, then resolves with the
+// milliseconds until the first animation frame in which the view's content is
+// in the document (the condition is a function body given as text).
+const TIME_TO_CONTENT = `
+const [name, condition, done] = arguments;
+const shown = new Function(condition);
+const button = [...document.querySelectorAll("button")].find((each) => each.getAttribute("aria-label") === "Open " + name);
+const start = performance.now();
+button.click();
+const check = () => {
+  if (shown()) return done(performance.now() - start);
+  if (performance.now() - start > 60000) return done(-1);
+  requestAnimationFrame(check);
+};
+requestAnimationFrame(check);
+`;
+
+const text = (css) => `return (document.querySelector("${css}")?.textContent ?? "")`;
+
+/** The files, made here, and what shows that each one's first content is on screen. */
+async function kinds() {
+  const rows = Array.from({ length: Number(options["sheet-rows"]) }, (_, i) => [`Row ${i + 1}`, i * 3, i % 7]);
+  const code = Array.from({ length: 2000 }, (_, i) => `def line_${i}(value):\n    return value + ${i}\n`).join("");
+  const slides = Array.from({ length: 20 }, (_, i) => ({ title: `Slide ${i + 1}`, text: `Point ${i + 1}` }));
+  const paragraphs = Array.from({ length: 400 }, (_, i) => `Paragraph ${i + 1} of the long letter.`);
+  return [
+    {
+      name: `book-${options["pdf-pages"]}.pdf`,
+      type: "application/pdf",
+      bytes: pdf(Number(options["pdf-pages"])),
+      shown: "const c = document.querySelector('[data-testid=pdf-page]'); return !!c && c.width > 0;",
+    },
+    {
+      name: `sheet-${rows.length}.xlsx`,
+      type: `${OFFICE}.spreadsheetml.sheet`,
+      bytes: await xlsx([["Name", "Value", "Group"], ...rows]),
+      shown: `${text("[data-testid=sheet-grid]")}.includes("Row 1");`,
+    },
+    {
+      name: "letter.docx",
+      type: `${OFFICE}.wordprocessingml.document`,
+      bytes: docx(paragraphs),
+      shown: `${text("[data-testid=document-view]")}.includes("Paragraph 1 ");`,
+    },
+    {
+      name: "deck.pptx",
+      type: `${OFFICE}.presentationml.presentation`,
+      bytes: pptx(slides),
+      shown: `${text("[data-testid=presentation-view]")}.includes("Slide 1");`,
+    },
+    {
+      name: "photo.png",
+      type: "image/png",
+      bytes: png(2400, 1600),
+      shown: "return document.querySelector('[data-testid=document-viewer] img')?.complete === true;",
+    },
+    {
+      name: "lines.py",
+      type: "text/x-python",
+      bytes: Buffer.from(code),
+      shown: `${text("[data-testid=code-view]")}.includes("def line_0");`,
+    },
+  ];
+}
+
+async function measure() {
+  const platform = await startPlatform();
+  const desktop = await startDesktop({ keyring: true });
+  const app = await startApp(desktop);
+  const driver = app.driver;
+  try {
+    await signInWithAgent(desktop, driver, newcomer("files-bench"));
+    await driver.execute(NAVIGATE, "/library");
+    await waitFor(() => driver.execute(CLICK_BUTTON, "Reject all"), "the cookie banner", 20_000);
+    const files = await kinds();
+    const upload = files.map(({ name, type, bytes }) => ({
+      name,
+      type,
+      base64: Buffer.from(bytes).toString("base64"),
+    }));
+    await waitFor(() => driver.execute(PICK_FILES, upload), "the Upload button", 20_000);
+    await waitFor(
+      () =>
+        driver
+          .execute("return document.querySelectorAll('[data-testid=library-file]').length")
+          .then((n) => n === files.length),
+      "the uploads",
+      120_000,
+    );
+    const baseline = pssMiB(app.pid);
+    const results = [];
+    for (const kind of files) {
+      const times = [];
+      for (let run = 0; run < RUNS; run++) {
+        // Each run opens the file afresh: another file first, so the panel's view is replaced.
+        const other = files.find((each) => each !== kind);
+        await driver.executeAsync(TIME_TO_CONTENT, other.name, other.shown);
+        times.push(await driver.executeAsync(TIME_TO_CONTENT, kind.name, kind.shown));
+      }
+      results.push({ name: kind.name, size: kind.bytes.length, ms: median(times), all: times, pss: pssMiB(app.pid) });
+      console.error(`${kind.name}: ${times.map((t) => t.toFixed(0)).join(", ")} ms`);
+    }
+    return { baseline, results };
+  } finally {
+    await app.stop();
+    desktop.stop();
+    platform.stop();
+  }
+}
+
+const { baseline, results } = await measure();
+console.log(`time to first drawn content, median of ${RUNS} opens (-1: not shown within 60 s)\n`);
+console.log("file                      size KiB   first content ms   app PSS after, MiB");
+for (const { name, size, ms, pss } of results)
+  console.log(
+    `${name.padEnd(26)}${(size / 1024).toFixed(0).padStart(8)}${ms.toFixed(0).padStart(19)}${pss.toFixed(1).padStart(21)}`,
+  );
+console.log(`\napp PSS with the Library open, before any file: ${baseline.toFixed(1)} MiB`);
+
+const bundle = startupBundle(resolve(ROOT, "frontend/application"));
+console.log(
+  `\nstart-up load: ${bundle.files.length} files, ${(bundle.raw / 1024).toFixed(1)} KiB (${(bundle.gzip / 1024).toFixed(1)} KiB gzip)`,
+);
+for (const chunk of bundle.viewerChunks)
+  console.log(`  ${chunk.file}: ${chunk.libraries.join(", ")}${chunk.inStartup ? "  <- in the start-up load" : ""}`);
