@@ -1,7 +1,10 @@
 /** Pieces shared by the app lists and the app page. */
 import type { ReactNode } from "react";
 import { t } from "@lumaro/localization";
-import { ConfirmDialog, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
+import { Menu } from "@base-ui/react/menu";
+import { MoreHorizontal } from "lucide-react";
+import { ConfirmDialog, ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
+import { useCopyAppLink } from "./useTryInChat";
 import { ClientLink } from "../../application/use-navigation";
 import type { useAppChanges } from "./useAppChanges";
 
@@ -56,5 +59,37 @@ export function ShowMoreRow({ hidden, onShow }: { hidden: boolean; onShow(): voi
         {t("apps.showMore")}
       </button>
     </li>
+  );
+}
+
+/** An app page's options: copy its link and, once installed, disconnect it. */
+export function AppOptions({
+  app,
+  onDisconnect,
+}: {
+  app: { slug: string; name: string; installed: boolean };
+  onDisconnect(): void;
+}) {
+  const copy = useCopyAppLink();
+  return (
+    <Menu.Root>
+      <Menu.Trigger className={ICON_BUTTON_CLASS} aria-label={t("apps.options", { app: app.name })}>
+        <MoreHorizontal size={16} aria-hidden />
+      </Menu.Trigger>
+      <Menu.Portal>
+        <Menu.Positioner side="bottom" align="end" sideOffset={4}>
+          <Menu.Popup className={`${POPUP_CLASS} z-40 min-w-44`}>
+            <Menu.Item className={MENU_ITEM_CLASS} onClick={() => void copy(app.slug)}>
+              {t("apps.copyLink")}
+            </Menu.Item>
+            {app.installed && (
+              <Menu.Item className={MENU_ITEM_CLASS} onClick={onDisconnect}>
+                {t("apps.disconnectNamed", { app: app.name })}
+              </Menu.Item>
+            )}
+          </Menu.Popup>
+        </Menu.Positioner>
+      </Menu.Portal>
+    </Menu.Root>
   );
 }

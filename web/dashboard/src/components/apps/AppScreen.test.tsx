@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, describe, expect, it, type Mock } from "vitest";
-import { renderAccess, startAccessPlatform, type AccessPlatform } from "../permissions/access.support";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi, type Mock } from "vitest";
+import { DASHBOARD_URL, renderAccess, startAccessPlatform, type AccessPlatform } from "../permissions/access.support";
 import { AppScreen } from "./AppScreen";
 import { AppsScreen } from "./AppsScreen";
 
@@ -80,3 +80,67 @@ describe("connecting an app through the provider's page", () => {
     expect(connected.map((app) => app.slug)).not.toContain("googlecalendar");
   });
 });
+
+describe("a connected app's page", () => {
+  const gmailConnected = async () => {
+    const detail = (await access.direct("GET", "/api/agents/integrations/gmail")).body;
+    if (detail.connected) return;
+    const started = await access.direct("POST", "/api/agents/integrations/connect", { slug: "gmail" });
+    await allow(new URL(started.body.redirect_url));
+  };
+
+  it("drafts a request into the main conversation, after what is already typed, and opens it", async () => {
+    await gmailConnected();
+    const { drafts, navigation } = renderAccess(<AppScreen slug="gmail" />, access.api);
+    const home = (await access.direct("GET", "/api/agents/home")).body.chat_id as string;
+    drafts.setText(home, "Draft so far");
+    const tryIt = await screen.findByRole("button", { name: "Try in chat" });
+    await waitFor(() => expect(tryIt.hasAttribute("disabled")).toBe(false));
+    fireEvent.click(tryIt);
+    expect(drafts.get(home).text).toBe("Draft so far\n\nHelp me get started with Gmail.");
+    expect(navigation.push).toHaveBeenCalledWith("/home");
+    drafts.setText(home, "");
+    fireEvent.click(within(screen.getByTestId("app-actions")).getByRole("button", { name: /^Send email/ }));
+    expect(drafts.get(home).text).toBe("Help me use Gmail to send email.");
+  });
+
+  it("copies the app's dashboard link, and says so when the clipboard refuses", async () => {
+    await gmailConnected();
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    renderAccess(<AppScreen slug="gmail" />, access.api);
+    const copy = async () => {
+      fireEvent.click(await screen.findByRole("button", { name: "Options for Gmail" }));
+      fireEvent.click(await screen.findByRole("menuitem", { name: "Copy link" }));
+    };
+    await copy();
+    await screen.findByText("App link copied");
+    expect(writeText).toHaveBeenCalledWith(`${DASHBOARD_URL}/apps/gmail`);
+    writeText.mockRejectedValueOnce(new Error("denied"));
+    await copy();
+    await screen.findByText("The link couldn't be copied.");
+  });
+
+  it("sets a group and one action, and tells how many actions of a group are changed", async () => {
+    await gmailConnected();
+    renderAccess(<AppScreen slug="gmail" />, access.api);
+    const section = await screen.findByTestId("app-permissions");
+    const send = await within(section).findByRole("radiogroup", { name: "Effect for Send" });
+    fireEvent.click(within(send).getByRole("radio", { name: "Allow" }));
+    await waitFor(async () => expect(await ruleFor("app:gmail:send")).toMatchObject({ effect: "allow" }));
+
+    fireEvent.click(within(section).getByRole("button", { name: "Show 1 send actions" }));
+    const email = await within(section).findByRole("radiogroup", { name: "Effect for Send email" });
+    // Without its own rule, the action follows its group.
+    expect(within(email).getByRole("radio", { name: "Allow" }).getAttribute("aria-checked")).toBe("true");
+    fireEvent.click(within(email).getByRole("radio", { name: "Never" }));
+    await waitFor(async () => expect(await ruleFor("composio:GMAIL_SEND_EMAIL")).toMatchObject({ effect: "deny" }));
+    fireEvent.click(within(section).getByRole("button", { name: "Hide send actions" }));
+    expect(within(section).getByRole("button", { name: "Show 1 send actions (1 changed)" })).toBeTruthy();
+  });
+});
+
+async function ruleFor(action: string) {
+  const rules = (await access.direct("GET", "/api/agents/permissions")).body.rules as { action: string }[];
+  return rules.find((rule) => rule.action === action);
+}

@@ -13,7 +13,9 @@ import { AppAccounts } from "./AppAccounts";
 import { appCapability, appConnectionStatus } from "./app-status";
 import { ConnectConsent } from "./ConnectConsent";
 import { useAppAuthorization, type AppAuthorization } from "./useAppAuthorization";
-import { DisconnectAppDialog, ShowMoreRow } from "./AppParts";
+import { AppOptions, DisconnectAppDialog, ShowMoreRow } from "./AppParts";
+import { AppPermissions } from "./AppPermissions";
+import { useTryInChat } from "./useTryInChat";
 import { useAppChanges } from "./useAppChanges";
 
 const VISIBLE_ACTIONS = 6;
@@ -49,6 +51,7 @@ function AppDetailView({ app }: { app: AppDetail }) {
   const [confirming, setConfirming] = useState(false);
   const [allActions, setAllActions] = useState(false);
   const changes = useAppChanges(app);
+  const tryInChat = useTryInChat();
   const authorization = useAppAuthorization(app, () =>
     toast.success(t("apps.connectedLumaro", { app: app.name, agent, capability: appCapability(app) })),
   );
@@ -60,7 +63,13 @@ function AppDetailView({ app }: { app: AppDetail }) {
     setConsenting(true);
   }, [params, status]);
 
+  const section = params.get("section");
+  useEffect(() => {
+    if (section === "accounts" || section === "permissions") document.getElementById(section)?.scrollIntoView?.();
+  }, [section]);
+
   const busy = authorization.state === "opening" || authorization.state === "waiting";
+  const canTry = status === "connected" && app.enabled && tryInChat.ready;
   const actions = allActions ? app.tools : app.tools.slice(0, VISIBLE_ACTIONS);
   return (
     <>
@@ -72,12 +81,17 @@ function AppDetailView({ app }: { app: AppDetail }) {
             {app.description ?? t("apps.detail.fallbackDescription", { app: app.name, agent })}
           </p>
         </div>
-        {app.installed && (
-          <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setConfirming(true)}>
-            {t("apps.disconnectNamed", { app: app.name })}
+        <AppOptions app={app} onDisconnect={() => setConfirming(true)} />
+        {status === "connected" ? (
+          <button
+            type="button"
+            className={BUTTON_CLASS}
+            disabled={!tryInChat.ready || !app.enabled}
+            onClick={() => tryInChat.draft(t("apps.tryPrompt", { app: app.name }))}
+          >
+            {t("apps.tryInChat")}
           </button>
-        )}
-        {status !== "connected" && (
+        ) : (
           <button type="button" className={BUTTON_CLASS} disabled={busy} onClick={() => setConsenting(true)}>
             {authorization.state === "opening" ? (
               <>
@@ -93,10 +107,16 @@ function AppDetailView({ app }: { app: AppDetail }) {
       <RowGroup title={`${t("apps.detail.canDo", { agent })} (${app.tools.length})`} testId="app-actions">
         {app.tools.length === 0 && <li className="px-3 py-2.5 text-[13px]">{t("apps.actionsUnavailable")}</li>}
         {actions.map((tool) => (
-          <li key={tool.slug} className="px-3 py-2">
-            <div className="text-[13px] font-medium">{actionLabel(tool, app.slug)}</div>
-            {tool.description && <div className="text-[12px] text-muted-foreground">{tool.description}</div>}
-          </li>
+          <ActionRow
+            key={tool.slug}
+            label={actionLabel(tool, app.slug)}
+            description={tool.description}
+            onTry={
+              canTry
+                ? (label) => tryInChat.draft(t("apps.actionPrompt", { app: app.name, action: label.toLowerCase() }))
+                : undefined
+            }
+          />
         ))}
         <ShowMoreRow hidden={!allActions && app.tools.length > VISIBLE_ACTIONS} onShow={() => setAllActions(true)} />
       </RowGroup>
@@ -105,7 +125,10 @@ function AppDetailView({ app }: { app: AppDetail }) {
           {t("apps.detail.connectToTry", { app: app.name })}
         </p>
       )}
-      <AppAccounts app={app} agent={agent} changes={changes} onConnect={() => setConsenting(true)} />
+      {app.installed && <AppPermissions app={app} />}
+      <div id="accounts">
+        <AppAccounts app={app} agent={agent} changes={changes} onConnect={() => setConsenting(true)} />
+      </div>
       {app.categories.length > 0 && (
         <RowGroup title={t("apps.information")}>
           <li className="flex justify-between px-3 py-2.5 text-[13px]">
@@ -171,5 +194,38 @@ function AuthorizationLine({
         {t(waiting ? "apps.stopWaiting" : "apps.startOver")}
       </button>
     </div>
+  );
+}
+
+/** One action of the app; with `onTry`, choosing it drafts a request to use it. */
+function ActionRow({
+  label,
+  description,
+  onTry,
+}: {
+  label: string;
+  description: string | null;
+  onTry?: (label: string) => void;
+}) {
+  const body = (
+    <>
+      <span className="block text-[13px] font-medium">{label}</span>
+      {description && <span className="block text-[12px] text-muted-foreground">{description}</span>}
+    </>
+  );
+  return (
+    <li className="px-3 py-2">
+      {onTry ? (
+        <button
+          type="button"
+          className="w-full cursor-pointer border-0 bg-transparent p-0 text-left text-inherit"
+          onClick={() => onTry(label)}
+        >
+          {body}
+        </button>
+      ) : (
+        body
+      )}
+    </li>
   );
 }

@@ -14,6 +14,8 @@ import {
 } from "../../../../packages/auth/test/platform";
 import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
 import { NavigationProvider } from "../../application/use-navigation";
+import { ChatStreamProvider, useChatStream } from "../chat/ChatStreamProvider";
+import type { ChatDraftStore } from "../../lib/chat/drafts";
 import { stubNavigation } from "../chat/navigation.support";
 
 export interface AccessPlatform {
@@ -69,25 +71,41 @@ export async function startAccessPlatform(email: string): Promise<AccessPlatform
   };
 }
 
-/** Renders a screen with the API, a recorded navigation, a runtime that records links it opens, and notices. */
+export const DASHBOARD_URL = "https://dashboard.example.com";
+
+/** Hands the composers' draft store to the test. */
+function Drafts({ found }: { found(drafts: ChatDraftStore): void }) {
+  found(useChatStream().drafts);
+  return null;
+}
+
+/**
+ * Renders a screen with the API, a recorded navigation, a runtime that records links it opens, notices,
+ * and a conversation stream that stays quiet, whose composer drafts the test can read.
+ */
 export function renderAccess(ui: ReactNode, api: ApplicationApi, search = "") {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const navigation = stubNavigation(search, "/config");
   const runtime = {
+    dashboardUrl: DASHBOARD_URL,
     openExternal: vi.fn(async () => undefined),
     analytics: { messageSubmitted: vi.fn(), exception: vi.fn() },
   } as unknown as ApplicationRuntime;
+  let drafts: ChatDraftStore | undefined;
   const view = render(
     <QueryClientProvider client={queryClient}>
       <ApplicationApiProvider api={api}>
         <NavigationProvider navigation={navigation}>
           <ApplicationRuntimeProvider runtime={runtime}>
-            {ui}
-            <Toaster />
+            <ChatStreamProvider createStream={() => ({ close: () => undefined })}>
+              <Drafts found={(store) => (drafts = store)} />
+              {ui}
+              <Toaster />
+            </ChatStreamProvider>
           </ApplicationRuntimeProvider>
         </NavigationProvider>
       </ApplicationApiProvider>
     </QueryClientProvider>,
   );
-  return { ...view, queryClient, navigation, runtime };
+  return { ...view, queryClient, navigation, runtime, drafts: drafts! };
 }
