@@ -95,6 +95,13 @@ async function streamStamps(driver) {
 async function eventToPaint(app) {
   const plain = await streamStamps(app.driver);
   const latencies = Object.entries(plain.painted).map(([stamp, at]) => at - Number(stamp));
+  const page = { inserted: [], toFrame: [] };
+  for (const [stamp, painted] of Object.entries(plain.painted)) {
+    const inserted = plain.inserted[stamp];
+    if (inserted === undefined) continue;
+    page.inserted.push(inserted - Number(stamp));
+    page.toFrame.push(painted - inserted);
+  }
   // A second reply with the shell's socket reads followed, for where the time goes.
   const reads = followSocketReads(app.pid);
   await delay(500);
@@ -107,7 +114,7 @@ async function eventToPaint(app) {
     layers.shell.push(shell - Number(stamp));
     layers.shellToPaint.push(painted - shell);
   }
-  return { latencies, layers };
+  return { latencies, page, layers };
 }
 
 /** A signed-in app whose main conversation holds `count` stored messages, reloaded `RUNS` times. */
@@ -151,10 +158,14 @@ async function main() {
     const short = await openHistory(Number(options.short));
     const long = await openHistory(Number(options.long));
 
-    const { latencies, layers } = streamed;
+    const { latencies, page, layers } = streamed;
     console.log(`conversation benchmark; app: ${EXECUTABLE}`);
     console.log(
       `event to paint p50 ${ms(median(latencies))} ms p95 ${ms(percentile(latencies, 95))} ms (${latencies.length} words)`,
+    );
+    console.log(
+      `  in the page (medians, same reply): platform write → in the document ${ms(median(page.inserted))} ms, ` +
+        `in the document → frame ${ms(median(page.toFrame))} ms`,
     );
     console.log(
       `  where it goes (medians, traced reply, ${layers.shell.length} words): platform write → shell receive ` +

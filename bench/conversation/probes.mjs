@@ -2,16 +2,19 @@
 // the local platform's "stamps" reply: each is the time (ms since the epoch)
 // the platform wrote it.
 
-// Installs the page's probe: the first frame in which each stamp is in the
-// document. Frame times are taken in requestAnimationFrame, just before the
-// engine paints that frame.
+// Installs the page's probe: when each stamp entered the document (the
+// mutation observer's call) and the first frame in which it is there. Frame
+// times are taken in requestAnimationFrame, just before the engine paints
+// that frame.
 export const INSTALL_PROBES = `
 const STAMP = /\\b1\\d{12}\\b/g;
-const probe = { painted: {} };
+const probe = { inserted: {}, painted: {} };
 window.__conversationProbe = probe;
 const wall = (at) => performance.timeOrigin + at;
 let scheduled = false;
 new MutationObserver(() => {
+  const now = wall(performance.now());
+  for (const stamp of document.body.textContent.match(STAMP) ?? []) probe.inserted[stamp] ??= now;
   if (scheduled) return;
   scheduled = true;
   requestAnimationFrame((frame) => {

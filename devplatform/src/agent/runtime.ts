@@ -416,9 +416,10 @@ export class AgentRuntime {
       // A carried-on text skips what the cut-short process already sent.
       if (sent++ < (resumed?.sent ?? 0)) continue;
       content += delta;
-      this.journal.emit(chat.user_id, { type: 'text_delta', ...base, segment_id: segmentId, delta });
-      // Stored once sent, so the word's way to the reader carries no disk write.
+      // Stored before it is sent: a crash before the store loses the word for no one (the carried-on run sends it),
+      // and one after it leaves it in the stored reply, which replaces what the reader saw.
       this.progress.text(runId, { segmentId, content, sent });
+      this.journal.emit(chat.user_id, { type: 'text_delta', ...base, segment_id: segmentId, delta });
       await this.pause(signal);
     }
     const entryId = this.journal.addEntry(chat, { role: 'assistant', content, runId, requestId });

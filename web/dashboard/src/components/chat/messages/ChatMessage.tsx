@@ -1,4 +1,4 @@
-import { useMemo, type ReactNode } from "react";
+import { memo, useMemo, type ReactNode } from "react";
 import type { Approval } from "@lumaro/client";
 import { isBlank, isFilePart, isTextPart, type ConversationMessage } from "../../../lib/chat/messages";
 import { originLine } from "../../../lib/chat/post-origin";
@@ -64,8 +64,11 @@ function hasContent(
   return blocks.length > 0;
 }
 
-/** One message of the thread: a user message, a reply, a post or a helper's result. */
-export function ChatMessage(props: ChatMessageProps) {
+/**
+ * One message of the thread: a user message, a reply, a post or a helper's result. Memoised: while a reply
+ * streams, each delta renders the streaming message only, not every message above it.
+ */
+export const ChatMessage = memo(function ChatMessage(props: ChatMessageProps) {
   const { message, chatId, agentName } = props;
   const metadata = message.metadata;
   const helperRunId = props.helperRunId ?? (metadata?.kind === "job-result" ? metadata.helperRunId : undefined);
@@ -83,4 +86,4 @@ export function ChatMessage(props: ChatMessageProps) {
       )}
     </div>
   );
-}
+});

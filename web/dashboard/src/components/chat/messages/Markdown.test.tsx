@@ -105,7 +105,8 @@ describe("a streamed reply", () => {
     const partial = "Here is **the fix**:\n\n```ts\nconst answer = 4";
     const view = renderMessage(<Markdown text={partial} streaming />);
     expect(view.container.querySelector('[data-streamdown="strong"]')?.textContent).toBe("the fix");
-    expect(view.container.querySelector("[data-sd-animate]")).not.toBeNull();
+    // Streamed words are not faded in after a delay: each is shown as it arrives.
+    expect(view.container.querySelector("[data-sd-animate]")).toBeNull();
     await waitFor(() => expect(view.container.querySelector("pre")?.textContent).toContain("const answer = 4"));
     view.rerender(<Markdown text={`${partial}2;\n\`\`\`\n\nDone.`} />);
     await waitFor(() => expect(view.container.querySelector("pre")?.textContent).toContain("const answer = 42;"));

@@ -40,11 +40,15 @@ const COMPONENTS = { a: Link, img: Image } as unknown as Components;
 
 export interface MarkdownProps {
   readonly text: string;
-  /** The text is still arriving: incomplete syntax is tolerated and new words fade in. */
+  /** The text is still arriving: incomplete syntax is tolerated. */
   readonly streaming?: boolean;
 }
 
-/** Text the agent wrote, as formatted text. */
+/**
+ * Text the agent wrote, as formatted text. Streamed words are shown in the frame they arrive in: Streamdown's
+ * word animation would hold each one back (faded out, up to 320 ms behind the stream) and nearly doubles the
+ * cost of rendering each delta.
+ */
 export const Markdown = memo(function Markdown({ text, streaming = false }: MarkdownProps) {
   const code = useCodePlugin(hasCodeBlock(text));
   return (
@@ -52,7 +56,7 @@ export const Markdown = memo(function Markdown({ text, streaming = false }: Mark
       className="markdown text-[15px] leading-relaxed"
       mode={streaming ? "streaming" : "static"}
       isAnimating={streaming}
-      animated={streaming}
+      animated={false}
       parseIncompleteMarkdown={streaming}
       plugins={code === null ? undefined : { code }}
       components={COMPONENTS}

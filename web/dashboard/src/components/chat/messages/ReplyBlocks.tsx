@@ -18,7 +18,7 @@ export interface ReplyBlocksProps {
   readonly agentName: string;
 }
 
-/** The blocks of a reply in order; only the last text of a streaming reply animates. */
+/** The blocks of a reply in order; only the last text of a streaming reply is parsed as still arriving. */
 export function ReplyBlocks({
   message,
   blocks,
