@@ -2,6 +2,7 @@
 // address to the desktop's browser, the test plays the browser against the
 // local platform's page, and launches the app with the callback address.
 import assert from "node:assert/strict";
+import { FILL } from "./conversation-page.mjs";
 import { declineCookies, openWithApp, PLATFORM, waitFor } from "./harness.mjs";
 
 export const SIGN_IN_PAGE = `${PLATFORM}/desktop/sign-in`;
@@ -43,16 +44,6 @@ export async function launchWith(desktop, url) {
   const { code, stderr } = await openWithApp(desktop.env, url);
   assert.equal(code, 0, stderr);
 }
-
-// Sets a field's value as typing would, for the page's React state to follow.
-const FILL = `
-const field = document.querySelector(arguments[0]);
-if (!field || field.disabled) return false;
-const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
-field.dispatchEvent(new Event("input", { bubbles: true }));
-return true;
-`;
 
 export const fill = (driver, css, value) => waitFor(() => driver.execute(FILL, css, value), `the field ${css}`);
 
