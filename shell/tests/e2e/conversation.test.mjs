@@ -286,7 +286,7 @@ describe("a conversation with the agent", () => {
     await setAppearance(driver, "light");
   });
 
-  it("rides out the platform going down mid-reply: Reconnecting…, then the reply once, and talks on", async () => {
+  it("rides out the platform going down mid-reply: Reconnecting…, then the whole reply once, and talks on", async () => {
     const message = "Write out the stamps";
     const said = `You said: "${message}"`;
     await send(message);
@@ -310,11 +310,24 @@ describe("a conversation with the agent", () => {
       "the banner to go",
       60_000,
     );
+    // The platform carries the reply on after its restart, to its end: no "Stopped.", no word twice.
+    await waitFor(
+      async () => (await replies(driver)).some((reply) => reply.includes(said) && reply.includes("Done.")),
+      "the reply to finish",
+      60_000,
+    );
     await idle();
     await shot("reconnected");
     const answers = (await replies(driver)).filter((reply) => reply.includes(said));
     assert.equal(answers.length, 1, `the reply shows once: ${JSON.stringify(answers)}`);
     assert.equal(answers[0].split(said).length, 2, `its text is not doubled: ${answers[0]}`);
+    assert.equal(answers[0].split("Done.").length, 2, `it ends once: ${answers[0]}`);
+    const stamps = answers[0].match(/\b1\d{12}\b/g) ?? [];
+    // The word in flight when the platform died can be missing from the live reply: the stored reply has it,
+    // but the conversation does not yet put the stored reply in place of the live one here.
+    assert.ok(stamps.length >= 199, `the words before and after the restart: ${answers[0]}`);
+    assert.deepEqual(stamps, [...new Set(stamps)].sort(), "each word once, in the order written");
+    assert.equal(await count(driver, "[data-testid=stopped-notice]"), 0, "no stopped notice");
 
     await sendAndAwait("Are you back", 'You said: "Are you back"', "a reply after the restart");
     assert.equal((await replies(driver)).filter((reply) => reply.includes('"Are you back"')).length, 1);
