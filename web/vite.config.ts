@@ -70,6 +70,7 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    setupFiles: ["./dashboard/src/test-support/jsdom-pointer-event.setup.ts"],
     include: ["src/**/*.test.{ts,tsx}", "packages/**/*.test.{ts,tsx}", "dashboard/**/*.test.{ts,tsx}"],
   },
 });

@@ -4,6 +4,7 @@
  */
 import { useId, useState, useSyncExternalStore, type ReactNode } from "react";
 import { t as translate, useLocale, type MessageKey } from "@lumaro/localization";
+import { OnOffSwitch } from "@lumaro/ui";
 import { analytics, type BrowserAnalytics } from "./browserAnalytics";
 
 const PANEL_CLASS = "grid gap-3 rounded-xl border border-border bg-card p-4 text-card-foreground";
@@ -28,36 +29,6 @@ export interface AnalyticsChoiceProps {
   /** Text lookup by message key; defaults to the application's catalogues in the current locale. */
   readonly t?: (key: AnalyticsMessageKey) => string;
   readonly client?: BrowserAnalytics;
-}
-
-interface SwitchProps {
-  readonly checked: boolean;
-  readonly disabled: boolean;
-  readonly label?: string;
-  readonly labelledBy?: string;
-  readonly describedBy?: string;
-  readonly onChange: (checked: boolean) => void;
-}
-
-function Switch({ checked, disabled, label, labelledBy, describedBy, onChange }: SwitchProps) {
-  return (
-    <button
-      type="button"
-      role="switch"
-      className="group relative h-5 w-9 flex-none rounded-[10px] border-none bg-input p-0 disabled:opacity-50 aria-checked:bg-primary"
-      aria-checked={checked}
-      aria-label={label}
-      aria-labelledby={labelledBy}
-      aria-describedby={describedBy}
-      disabled={disabled}
-      onClick={() => onChange(!checked)}
-    >
-      <span
-        className="absolute top-0.5 left-0.5 size-4 rounded-full bg-white transition-transform duration-120 ease-[ease-out] group-aria-checked:translate-x-4"
-        aria-hidden="true"
-      />
-    </button>
-  );
 }
 
 /** Runs one save at a time and keeps its failure message for the alert. */
@@ -107,11 +78,11 @@ function CompactChoice({
             {t("web.analytics.usage.description")}
           </span>
         </div>
-        <Switch
+        <OnOffSwitch
           checked={consent === true}
           disabled={saving}
-          labelledBy={titleId}
-          describedBy={descriptionId}
+          aria-labelledby={titleId}
+          aria-describedby={descriptionId}
           onChange={(checked) => void save(checked)}
         />
       </div>
@@ -170,11 +141,11 @@ function Banner({
               {t("web.analytics.optional.description")}
             </span>
           </div>
-          <Switch
+          <OnOffSwitch
             checked={analyticsOn}
             disabled={saving}
-            label={t("web.analytics.optional.switch")}
-            describedBy={analyticsDescriptionId}
+            aria-label={t("web.analytics.optional.switch")}
+            aria-describedby={analyticsDescriptionId}
             onChange={setAnalyticsOn}
           />
         </div>

@@ -1,11 +1,10 @@
 import { useMutation } from "@tanstack/react-query";
 import { useState } from "react";
 import { t } from "@lumaro/localization";
-import { SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { useApplicationRuntime } from "../../application/runtime";
 import { authErrorCode, authErrorMessage } from "../../lib/account/auth-error";
-import { AccountDialog, Field } from "./AccountDialog";
-import { SettingsRow } from "./SettingsRow";
+import { Field } from "./AccountDialog";
+import { AccountFormRow } from "./AccountFormRow";
 
 /** The e-mail address, and the dialog that sends a confirmation link to a new one. */
 export function EmailRow() {
@@ -30,49 +29,41 @@ export function EmailRow() {
     change.mutate(address);
   }
   return (
-    <SettingsRow
+    <AccountFormRow
       title={t("you.email")}
       description={pending === null ? (account.email ?? "") : t("web.account.email.pending", { email: pending })}
       testId="account-email"
+      open={open}
+      onOpenChange={setOpen}
+      onReset={() => {
+        setValue("");
+        setError(null);
+      }}
+      dialog={{
+        title: t("web.account.email.title"),
+        description: t("web.account.email.detail"),
+        submitLabel: t("web.account.email.send"),
+        busy: change.isPending,
+        onSubmit: submit,
+        testId: "email-dialog",
+      }}
     >
-      <button
-        type="button"
-        className={SECONDARY_BUTTON_CLASS}
-        onClick={() => {
-          setValue("");
+      <Field
+        label={t("web.account.email.new")}
+        type="email"
+        value={value}
+        disabled={change.isPending}
+        aria-invalid={error !== null || undefined}
+        onChange={(event) => {
+          setValue(event.target.value);
           setError(null);
-          setOpen(true);
         }}
-      >
-        {t("web.account.change")}
-      </button>
-      <AccountDialog
-        open={open}
-        onClose={() => setOpen(false)}
-        title={t("web.account.email.title")}
-        description={t("web.account.email.detail")}
-        submitLabel={t("web.account.email.send")}
-        busy={change.isPending}
-        onSubmit={submit}
-        testId="email-dialog"
-      >
-        <Field
-          label={t("web.account.email.new")}
-          type="email"
-          value={value}
-          disabled={change.isPending}
-          aria-invalid={error !== null || undefined}
-          onChange={(event) => {
-            setValue(event.target.value);
-            setError(null);
-          }}
-        />
-        {error !== null && (
-          <p role="alert" className="mt-1 mb-0 text-[12px] text-destructive">
-            {error}
-          </p>
-        )}
-      </AccountDialog>
-    </SettingsRow>
+      />
+      {error !== null && (
+        <p role="alert" className="mt-1 mb-0 text-[12px] text-destructive">
+          {error}
+        </p>
+      )}
+    </AccountFormRow>
   );
 }

@@ -2,11 +2,11 @@ import { useMutation } from "@tanstack/react-query";
 import { useState } from "react";
 import { toast } from "sonner";
 import { t } from "@lumaro/localization";
-import { SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { useApplicationRuntime } from "../../application/runtime";
 import { authErrorCode, authErrorMessage } from "../../lib/account/auth-error";
 import { MIN_LENGTH, strengthHint } from "../../lib/account/password-strength";
-import { AccountDialog, Field } from "./AccountDialog";
+import { Field } from "./AccountDialog";
+import { AccountFormRow } from "./AccountFormRow";
 import { SettingsRow } from "./SettingsRow";
 
 const TONES = { muted: "text-muted-foreground", normal: "text-foreground", destructive: "text-destructive" } as const;
@@ -47,52 +47,47 @@ function ChangePassword() {
     change.mutate(password);
   }
   return (
-    <SettingsRow title={t("web.account.password.title")} description={t("web.account.password.description")}>
-      <button
-        type="button"
-        className={SECONDARY_BUTTON_CLASS}
-        onClick={() => {
-          setPassword("");
-          setConfirmation("");
-          setChecked(false);
-          change.reset();
-          setOpen(true);
-        }}
-      >
-        {t("web.account.change")}
-      </button>
-      <AccountDialog
-        open={open}
-        onClose={() => setOpen(false)}
-        title={t("web.account.password.change")}
-        description={t("web.account.password.staySignedIn")}
-        submitLabel={t("web.account.password.change")}
-        busy={change.isPending}
-        error={failure}
-        onSubmit={submit}
-        testId="password-dialog"
-      >
-        <Field
-          label={t("web.account.password.new")}
-          type="password"
-          autoComplete="new-password"
-          value={password}
-          aria-invalid={(checked && hint.strength === "short") || undefined}
-          onChange={(event) => setPassword(event.target.value)}
-        />
-        <p className={`mt-1 mb-2 text-[12px] ${password === "" ? TONES.muted : TONES[hint.tone]}`} aria-live="polite">
-          {password === "" ? t("web.account.password.minimum", { count: MIN_LENGTH }) : hint.text}
-        </p>
-        <Field
-          label={t("web.account.password.confirm")}
-          type="password"
-          autoComplete="new-password"
-          value={confirmation}
-          aria-invalid={mismatch || undefined}
-          onChange={(event) => setConfirmation(event.target.value)}
-        />
-        {mismatch && <p className="mt-1 mb-0 text-[12px] text-destructive">{t("auth.password.mismatch")}</p>}
-      </AccountDialog>
-    </SettingsRow>
+    <AccountFormRow
+      title={t("web.account.password.title")}
+      description={t("web.account.password.description")}
+      open={open}
+      onOpenChange={setOpen}
+      onReset={() => {
+        setPassword("");
+        setConfirmation("");
+        setChecked(false);
+        change.reset();
+      }}
+      dialog={{
+        title: t("web.account.password.change"),
+        description: t("web.account.password.staySignedIn"),
+        submitLabel: t("web.account.password.change"),
+        busy: change.isPending,
+        error: failure,
+        onSubmit: submit,
+        testId: "password-dialog",
+      }}
+    >
+      <Field
+        label={t("web.account.password.new")}
+        type="password"
+        autoComplete="new-password"
+        value={password}
+        aria-invalid={(checked && hint.strength === "short") || undefined}
+        onChange={(event) => setPassword(event.target.value)}
+      />
+      <p className={`mt-1 mb-2 text-[12px] ${password === "" ? TONES.muted : TONES[hint.tone]}`} aria-live="polite">
+        {password === "" ? t("web.account.password.minimum", { count: MIN_LENGTH }) : hint.text}
+      </p>
+      <Field
+        label={t("web.account.password.confirm")}
+        type="password"
+        autoComplete="new-password"
+        value={confirmation}
+        aria-invalid={mismatch || undefined}
+        onChange={(event) => setConfirmation(event.target.value)}
+      />
+      {mismatch && <p className="mt-1 mb-0 text-[12px] text-destructive">{t("auth.password.mismatch")}</p>}
+    </AccountFormRow>
   );
 }

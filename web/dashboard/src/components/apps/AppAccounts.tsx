@@ -2,7 +2,7 @@
 import { useState } from "react";
 import type { AppDetail } from "@lumaro/client";
 import { t } from "@lumaro/localization";
-import { ConfirmDialog, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
+import { ConfirmDialog, OnOffSwitch, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
 import { RowGroup } from "../permissions/SettingsPage";
 import { accountStatusLabel, isActiveAccount } from "./app-status";
 import type { useAppChanges } from "./useAppChanges";
@@ -23,12 +23,11 @@ export function AppAccounts({
   const [leaving, setLeaving] = useState<Account | null>(null);
   const enabledSwitch = app.installed && (
     <label className="flex items-center gap-1.5 text-[12px] font-normal">
-      <input
-        type="checkbox"
-        role="switch"
+      <OnOffSwitch
+        aria-label={t("apps.on")}
         checked={app.enabled}
         disabled={changes.setEnabled.isPending}
-        onChange={(event) => changes.setEnabled.mutate(event.target.checked)}
+        onChange={(checked) => changes.setEnabled.mutate(checked)}
       />
       {t("apps.on")}
     </label>

@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
 import { useApplicationApi, type App } from "@lumaro/client";
 import { t } from "@lumaro/localization";
-import { SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
+import { OnOffSwitch, SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
 import { ClientLink, useRouter, useSearchParams } from "../../application/use-navigation";
 import { useConnectedApps } from "../../hooks/access";
 import { useAgentConfig } from "../../hooks/platform";
@@ -121,16 +121,12 @@ function ConnectedAppRow({ app, agent }: { app: App; agent: string }) {
           {t("apps.reconnect")}
         </ClientLink>
       )}
-      <label className="flex items-center gap-1.5 text-[12px]">
-        <input
-          type="checkbox"
-          role="switch"
-          aria-label={t("apps.useSwitch", { agent, app: app.name })}
-          checked={app.enabled && status === "connected"}
-          disabled={status !== "connected" || changes.setEnabled.isPending}
-          onChange={(event) => changes.setEnabled.mutate(event.target.checked)}
-        />
-      </label>
+      <OnOffSwitch
+        aria-label={t("apps.useSwitch", { agent, app: app.name })}
+        checked={app.enabled && status === "connected"}
+        disabled={status !== "connected" || changes.setEnabled.isPending}
+        onChange={(checked) => changes.setEnabled.mutate(checked)}
+      />
       <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setConfirming(true)}>
         {t("apps.disconnectNamed", { app: app.name })}
       </button>

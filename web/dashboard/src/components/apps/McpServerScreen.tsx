@@ -4,7 +4,7 @@ import { toast } from "sonner";
 import { useApplicationApi, type McpServer } from "@lumaro/client";
 import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
-import { ConfirmDialog, SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
+import { ConfirmDialog, OnOffSwitch, SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
 import { ClientLink, useRouter } from "../../application/use-navigation";
 import { useAgentConfig } from "../../hooks/platform";
 import { queryKeys } from "../../lib/query-keys";
@@ -91,13 +91,11 @@ function McpServerDetail({ server, agent }: { server: McpServer; agent: string }
       {tab === "connection" && (
         <>
           <div className="mb-4 flex items-start gap-2 text-[13px]">
-            <input
-              type="checkbox"
-              role="switch"
+            <OnOffSwitch
               aria-label={t("apps.mcp.availableTo", { agent })}
               checked={server.enabled}
               disabled={enable.isPending}
-              onChange={(event) => enable.mutate(event.target.checked)}
+              onChange={(checked) => enable.mutate(checked)}
             />
             <span>
               <span className="font-medium">{t("apps.mcp.availableTo", { agent })}</span>

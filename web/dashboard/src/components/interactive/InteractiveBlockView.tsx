@@ -1,10 +1,10 @@
 import { t } from "@lumaro/localization";
+import { OnOffSwitch } from "@lumaro/ui";
 import type { ReactNode } from "react";
 import { evaluate, InteractiveCalculationError } from "../../lib/interactive/evaluate";
 import { format } from "../../lib/interactive/format-number";
 import type { Expression, InteractiveBlock, InteractiveValues, NumberFormat } from "../../lib/interactive/types";
 import { ChartBlock } from "./ChartBlock";
-import { ToggleSwitch } from "./ToggleSwitch";
 
 export interface BlockContext {
   readonly values: InteractiveValues;
@@ -98,10 +98,10 @@ function content(block: InteractiveBlock, context: BlockContext): ReactNode {
             const labelId = `interactive-check-${item.input}-${index}`;
             return (
               <li key={index} className="flex items-center gap-3 text-[14px]">
-                <ToggleSwitch
+                <OnOffSwitch
                   checked={context.values[item.input] === true}
                   disabled={context.disabled}
-                  labelledBy={labelId}
+                  aria-labelledby={labelId}
                   onChange={(checked) => context.onToggle(item.input, checked)}
                 />
                 <span id={labelId}>{item.label}</span>

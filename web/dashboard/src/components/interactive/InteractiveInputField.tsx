@@ -1,7 +1,7 @@
+import { OnOffSwitch } from "@lumaro/ui";
 import type { InteractiveInput } from "../../lib/interactive/types";
 import { FIELD_CLASS } from "./field-class";
 import { NumberInputField } from "./NumberInputField";
-import { ToggleSwitch } from "./ToggleSwitch";
 
 const MAX_TEXT = 4000;
 
@@ -44,7 +44,12 @@ function Control({ input, value, disabled, onChange, onValidity }: FieldProps) {
       );
     case "toggle":
       return (
-        <ToggleSwitch checked={value as boolean} disabled={disabled} labelledBy={`${id}-label`} onChange={onChange} />
+        <OnOffSwitch
+          checked={value as boolean}
+          disabled={disabled}
+          aria-labelledby={`${id}-label`}
+          onChange={onChange}
+        />
       );
     case "text":
       return (

@@ -37,7 +37,7 @@ function renderSettings(memory: Partial<typeof customerConfig.memory>) {
 
 const switches = () =>
   ["Use saved memories", "Search past conversations", "Remember things automatically", "Include sensitive topics"].map(
-    (name) => screen.getByRole("switch", { name }) as HTMLInputElement,
+    (name) => screen.getByRole("switch", { name }) as HTMLButtonElement,
   );
 
 describe("memory settings", () => {
@@ -63,7 +63,7 @@ describe("memory settings", () => {
       tools: puts[0]!.body.tools,
     });
     expect(stored().tools.web_search.exa.api_key).toBe(SECRET);
-    await waitFor(() => expect(switches()[1]!.checked).toBe(true));
+    await waitFor(() => expect(switches()[1]!.getAttribute("aria-checked")).toBe("true"));
     expect(JSON.stringify(queryClient.getQueryData(queryKeys.agentConfig))).not.toContain(SECRET);
   });
 });

@@ -1,4 +1,5 @@
 import { t, type MessageKey } from "@lumaro/localization";
+import { OnOffSwitch } from "@lumaro/ui";
 import { useAgentConfig } from "../../hooks/platform";
 import { useMemorySetting, type MemorySetting } from "./useMemories";
 
@@ -35,13 +36,11 @@ export function MemorySettings({ agentName }: { agentName: string }) {
             <span className="text-[14px]">{t(setting.label)}</span>
             <span className="text-[12px] text-muted-foreground">{t(setting.detail, { name: agentName })}</span>
           </span>
-          <input
-            type="checkbox"
-            role="switch"
+          <OnOffSwitch
             aria-label={t(setting.label)}
             checked={memory[setting.key]}
             disabled={disabled(setting.key)}
-            onChange={(event) => change.mutate({ key: setting.key, value: event.target.checked })}
+            onChange={(value) => change.mutate({ key: setting.key, value })}
           />
         </div>
       ))}

@@ -1,4 +1,5 @@
 import { useId, type ReactNode } from "react";
+import { OnOffSwitch } from "@lumaro/ui";
 
 export const GROUP_CLASS = "grid gap-0 rounded-panel border border-border bg-card px-4";
 const ROW_CLASS = "flex items-center gap-4 border-b border-border py-3 last:border-b-0";
@@ -50,20 +51,7 @@ export function SwitchRow({
       title={title}
       description={description}
       labelFor={id}
-      control={
-        <button
-          type="button"
-          role="switch"
-          id={id}
-          aria-checked={checked}
-          disabled={disabled}
-          onClick={() => onChange(!checked)}
-          className="group relative inline-flex h-5 w-9 flex-none cursor-pointer rounded-full border-0 bg-muted p-0.5 transition-colors aria-checked:bg-primary disabled:cursor-default disabled:opacity-50"
-          data-testid={testId}
-        >
-          <span className="size-4 rounded-full bg-background shadow transition-transform group-aria-checked:translate-x-4" />
-        </button>
-      }
+      control={<OnOffSwitch id={id} checked={checked} disabled={disabled} onChange={onChange} data-testid={testId} />}
     />
   );
 }

@@ -2,7 +2,7 @@ import { Menu } from "@base-ui/react/menu";
 import { MoreHorizontal } from "lucide-react";
 import type { ReactNode } from "react";
 import { t } from "@lumaro/localization";
-import { ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS } from "@lumaro/ui";
+import { ICON_BUTTON_CLASS, MENU_ITEM_CLASS, OnOffSwitch, POPUP_CLASS } from "@lumaro/ui";
 
 export interface RowOption {
   readonly label: string;
@@ -36,15 +36,7 @@ export function ScheduleRow({
           </span>
         ))}
       </div>
-      {enabled !== null && (
-        <input
-          type="checkbox"
-          role="switch"
-          aria-label={t("scheduled.enabled")}
-          checked={enabled}
-          onChange={(event) => onToggle(event.target.checked)}
-        />
-      )}
+      {enabled !== null && <OnOffSwitch aria-label={t("scheduled.enabled")} checked={enabled} onChange={onToggle} />}
       <OptionsMenu label={t("scheduled.options", { name: title })} options={options} />
     </li>
   );
