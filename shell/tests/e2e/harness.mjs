@@ -371,6 +371,8 @@ export async function startPlatform({ stepMs } = {}) {
   const data = mkdtempSync(join(tmpdir(), "lumaro-platform-"));
   let child = await launchPlatform(join(data, "platform.sqlite"), stepMs);
   return {
+    /** The platform's SQLite data file. */
+    file: join(data, "platform.sqlite"),
     kill() {
       child.kill("SIGKILL");
     },

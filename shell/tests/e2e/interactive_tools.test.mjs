@@ -1,0 +1,227 @@
+// Tools the agent builds, in the real app against the local platform: the
+// tool card opens the tool in the side panel, its surface sits over its
+// placeholder and gives way to the app's own dialog, its app data is saved on
+// the platform and is back after the app restarts, and a tool cannot reach
+// the network, the platform, the app or another tool's data.
+// Screenshots are kept under artifacts/e2e/interactive-tools.
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { DatabaseSync } from "node:sqlite";
+import { after, afterEach, before, describe, it } from "node:test";
+import { CALL } from "./bridge-call.mjs";
+import { CLICK_BUTTON, COMPOSER_FIELD, SEND_MESSAGE } from "./conversation-page.mjs";
+import { ARTIFACTS, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { newcomer, signInWithAgent } from "./sign-in.mjs";
+
+const SHOTS = join(ARTIFACTS, "interactive-tools");
+// The scripted tip calculator's background, which fills its surface.
+const TIP_COLOUR = [255, 236, 179];
+const MARKER_COLOUR = [0, 255, 0];
+const SURFACE = "[data-testid=side-panel] [data-testid=tool-surface]";
+
+const near = (a, b) => Math.abs(a - b) <= 6;
+
+// The bounding box of the pixels of one colour inside a region of the screen, or null.
+function findColour(screen, [r, g, b], region = { x: 0, y: 0, width: screen.width, height: screen.height }) {
+  let box = null;
+  const right = Math.min(screen.width, region.x + region.width);
+  const bottom = Math.min(screen.height, region.y + region.height);
+  for (let y = Math.max(0, region.y); y < bottom; y += 1) {
+    for (let x = Math.max(0, region.x); x < right; x += 1) {
+      const [pr, pg, pb] = screen.pixel(x, y);
+      if (!near(pr, r) || !near(pg, g) || !near(pb, b)) continue;
+      box = box ?? { left: x, top: y, right: x, bottom: y };
+      box.left = Math.min(box.left, x);
+      box.right = Math.max(box.right, x);
+      box.top = Math.min(box.top, y);
+      box.bottom = Math.max(box.bottom, y);
+    }
+  }
+  return box && { x: box.left, y: box.top, width: box.right - box.left + 1, height: box.bottom - box.top + 1 };
+}
+
+// The app data the platform keeps for the app of each tool file, by the file's name.
+function savedAppData(file) {
+  const db = new DatabaseSync(file, { readOnly: true });
+  try {
+    const names = new Map(
+      db
+        .prepare("SELECT id, filename FROM attachments")
+        .all()
+        .map((row) => [row.id, row.filename]),
+    );
+    const apps = db
+      .prepare("SELECT data FROM documents WHERE kind = 'generated-app'")
+      .all()
+      .map((row) => JSON.parse(row.data));
+    return Object.fromEntries(apps.map((app) => [names.get(app.current_attachment_id), app.state.data]));
+  } finally {
+    db.close();
+  }
+}
+
+// The placeholder's rectangle in the page, as far as the side panel shows it.
+const PLACEHOLDER_RECT = `
+const surface = document.querySelector(arguments[0]);
+if (!surface) return null;
+const box = surface.getBoundingClientRect();
+const panel = surface.closest("[data-testid=side-panel]").getBoundingClientRect();
+const left = Math.max(box.left, panel.left), top = Math.max(box.top, panel.top);
+const right = Math.min(box.right, panel.right, innerWidth), bottom = Math.min(box.bottom, panel.bottom, innerHeight);
+return { x: Math.round(left), y: Math.round(top), width: Math.round(right - left), height: Math.round(bottom - top) };
+`;
+
+describe("tools the agent builds", () => {
+  let platform;
+  let desktop;
+  let app;
+  let driver;
+  let shots = 0;
+  const shot = async (name) => {
+    mkdirSync(SHOTS, { recursive: true });
+    shots += 1;
+    writeFileSync(join(SHOTS, `${String(shots).padStart(2, "0")}-${name}.png`), await driver.screenshot());
+  };
+  const call = (name, args = {}) => driver.executeAsync(CALL, name, args);
+  const text = (css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
+  const exists = (css) => driver.execute("return document.querySelector(arguments[0]) !== null", css);
+  const click = (name, scope) =>
+    waitFor(() => driver.execute(CLICK_BUTTON, name, scope), `the button "${name}"`, 20_000);
+  const send = (message) =>
+    waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, message), "the composer to take a message", 20_000);
+  const saveStatus = () => text("[data-testid=tool-viewer] [role=status]");
+  const savedFor = (name, what, ready) =>
+    waitFor(
+      () => {
+        const data = savedAppData(platform.file)[name];
+        return data && ready(data) ? data : null;
+      },
+      what,
+      30_000,
+    );
+  // Where the page's origin lies on the screen: a marker surface at the page's (0, 0).
+  let origin = null;
+  const pageOrigin = async () => {
+    if (origin) return origin;
+    const marker = await call("mount_interactive_tool", {
+      document: '<body style="margin:0;background:rgb(0,255,0)"></body>',
+      bounds: { x: 0, y: 0, width: 10, height: 10 },
+      channel: null,
+    });
+    assert.equal(marker.ok, true, JSON.stringify(marker));
+    try {
+      origin = await waitFor(() => findColour(desktop.screen(), MARKER_COLOUR), "the page's origin");
+    } finally {
+      await call("unmount_interactive_tool", { id: marker.value });
+    }
+    return origin;
+  };
+  // The tool's colour on the screen near its placeholder, in page coordinates, or null.
+  const toolOnScreen = async (expected) => {
+    const page = await pageOrigin();
+    const margin = 24;
+    const found = findColour(desktop.screen(), TIP_COLOUR, {
+      x: page.x + expected.x - margin,
+      y: page.y + expected.y - margin,
+      width: expected.width + 2 * margin,
+      height: expected.height + 2 * margin,
+    });
+    return found && { x: found.x - page.x, y: found.y - page.y, width: found.width, height: found.height };
+  };
+  const openTool = async (name) => {
+    await waitFor(
+      () => exists(`[data-testid=tool-card] button[aria-label="Open ${name}"]`),
+      `the card of ${name}`,
+      40_000,
+    );
+    await click(`Open ${name}`);
+    await waitFor(() => exists(SURFACE), `the surface of ${name}`, 20_000);
+  };
+
+  before(async () => {
+    platform = await startPlatform();
+    desktop = await startDesktop({ keyring: true });
+    app = await startApp(desktop);
+    driver = app.driver;
+    await signInWithAgent(desktop, driver, newcomer("toolmaker"));
+    await waitFor(() => exists(COMPOSER_FIELD), "the composer", 30_000);
+  });
+  after(async () => {
+    await app?.stop();
+    desktop?.stop();
+    platform?.stop();
+  });
+  afterEach(async (context) => {
+    if (context.failed) await app?.screenshotOnFailure(`interactive tools ${context.name}`);
+  });
+
+  it("opens the agent's tool from its card with the surface exactly over its placeholder, and saves its data", async () => {
+    await send("Build me an app for tips");
+    await openTool("Tip calculator");
+    await waitFor(async () => (await saveStatus()) === "Saved", "the tool's data saved", 30_000);
+    assert.deepEqual(await savedFor("tip-calculator.app.html", "the first opening saved", (d) => d.opens === 1), {
+      opens: 1,
+    });
+    const placeholder = await driver.execute(PLACEHOLDER_RECT, SURFACE);
+    assert.ok(placeholder.width > 100 && placeholder.height > 100, JSON.stringify(placeholder));
+    const shown = await waitFor(async () => {
+      const found = await toolOnScreen(placeholder);
+      return found && found.width === placeholder.width && found.height === placeholder.height ? found : null;
+    }, "the tool over its placeholder").catch(async () => toolOnScreen(placeholder));
+    await shot("tool-open");
+    assert.deepEqual(shown, placeholder);
+  });
+
+  it("gives the surface an empty rectangle while the leave dialog is up, and asks before a tool with unsaved data goes", async () => {
+    const faults = await fetch(`${PLATFORM}/__dev/faults`, {
+      method: "PUT",
+      body: JSON.stringify({ statuses: [{ method: "PUT", path: "/v1/agents/apps/*/state", status: 503 }] }),
+    });
+    assert.equal(faults.status, 200, await faults.text());
+    await click("Restart", "[data-testid=tool-viewer]");
+    await waitFor(async () => (await saveStatus()) === "Not saved", "the failed save", 30_000);
+    const placeholder = await driver.execute(PLACEHOLDER_RECT, SURFACE);
+    await waitFor(() => toolOnScreen(placeholder), "the tool on the screen");
+
+    await click("Close", "[data-testid=side-panel]");
+    await waitFor(() => exists("[data-testid=side-panel-leave]"), "the leave dialog");
+    assert.match(await text("[data-testid=side-panel-leave]"), /Leave this app\?.*Leaving discards them/);
+    await waitFor(async () => (await toolOnScreen(placeholder)) === null, "the tool to give way to the dialog");
+    await shot("leave-dialog");
+    const dialog = await driver.execute(
+      "const r = document.querySelector('[data-testid=side-panel-leave]').getBoundingClientRect(); return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };",
+    );
+    const page = await pageOrigin();
+    const [r, g, b] = desktop.screen().pixel(page.x + dialog.x + 12, page.y + dialog.y + dialog.height / 2);
+    assert.ok(!(near(r, TIP_COLOUR[0]) && near(g, TIP_COLOUR[1]) && near(b, TIP_COLOUR[2])), "the dialog is drawn");
+
+    await click("Keep open", "[data-testid=side-panel-leave]");
+    await waitFor(() => toolOnScreen(placeholder), "the tool back after Keep open");
+    await fetch(`${PLATFORM}/__dev/faults`, { method: "DELETE" });
+    await click("Retry save", "[data-testid=tool-viewer]");
+    await waitFor(async () => (await saveStatus()) === "Saved", "the retried save", 30_000);
+    await savedFor("tip-calculator.app.html", "the second opening saved", (d) => d.opens === 2);
+  });
+
+  it("finds the tool's saved data again after the app restarts", async () => {
+    await app.stop();
+    app = await startApp(desktop);
+    driver = app.driver;
+    origin = null;
+    await waitFor(() => exists(COMPOSER_FIELD), "the composer after a restart", 40_000);
+    await openTool("Tip calculator");
+    // The tool counts its openings in its own data: a third opening read the second.
+    await savedFor("tip-calculator.app.html", "the opening after the restart saved", (d) => d.opens === 3);
+    await waitFor(async () => (await saveStatus()) === "Saved", "the tool's data saved", 30_000);
+  });
+
+  it("keeps a tool from the network, the platform, the app and other tools' data", async () => {
+    await send("Show me the sandbox");
+    await openTool("Sandbox probe");
+    const { tries } = await savedFor("sandbox-probe.app.html", "the probe's findings", (d) => d.tries !== undefined);
+    await shot("sandbox-probe");
+    for (const [name, outcome] of Object.entries(tries)) assert.equal(outcome, "refused", name);
+    assert.ok(tries.network && tries.platform && tries.app && tries.tool1 && tries.parent, JSON.stringify(tries));
+  });
+});
