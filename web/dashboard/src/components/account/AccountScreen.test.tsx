@@ -40,6 +40,7 @@ function setup(options: { deleteAnswer?: () => Response } = {}) {
   const runtime = {
     account: { userId: "user-1", email: "Ana@Example.com", security, signOut: vi.fn(async () => undefined) },
     appearance: { theme: "system", resolvedTheme: "light", setTheme: vi.fn(async () => undefined) },
+    analytics: { messageSubmitted: vi.fn(), exception: vi.fn() },
   };
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(

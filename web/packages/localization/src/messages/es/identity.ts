@@ -69,7 +69,7 @@ export default {
   "profile.permissions": "Permisos",
   "profile.signIns": "Inicios de sesión",
   "profile.memory": "Memoria",
-  "profile.apps": "Apps",
+  "profile.apps": "Aplicaciones",
   "profile.savedPersonality": "Personalidad guardada",
   "profile.savedFocus": "Enfoque guardado",
   "profile.noLongerListed": "Esta opción ya no aparece en la lista. Puedes conservarla o elegir otra.",
