@@ -2,7 +2,7 @@
 // platform to the screen, through which layers, and what a long history costs
 // next to a short one. Figures only; nothing is asserted.
 import { spawn } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import { readdirSync } from "node:fs";
 import { createInterface } from "node:readline";
 import { setTimeout as delay } from "node:timers/promises";
 import { parseArgs } from "node:util";
@@ -17,6 +17,7 @@ import {
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
 import { COMPOSER_FIELD, SEND_MESSAGE } from "../../shell/tests/e2e/conversation-page.mjs";
 import { INSTALL_PROBES, READ_PROBES, THREAD_PAINTED } from "./probes.mjs";
+import { pssMiB } from "../memory/process-tree.mjs";
 
 const { values: options } = parseArgs({
   options: {
@@ -33,43 +34,6 @@ const STAMPED_WORDS = 200;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.ceil((p / 100) * values.length) - 1];
 const ms = (value) => (value === undefined ? "n/a" : `${value.toFixed(1)}`);
-
-/** The process and its descendants (the engine's web and network processes). */
-function processTree(root) {
-  const children = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(name)]);
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const tree = [];
-  const visit = (pid) => {
-    tree.push(pid);
-    for (const child of children.get(pid) ?? []) visit(child);
-  };
-  visit(root);
-  return tree;
-}
-
-function pssMiB(root) {
-  let kib = 0;
-  for (const pid of processTree(root)) {
-    try {
-      const line = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8")
-        .split("\n")
-        .find((entry) => entry.startsWith("Pss:"));
-      kib += Number(line?.split(/\s+/)[1] ?? 0);
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  return kib / 1024;
-}
 
 /**
  * Follows the shell's socket reads with strace and keeps, in memory only, the
