@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, renderHook, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   NAVIGATE_EVENT,
   RELATIVE_ROUTE_REQUIRED,
@@ -243,18 +243,21 @@ describe("redirects", () => {
     );
   }
 
-  // The screen the route shows, whose code may still be on its way.
-  const routedScreen = () => screen.getByTestId("routed-screen").dataset.screen;
+  // The screens' code is fetched on their first showing: fetch it before the test, not inside its waits.
+  beforeAll(
+    () => Promise.all([import("../components/scheduled/ScheduledScreen"), import("../components/ideas/IdeasScreen")]),
+    60_000,
+  );
 
   it("replace the entry, so back does not return to the redirected path", async () => {
     openPage("#/ideas");
     render(<Shell />);
     act(() => void window.dispatchEvent(new CustomEvent(NAVIGATE_EVENT, { detail: "/tasks" })));
-    await waitFor(() => expect(routedScreen()).toBe("scheduled"));
+    expect(await screen.findByTestId("screen-scheduled")).toBeTruthy();
     expect(hash()).toBe("#/scheduled");
     expect(markerOf(window.history.state)?.[2]).toBe("1");
     fireEvent.click(screen.getByRole("button", { name: "back" }));
-    await waitFor(() => expect(routedScreen()).toBe("ideas"));
+    expect(await screen.findByTestId("screen-ideas")).toBeTruthy();
   });
 });
 
