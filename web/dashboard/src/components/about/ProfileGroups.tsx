@@ -1,6 +1,7 @@
 import { ChevronRight } from "lucide-react";
 import type { ReactNode } from "react";
 import { t } from "@lumaro/localization";
+import { OnOffSwitch } from "@lumaro/ui";
 import { ClientLink, useRouter } from "../../application/use-navigation";
 import { useOnboardingCatalog } from "../../hooks/onboarding";
 import type { AgentConfig } from "../../lib/config/agent-config";
@@ -51,21 +52,13 @@ function PauseRow({ name }: { readonly name: string }) {
         </span>
         <span className="text-[12px] text-muted-foreground">{t("profile.pauseDetail", { name })}</span>
       </span>
-      <button
-        type="button"
-        role="switch"
+      <OnOffSwitch
         aria-labelledby="about-pause-label"
-        aria-checked={pause.paused === true}
+        checked={pause.paused === true}
         disabled={pause.paused === null || pause.changing}
-        onClick={pause.toggle}
+        onChange={() => pause.toggle()}
         data-testid="about-pause"
-        className="group relative h-5 w-9 flex-none rounded-[10px] border-none bg-input p-0 enabled:cursor-pointer disabled:opacity-50 aria-checked:bg-primary"
-      >
-        <span
-          aria-hidden="true"
-          className="absolute top-0.5 left-0.5 size-4 rounded-full bg-white transition-transform group-aria-checked:translate-x-4"
-        />
-      </button>
+      />
       {pause.dialog}
     </div>
   );
