@@ -170,7 +170,7 @@ export function integrationRoutes(app: App, router: Router): void {
     const matching = CATALOGUE.filter(
       (entry) =>
         (category === null || entry.categories.some((c) => c.slug === category)) &&
-        (search === '' || `${entry.name} ${entry.description}`.toLowerCase().includes(search)),
+        (search === '' || `${entry.slug} ${entry.name} ${entry.description}`.toLowerCase().includes(search)),
     );
     const items = matching.slice(start, start + limit).map((entry) => appWire(user.id, entry));
     return {

@@ -15,6 +15,7 @@ const SAME_IN_BOTH = new Set([
   "client.platformCard.apps.title",
   "web.pageTitle.apps",
   "web.nav.apps",
+  "apps.add.app",
   "web.pageTitle.ideas",
   "web.nav.ideas",
   "search.destination.ideas",

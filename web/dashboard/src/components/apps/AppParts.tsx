@@ -3,7 +3,14 @@ import type { ReactNode } from "react";
 import { t } from "@lumaro/localization";
 import { Menu } from "@base-ui/react/menu";
 import { MoreHorizontal } from "lucide-react";
-import { ConfirmDialog, ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
+import {
+  ConfirmDialog,
+  ICON_BUTTON_CLASS,
+  MENU_ITEM_CLASS,
+  POPUP_CLASS,
+  SECONDARY_BUTTON_CLASS,
+  StatePlaceholder,
+} from "@lumaro/ui";
 import { useCopyAppLink } from "./useTryInChat";
 import { ClientLink } from "../../application/use-navigation";
 import type { useAppChanges } from "./useAppChanges";
@@ -91,5 +98,18 @@ export function AppOptions({
         </Menu.Positioner>
       </Menu.Portal>
     </Menu.Root>
+  );
+}
+
+/** A list of apps that couldn't load, with a retry. */
+export function AppsLoadFailed({ onRetry }: { onRetry(): void }) {
+  return (
+    <StatePlaceholder
+      alert
+      title={t("apps.connected.loadFailed")}
+      detail={t("apps.checkConnection")}
+      actionLabel={t("common.tryAgain")}
+      onAction={onRetry}
+    />
   );
 }

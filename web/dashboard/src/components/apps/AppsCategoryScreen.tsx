@@ -1,6 +1,6 @@
-import { t } from "@lumaro/localization";
-import { ScreenPlaceholder } from "../placeholder/ScreenPlaceholder";
+import { AppsScreen } from "./AppsScreen";
 
+/** The Browse tab showing one category, a collection or the featured apps. */
 export function AppsCategoryScreen({ category }: { category: string }) {
-  return <ScreenPlaceholder name="apps-category" title={t("web.pageTitle.apps")} detail={category} />;
+  return <AppsScreen category={category} />;
 }

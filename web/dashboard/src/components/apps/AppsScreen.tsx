@@ -1,6 +1,5 @@
-import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
-import { useApplicationApi, type App } from "@lumaro/client";
+import type { App } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { OnOffSwitch, SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
 import { ClientLink, useRouter, useSearchParams } from "../../application/use-navigation";
@@ -9,11 +8,11 @@ import { useAgentConfig } from "../../hooks/platform";
 import { agentDisplayName } from "../agent/usePauseAgent";
 import { ListSkeleton, PageHeader, RowGroup, SettingsPage } from "../permissions/SettingsPage";
 import { appConnectionStatus } from "./app-status";
-import { AppLink, DisconnectAppDialog, appPage } from "./AppParts";
+import { AppLink, AppsLoadFailed, DisconnectAppDialog, appPage } from "./AppParts";
 import { AddAppMenu } from "./AddAppMenu";
+import { AppsDirectory } from "./AppsDirectory";
 import { SkillsDirectory } from "./SkillsDirectory";
 import { TabStrip } from "./TabStrip";
-import { SearchField } from "./SearchField";
 import { useMcpServers } from "./McpServerScreen";
 import { useAppChanges } from "./useAppChanges";
 
@@ -25,11 +24,12 @@ function currentTab(value: string | null, route?: "skills"): Tab {
   return (TABS as readonly (string | null)[]).includes(value) ? (value as Tab) : "connected";
 }
 
-export function AppsScreen({ tab }: { tab?: "skills" }) {
+/** The Apps area; with a category, its Browse tab shows that category. */
+export function AppsScreen({ tab, category }: { tab?: "skills"; category?: string }) {
   const router = useRouter();
   const params = useSearchParams();
   const agent = agentDisplayName(useAgentConfig().data);
-  const shown = currentTab(params.get("tab"), tab);
+  const shown = category !== undefined ? "browse" : currentTab(params.get("tab"), tab);
   return (
     <SettingsPage testId="screen-apps">
       <PageHeader
@@ -45,7 +45,7 @@ export function AppsScreen({ tab }: { tab?: "skills" }) {
         onChoose={(name) => router.replace(`/apps?tab=${name}`)}
       />
       {shown === "connected" && <ConnectedApps agent={agent} onBrowse={() => router.replace("/apps?tab=browse")} />}
-      {shown === "browse" && <AppsDirectory />}
+      {shown === "browse" && <AppsDirectory category={category} />}
       {shown === "skills" && <SkillsDirectory />}
     </SettingsPage>
   );
@@ -55,16 +55,7 @@ function ConnectedApps({ agent, onBrowse }: { agent: string; onBrowse(): void })
   const apps = useConnectedApps();
   const servers = useMcpServers();
   if (apps.isPending || servers.isPending) return <ListSkeleton rows={4} />;
-  if (apps.isError)
-    return (
-      <StatePlaceholder
-        alert
-        title={t("apps.connected.loadFailed")}
-        detail={t("apps.checkConnection")}
-        actionLabel={t("common.tryAgain")}
-        onAction={() => void apps.refetch()}
-      />
-    );
+  if (apps.isError) return <AppsLoadFailed onRetry={() => void apps.refetch()} />;
   if (apps.data.length === 0 && servers.data?.length === 0)
     return (
       <StatePlaceholder
@@ -137,62 +128,6 @@ function ConnectedAppRow({ app, agent }: { app: App; agent: string }) {
         changes={changes}
         onClose={() => setConfirming(false)}
       />
-    </li>
-  );
-}
-
-function AppsDirectory() {
-  const api = useApplicationApi();
-  const [text, setText] = useState("");
-  const search = text.trim();
-  const results = useQuery({
-    queryKey: ["integrations", "directory", { search }],
-    queryFn: ({ signal }) => api.browseIntegrations({ search }, { signal }),
-    retry: false,
-  });
-  return (
-    <>
-      <SearchField label={t("apps.directory.search")} value={text} onChange={setText} />
-      {results.isPending && <ListSkeleton rows={4} />}
-      {results.isError && (
-        <StatePlaceholder
-          alert
-          title={t("apps.connected.loadFailed")}
-          detail={t("apps.checkConnection")}
-          actionLabel={t("common.tryAgain")}
-          onAction={() => void results.refetch()}
-        />
-      )}
-      {results.data?.items.length === 0 && (
-        <StatePlaceholder title={t("apps.directory.noneFound")} detail={t("apps.directory.noneFoundCategory")} />
-      )}
-      {results.data && results.data.items.length > 0 && (
-        <ul
-          className="m-0 grid list-none divide-y divide-border rounded-xl border border-border p-0"
-          data-testid="apps-directory"
-        >
-          {results.data.items.map((app) => (
-            <DirectoryRow key={app.slug} app={app} />
-          ))}
-        </ul>
-      )}
-    </>
-  );
-}
-
-function DirectoryRow({ app }: { app: App }) {
-  const status = appConnectionStatus(app);
-  const page = appPage(app.slug);
-  return (
-    <li className="flex items-center gap-3 px-3 py-2.5" data-app={app.slug}>
-      <AppLink app={app} detail={app.description ?? app.categories.map((category) => category.name).join(", ")} />
-      {status === "connected" ? (
-        <span className="text-[12px] text-muted-foreground">{t("apps.accountStatus.connected")}</span>
-      ) : (
-        <ClientLink href={`${page}?connect=1`} className="text-[12px] font-medium text-primary">
-          {t(status === "reconnect" ? "apps.reconnect" : "apps.connect")}
-        </ClientLink>
-      )}
     </li>
   );
 }
