@@ -2,6 +2,7 @@
 import { useDeferredValue, useState } from "react";
 import type { InstalledSkill } from "@lumaro/client";
 import { t } from "@lumaro/localization";
+import { OnOffSwitch } from "@lumaro/ui";
 import { useRouter, useSearchParams } from "../../application/use-navigation";
 import { RowGroup } from "../permissions/SettingsPage";
 import { ShowMoreRow } from "./AppParts";
@@ -84,13 +85,11 @@ function AddedSkills({ search }: { search: string }) {
             <div className="text-[13px] font-medium">{skill.name}</div>
             <div className="truncate text-[12px] text-muted-foreground">{skill.description ?? skill.source}</div>
           </div>
-          <input
-            type="checkbox"
-            role="switch"
+          <OnOffSwitch
             aria-label={t("skills.use", { name: skill.name })}
             checked={skill.enabled}
             disabled={setEnabled.isPending}
-            onChange={(event) => setEnabled.mutate({ id: skill.id, enabled: event.target.checked })}
+            onChange={(enabled) => setEnabled.mutate({ id: skill.id, enabled })}
           />
         </li>
       ))}
