@@ -34,6 +34,7 @@ const SAME_IN_BOTH = new Set([
   "web.files.kind.pdf",
   "web.files.kind.audio",
   "viewer.kindAndSize",
+  "viewer.sizeBytes",
 ]);
 
 describe("catalogues", () => {
