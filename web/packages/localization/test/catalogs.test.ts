@@ -35,6 +35,7 @@ const SAME_IN_BOTH = new Set([
   "web.files.kind.pdf",
   "web.files.kind.audio",
   "viewer.kindAndSize",
+  "viewer.sizeBytes",
 ]);
 
 describe("catalogues", () => {
