@@ -2,36 +2,21 @@
 // by the test, are uploaded from the Library (one of 9 MiB) and open in the
 // side panel's document panel; the download saves under Downloads without
 // overwriting; the Library finds, renames and deletes a file; and damaged
-// files show their error state while the app stays responsive. A screenshot of
-// each view is kept under artifacts/e2e/file-views.
+// files show their error state while the app stays responsive; files the agent
+// sends, slides among them, open from its reply, whose cards show the first
+// page or slide of office documents. A screenshot of each view is kept under
+// artifacts/e2e/file-views.
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
-import { CLICK_BUTTON } from "./conversation-page.mjs";
+import { CLICK_BUTTON, COMPOSER_FIELD, NAVIGATE, PICK_FILES, SEND_MESSAGE } from "./conversation-page.mjs";
 import { docx, pdf, png, xlsx, zipBomb } from "./file-fixtures.mjs";
 import { ARTIFACTS, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
 
 const SHOTS = join(ARTIFACTS, "file-views");
 const MIB = 1024 * 1024;
-
-// Hands files to the Library's file picker, as the user's choice would.
-const PICK_FILES = `
-const input = document.querySelector("[data-testid=library-upload-input]");
-const button = [...document.querySelectorAll("button")].find((each) => each.textContent.trim() === "Upload");
-if (!input || !button || button.disabled) return false;
-const files = new DataTransfer();
-for (const { name, type, base64 } of arguments[0]) {
-  const text = atob(base64);
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-  files.items.add(new File([bytes], name, { type }));
-}
-input.files = files.files;
-input.dispatchEvent(new Event("change", { bubbles: true }));
-return true;
-`;
 
 // Sets a field's value as typing would.
 const TYPE_INTO = `
@@ -64,6 +49,19 @@ const crossing = [...page.querySelectorAll("input, select, button, li")]
   .map((each) => each.getAttribute("aria-label") ?? each.textContent.trim());
 return { sideways: frame.scrollWidth - frame.clientWidth, crossing };
 `;
+
+// The file cards of the newest reply: its buttons that name a file and its size.
+const REPLY_CARDS = `
+const replies = document.querySelectorAll("[data-message-id] [data-role=assistant]");
+return [...(replies[replies.length - 1]?.querySelectorAll("button") ?? [])].filter((button) => button.querySelector("span span"));
+`;
+const REPLY_FILE_CARDS = `${REPLY_CARDS.replace("return ", "const cards = ")}
+return cards.map((card) => card.querySelector("span span").textContent);`;
+// Opens the file card of the given title in the newest reply.
+const OPEN_REPLY_FILE = `${REPLY_CARDS.replace("return ", "const cards = ")}
+const card = cards.find((each) => each.querySelector("span span").textContent === arguments[0]);
+card?.click();
+return card !== undefined;`;
 
 const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
 const count = (driver, css) => driver.execute("return document.querySelectorAll(arguments[0]).length", css);
@@ -252,4 +250,73 @@ describe("file views and the Library", () => {
       await shot(`damaged-${name}`);
     });
   }
+
+  it("opens the files the agent sends from its reply, slides among them", async () => {
+    await driver.execute(NAVIGATE, "/home");
+    await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, "Send me the documents"), "the composer", 20_000);
+    const cards = () => driver.execute(REPLY_FILE_CARDS);
+    await waitFor(async () => (await cards()).length === 6, "the reply's six file cards", 40_000);
+    assert.deepEqual(await cards(), ["Report", "Letter", "Plan", "Budget", "Swatch", "Total"]);
+    await shot("reply-files");
+
+    const openFromReply = async (title) => {
+      await waitFor(() => driver.execute(OPEN_REPLY_FILE, title), `the card of ${title}`);
+      await waitFor(
+        async () => (await text(driver, "[data-testid=document-panel] h2")) === title,
+        `${title} in the panel`,
+      );
+    };
+    const shows = [
+      ["Report", () => driver.execute(PDF_PAINTED)],
+      ["Letter", async () => (await text(driver, "[data-testid=document-view]")).includes("in bloom")],
+      ["Budget", async () => (await text(driver, "[data-testid=sheet-grid]")).includes("Rent")],
+      [
+        "Swatch",
+        () => driver.execute("return document.querySelector('[data-testid=document-viewer] img')?.naturalWidth === 64"),
+      ],
+      ["Total", async () => (await text(driver, "[data-testid=code-view]")).includes("return sum(values)")],
+      ["Plan", async () => (await text(driver, "[data-testid=presentation-view]")).includes("Spring plan")],
+    ];
+    for (const [title, shown] of shows) {
+      await openFromReply(title);
+      await waitFor(shown, `the content of ${title}`, 30_000);
+    }
+    await waitFor(
+      async () => (await text(driver, "[data-testid=slide-position]")) === "Slide 1 of 2",
+      "the deck ready",
+    );
+    await shot("slides");
+    await click("Next slide", "[data-testid=presentation-view]");
+    await waitFor(
+      async () => (await text(driver, "[data-testid=presentation-view]")).includes("Summer plan"),
+      "the second slide",
+    );
+    await waitFor(async () => (await text(driver, "[data-testid=slide-position]")) === "Slide 2 of 2", "slide 2 of 2");
+  });
+
+  it("draws the first page of a Word document and the first slide of a deck on their cards", async () => {
+    for (const [title, shows] of [
+      ["Letter", "in bloom"],
+      ["Plan", "Spring plan"],
+    ]) {
+      await driver.execute(
+        `${REPLY_CARDS.replace("return ", "const cards = ")}
+        cards.find((each) => each.querySelector("span span").textContent === arguments[0])?.scrollIntoView({ block: "center" });`,
+        title,
+      );
+      await waitFor(
+        () =>
+          driver.execute(
+            `${REPLY_CARDS.replace("return ", "const cards = ")}
+            const card = cards.find((each) => each.querySelector("span span").textContent === arguments[0]);
+            return card?.parentElement.querySelector("[data-testid=office-thumbnail]")?.textContent.includes(arguments[1]) ?? false;`,
+            title,
+            shows,
+          ),
+        `the thumbnail of ${title}`,
+        30_000,
+      );
+    }
+    await shot("office-thumbnails");
+  });
 });
