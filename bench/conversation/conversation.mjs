@@ -18,7 +18,6 @@ import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
 import { COMPOSER_FIELD, SEND_MESSAGE } from "../../shell/tests/e2e/conversation-page.mjs";
 import { pssMiB } from "../lib/process-memory.mjs";
 import { INSTALL_PROBES, READ_PROBES, THREAD_PAINTED } from "./probes.mjs";
-import { pssMiB } from "../memory/process-tree.mjs";
 
 const { values: options } = parseArgs({
   options: {

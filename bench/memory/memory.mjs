@@ -8,7 +8,7 @@ import { startApp, startDesktop, startPlatform, waitFor } from "../../shell/test
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
 import { CLICK_BUTTON } from "../../shell/tests/e2e/conversation-page.mjs";
 import { CALL } from "../../shell/tests/e2e/bridge-call.mjs";
-import { pssMiB } from "./process-tree.mjs";
+import { pssMiB } from "../lib/process-memory.mjs";
 
 const { values: options } = parseArgs({
   options: {
