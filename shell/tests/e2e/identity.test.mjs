@@ -89,7 +89,8 @@ describe("the agent's identity", () => {
     }, "the model's label");
     await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, "Which model do you use?"), "the composer");
     const report = await waitFor(
-      async () => (await replies(driver)).find((reply) => reply.includes("I think with")),
+      // The reply streams: wait for the sentence's end, past the model's label and id.
+      async () => (await replies(driver)).find((reply) => /I think with .+ \(.+\)\./.test(reply)),
       "the agent's model report",
       30_000,
     );

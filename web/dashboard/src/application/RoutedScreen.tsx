@@ -1,4 +1,4 @@
-import { Suspense, useEffect, useRef } from "react";
+import { useEffect, useRef } from "react";
 import { resolveApplicationRoute } from "./routes";
 import { useRouter } from "./use-navigation";
 
@@ -30,10 +30,7 @@ export function RoutedScreen() {
       data-screen={screen.name}
       data-testid="routed-screen"
     >
-      {/* A screen's code arrives on its first showing; meanwhile the frame stays, empty, where the screen will be. */}
-      <Suspense fallback={<div aria-busy="true" className="h-full" data-testid="screen-loading" />}>
-        {screen.content}
-      </Suspense>
+      {screen.content}
     </div>
   );
 }
