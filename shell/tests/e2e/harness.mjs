@@ -87,6 +87,27 @@ function readScreen(file) {
   };
 }
 
+// The bounding box of the pixels of one colour (each channel within 6) inside
+// a region of the screen, or null.
+export function findColour(screen, [r, g, b], region = { x: 0, y: 0, width: screen.width, height: screen.height }) {
+  const near = (a, c) => Math.abs(a - c) <= 6;
+  let box = null;
+  const right = Math.min(screen.width, region.x + region.width);
+  const bottom = Math.min(screen.height, region.y + region.height);
+  for (let y = Math.max(0, region.y); y < bottom; y += 1) {
+    for (let x = Math.max(0, region.x); x < right; x += 1) {
+      const [pr, pg, pb] = screen.pixel(x, y);
+      if (!near(pr, r) || !near(pg, g) || !near(pb, b)) continue;
+      box = box ?? { left: x, top: y, right: x, bottom: y };
+      box.left = Math.min(box.left, x);
+      box.right = Math.max(box.right, x);
+      box.top = Math.min(box.top, y);
+      box.bottom = Math.max(box.bottom, y);
+    }
+  }
+  return box && { x: box.left, y: box.top, width: box.right - box.left + 1, height: box.bottom - box.top + 1 };
+}
+
 // A session bus that starts no service by itself: what a test needs, it starts.
 const BUS_CONFIG = `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

@@ -11,7 +11,7 @@ import { DatabaseSync } from "node:sqlite";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CALL } from "./bridge-call.mjs";
 import { CLICK_BUTTON, COMPOSER_FIELD, SEND_MESSAGE } from "./conversation-page.mjs";
-import { ARTIFACTS, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { ARTIFACTS, findColour, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
 
 const SHOTS = join(ARTIFACTS, "interactive-tools");
@@ -19,27 +19,6 @@ const SHOTS = join(ARTIFACTS, "interactive-tools");
 const TIP_COLOUR = [255, 236, 179];
 const MARKER_COLOUR = [0, 255, 0];
 const SURFACE = "[data-testid=side-panel] [data-testid=tool-surface]";
-
-const near = (a, b) => Math.abs(a - b) <= 6;
-
-// The bounding box of the pixels of one colour inside a region of the screen, or null.
-function findColour(screen, [r, g, b], region = { x: 0, y: 0, width: screen.width, height: screen.height }) {
-  let box = null;
-  const right = Math.min(screen.width, region.x + region.width);
-  const bottom = Math.min(screen.height, region.y + region.height);
-  for (let y = Math.max(0, region.y); y < bottom; y += 1) {
-    for (let x = Math.max(0, region.x); x < right; x += 1) {
-      const [pr, pg, pb] = screen.pixel(x, y);
-      if (!near(pr, r) || !near(pg, g) || !near(pb, b)) continue;
-      box = box ?? { left: x, top: y, right: x, bottom: y };
-      box.left = Math.min(box.left, x);
-      box.right = Math.max(box.right, x);
-      box.top = Math.min(box.top, y);
-      box.bottom = Math.max(box.bottom, y);
-    }
-  }
-  return box && { x: box.left, y: box.top, width: box.right - box.left + 1, height: box.bottom - box.top + 1 };
-}
 
 // The app data the platform keeps for the app of each tool file, by the file's name.
 function savedAppData(file) {
@@ -193,8 +172,13 @@ describe("tools the agent builds", () => {
       "const r = document.querySelector('[data-testid=side-panel-leave]').getBoundingClientRect(); return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };",
     );
     const page = await pageOrigin();
-    const [r, g, b] = desktop.screen().pixel(page.x + dialog.x + 12, page.y + dialog.y + dialog.height / 2);
-    assert.ok(!(near(r, TIP_COLOUR[0]) && near(g, TIP_COLOUR[1]) && near(b, TIP_COLOUR[2])), "the dialog is drawn");
+    const probe = {
+      x: page.x + dialog.x + 12,
+      y: Math.round(page.y + dialog.y + dialog.height / 2),
+      width: 1,
+      height: 1,
+    };
+    assert.equal(findColour(desktop.screen(), TIP_COLOUR, probe), null, "the dialog is drawn");
 
     await click("Keep open", "[data-testid=side-panel-leave]");
     await waitFor(() => toolOnScreen(placeholder), "the tool back after Keep open");

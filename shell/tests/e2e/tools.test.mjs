@@ -5,24 +5,7 @@ import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { setTimeout as delay } from "node:timers/promises";
 import { CALL, RECORD_EVENTS } from "./bridge-call.mjs";
-import { startApp, waitFor } from "./harness.mjs";
-
-// The bounding box of the screen's pixels of one colour, or null.
-function findColour(screen, [r, g, b]) {
-  let box = null;
-  for (let y = 0; y < screen.height; y += 1) {
-    for (let x = 0; x < screen.width; x += 1) {
-      const [pr, pg, pb] = screen.pixel(x, y);
-      if (Math.abs(pr - r) > 6 || Math.abs(pg - g) > 6 || Math.abs(pb - b) > 6) continue;
-      box = box ?? { left: x, top: y, right: x, bottom: y };
-      box.left = Math.min(box.left, x);
-      box.right = Math.max(box.right, x);
-      box.top = Math.min(box.top, y);
-      box.bottom = Math.max(box.bottom, y);
-    }
-  }
-  return box && { x: box.left, y: box.top, width: box.right - box.left + 1, height: box.bottom - box.top + 1 };
-}
+import { findColour, startApp, waitFor } from "./harness.mjs";
 
 // A tool document that paints itself red and reports what it observes
 // through its app data channel, one "set" request per report.
