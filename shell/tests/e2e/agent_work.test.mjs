@@ -3,14 +3,10 @@
 // opens its side chat, and the activity panel lists those runs and opens one
 // with its steps. A screenshot of each step is kept under artifacts/e2e/agent-work.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CLICK_BUTTON, COMPOSER_FIELD, SEND_MESSAGE } from "./conversation-page.mjs";
-import { ARTIFACTS, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
-
-const SHOTS = join(ARTIFACTS, "agent-work");
 
 const count = (driver, css) => driver.execute("return document.querySelectorAll(arguments[0]).length", css);
 const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
@@ -22,12 +18,7 @@ describe("what the agent works on", () => {
   let desktop;
   let app;
   let driver;
-  let shots = 0;
-  const shot = async (name) => {
-    mkdirSync(SHOTS, { recursive: true });
-    shots += 1;
-    writeFileSync(join(SHOTS, `${String(shots).padStart(2, "0")}-${name}.png`), await driver.screenshot());
-  };
+  const shot = screenshots("agent-work", () => driver);
   const click = (name, scope) =>
     waitFor(() => driver.execute(CLICK_BUTTON, name, scope), `the button "${name}"`, 20_000);
 

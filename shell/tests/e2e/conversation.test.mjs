@@ -3,13 +3,21 @@
 // their limits, steering while a reply runs, approvals, and stopping a reply.
 // A screenshot of each step is kept under artifacts/e2e/conversation.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CONTRAST_REPORT, setAppearance } from "./contrast.mjs";
 import { CLICK_BUTTON, COMPOSER, COMPOSER_FIELD, DROP_FILES, SEND_MESSAGE } from "./conversation-page.mjs";
-import { ARTIFACTS, startApp, startDesktop, startPlatform, startScreenshotPortal, waitFor } from "./harness.mjs";
+import {
+  ARTIFACTS,
+  screenshots,
+  startApp,
+  startDesktop,
+  startPlatform,
+  startScreenshotPortal,
+  waitFor,
+} from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
 
 const SHOTS = join(ARTIFACTS, "conversation");
@@ -51,12 +59,7 @@ describe("a conversation with the agent", () => {
   let app;
   let driver;
   let portal;
-  let shots = 0;
-  const shot = async (name) => {
-    mkdirSync(SHOTS, { recursive: true });
-    shots += 1;
-    writeFileSync(join(SHOTS, `${String(shots).padStart(2, "0")}-${name}.png`), await driver.screenshot());
-  };
+  const shot = screenshots("conversation", () => driver);
   const send = async (message) => {
     await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, message), "the composer to take a message");
   };

@@ -108,6 +108,19 @@ export function findColour(screen, [r, g, b], region = { x: 0, y: 0, width: scre
   return box && { x: box.left, y: box.top, width: box.right - box.left + 1, height: box.bottom - box.top + 1 };
 }
 
+// Numbered screenshots of a test file under artifacts/e2e/<folder>: shot(name)
+// saves "01-name.png", "02-…". `driver` gives the current WebDriver session,
+// which a restart of the app replaces.
+export function screenshots(folder, driver) {
+  const dir = join(ARTIFACTS, folder);
+  let count = 0;
+  return async (name) => {
+    mkdirSync(dir, { recursive: true });
+    count += 1;
+    writeFileSync(join(dir, `${String(count).padStart(2, "0")}-${name}.png`), await driver().screenshot());
+  };
+}
+
 // A session bus that starts no service by itself: what a test needs, it starts.
 const BUS_CONFIG = `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

@@ -5,16 +5,13 @@
 // the network, the platform, the app or another tool's data.
 // Screenshots are kept under artifacts/e2e/interactive-tools.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { DatabaseSync } from "node:sqlite";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CALL } from "./bridge-call.mjs";
 import { CLICK_BUTTON, COMPOSER_FIELD, SEND_MESSAGE } from "./conversation-page.mjs";
-import { ARTIFACTS, findColour, PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { findColour, PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
 
-const SHOTS = join(ARTIFACTS, "interactive-tools");
 // The scripted tip calculator's background, which fills its surface.
 const TIP_COLOUR = [255, 236, 179];
 const MARKER_COLOUR = [0, 255, 0];
@@ -56,12 +53,7 @@ describe("tools the agent builds", () => {
   let desktop;
   let app;
   let driver;
-  let shots = 0;
-  const shot = async (name) => {
-    mkdirSync(SHOTS, { recursive: true });
-    shots += 1;
-    writeFileSync(join(SHOTS, `${String(shots).padStart(2, "0")}-${name}.png`), await driver.screenshot());
-  };
+  const shot = screenshots("interactive-tools", () => driver);
   const call = (name, args = {}) => driver.executeAsync(CALL, name, args);
   const text = (css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
   const exists = (css) => driver.execute("return document.querySelector(arguments[0]) !== null", css);
