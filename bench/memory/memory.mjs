@@ -6,7 +6,6 @@ import { setTimeout as delay } from "node:timers/promises";
 import { parseArgs } from "node:util";
 import { startApp, startDesktop, startPlatform, waitFor } from "../../shell/tests/e2e/harness.mjs";
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
-import { CLICK_BUTTON } from "../../shell/tests/e2e/conversation-page.mjs";
 import { CALL } from "../../shell/tests/e2e/bridge-call.mjs";
 import { pssMiB } from "../lib/process-memory.mjs";
 
@@ -59,7 +58,6 @@ try {
   app = await startApp(desktop);
   const { driver } = app;
   await signInWithAgent(desktop, driver, newcomer("memory"));
-  await waitFor(() => driver.execute(CLICK_BUTTON, "Reject all"), "the analytics choice");
   // One cycle first, so that the code and caches every cycle uses are loaded before the baseline.
   await openAndCloseSidePanel(driver);
   await mountAndUnmountTool(driver);
