@@ -5,7 +5,7 @@
 import { resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { pssMiB } from "../lib/process-memory.mjs";
-import { CLICK_BUTTON, NAVIGATE, PICK_FILES } from "../../shell/tests/e2e/conversation-page.mjs";
+import { NAVIGATE, PICK_FILES } from "../../shell/tests/e2e/conversation-page.mjs";
 import { docx, pdf, png, pptx, xlsx } from "../../shell/tests/e2e/file-fixtures.mjs";
 import { ROOT, startApp, startDesktop, startPlatform, waitFor } from "../../shell/tests/e2e/harness.mjs";
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
@@ -95,7 +95,6 @@ async function measure() {
   try {
     await signInWithAgent(desktop, driver, newcomer("files-bench"));
     await driver.execute(NAVIGATE, "/library");
-    await waitFor(() => driver.execute(CLICK_BUTTON, "Reject all"), "the cookie banner", 20_000);
     const files = await kinds();
     const upload = files.map(({ name, type, bytes }) => ({
       name,
