@@ -245,12 +245,13 @@ describe("a conversation with the agent", () => {
   });
 
   it("stops a reply on Stop and offers to continue", async () => {
-    // Stamps: 200 more words, time enough to press Stop on a busy machine.
-    await send("Go slow through the stamps");
-    // Stopped once the reply has begun: a run stopped before it wrote anything leaves no reply to mark.
+    // Stamps: 200 more words at 150 ms each, so the reply is certainly still streaming when Stop is pressed.
+    await send("Stop during the stamps");
+    // Stopped once the first text is stored, which the first stamp follows: a text cut short is not kept, so a
+    // run stopped inside its first text leaves no reply to mark.
     await waitFor(
-      async () => (await threadText(driver)).includes('You said: "Go slow through the stamps"'),
-      "the reply to begin",
+      async () => /You said: "Stop during the stamps"\.[^]*\b1\d{12}\b/.test(await threadText(driver)),
+      "the reply's first text stored and its stamps streaming",
       20_000,
     );
     await click("Stop", COMPOSER);
@@ -325,10 +326,9 @@ describe("a conversation with the agent", () => {
     assert.equal(answers.length, 1, `the reply shows once: ${JSON.stringify(answers)}`);
     assert.equal(answers[0].split(said).length, 2, `its text is not doubled: ${answers[0]}`);
     assert.equal(answers[0].split("Done.").length, 2, `it ends once: ${answers[0]}`);
-    const stamps = answers[0].match(/\b1\d{12}\b/g) ?? [];
-    // The word in flight when the platform died can be missing from the live reply: the stored reply has it,
-    // but the conversation does not yet put the stored reply in place of the live one here.
-    assert.ok(stamps.length >= 199, `the words before and after the restart: ${answers[0]}`);
+    // The reply's texts are blocks of their own, so its text runs the last stamp into "Done.": no word boundary.
+    const stamps = answers[0].match(/(?<!\d)1\d{12}(?!\d)/g) ?? [];
+    assert.equal(stamps.length, 200, `the words before and after the restart: ${answers[0]}`);
     assert.deepEqual(stamps, [...new Set(stamps)].sort(), "each word once, in the order written");
     assert.equal(await count(driver, "[data-testid=stopped-notice]"), 0, "no stopped notice");
 

@@ -175,6 +175,38 @@ describe("sending in a conversation", () => {
     await waitFor(() => expect(lookups).toBe(2));
   });
 
+  it("puts the stored reply in place of a live one that lost a word while the platform restarted", async () => {
+    const c = mountConversation();
+    await say("Write it out");
+    c.send(
+      requestState("chat-1", "1-1", "assigned", "r1", "u1"),
+      r1.start(),
+      r1.delta("Sure."),
+      r1.responseEnd("a1"),
+      r1.delta("one", "seg-2"),
+    );
+    await screen.findByText(/one/);
+    // "two" was stored but never sent: the platform died in between, and carries the run on after its restart.
+    await c.reconnect();
+    c.send(
+      r1.start(),
+      r1.delta(" three", "seg-2"),
+      r1.responseEnd("a2", "seg-2"),
+      r1.end(),
+      r1.persisted(["a1", "a2"]),
+    );
+    await act(settle);
+    act(() =>
+      c.storedHistory([
+        row({ role: "user", id: "u1", run_id: "r1", request_id: "1-1", content: "Write it out" }),
+        row({ role: "assistant", id: "a1", run_id: "r1", content: "Sure." }),
+        row({ role: "assistant", id: "a2", run_id: "r1", content: "one two three" }),
+      ]),
+    );
+    await act(settle);
+    expect(await screen.findByText(/one two three/)).toBeTruthy();
+  }, 15_000);
+
   it("shows a failed stop as a notice", async () => {
     const platform = conversationPlatform();
     platform.on("POST /api/agents/chats/*/interrupt", () => problem(503, "Unavailable"));

@@ -1,4 +1,4 @@
-import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
 import { toast } from "sonner";
 import { useApplicationApi, type HistoryMessage, type SideChat } from "@lumaro/client";
@@ -10,17 +10,9 @@ import { historyToMessages } from "../../lib/chat/history";
 import { sideChatTitle } from "../../lib/side-chats/titles";
 import { agentDisplayName } from "../agent/usePauseAgent";
 import { SideChatMenu } from "../side-chats/SideChatMenu";
+import { useSideChats } from "../side-chats/useSideChats";
 import { ChatConversation } from "./ChatConversation";
 import { ConversationSkeleton } from "./ConversationSkeleton";
-import { sideChatsKey } from "./side-chats-key";
-
-function useSideChats(archived: boolean) {
-  const api = useApplicationApi();
-  return useQuery({
-    queryKey: sideChatsKey(archived),
-    queryFn: ({ signal }) => api.listSideChats(archived, { signal }),
-  });
-}
 
 function Unavailable({ agentName }: { agentName: string }) {
   return (
@@ -93,8 +85,8 @@ export function ChatView({ sessionId }: { sessionId: string }) {
   const navigation = useRouter();
   const home = useHomeChat();
   const agentName = agentDisplayName(useAgentConfig().data);
-  const active = useSideChats(false);
-  const archived = useSideChats(true);
+  const active = useSideChats({ archived: false });
+  const archived = useSideChats({ archived: true });
   const history = useChatHistory(sessionId);
   const isHome = home.data?.id === sessionId;
   const leaving = isHome && navigation.pathname !== "/home";

@@ -1,5 +1,6 @@
 /** Test support: one conversation over the real stream hub and transport, a stream fed by hand and a small in-test platform. */
-import { act, render } from "@testing-library/react";
+import { act, render, waitFor } from "@testing-library/react";
+import { expect } from "vitest";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
 import { Toaster } from "sonner";
@@ -140,6 +141,13 @@ export function mountScreen(
       act(() => {
         for (const event of events) opened.at(-1)!.onMessage((event as { type: string }).type, JSON.stringify(event));
       }),
+    /** Cuts the open stream as a dying platform would, and lets the hub's next connection open. */
+    async reconnect() {
+      const before = opened.length;
+      act(() => opened.at(-1)!.onError());
+      await waitFor(() => expect(opened.length).toBeGreaterThan(before), { timeout: 5000 });
+      act(() => opened.at(-1)!.onOpen());
+    },
     /** Shows the screen afresh under the same stream provider. */
     remount: () => view.rerender(tree(++key)),
     rerender: () => view.rerender(tree(key)),
