@@ -24,18 +24,46 @@ export function processTree(root) {
   return tree;
 }
 
+/** The proportional set size of one process, in KiB; 0 once it has ended. */
+function pssKiB(pid) {
+  try {
+    const line = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8")
+      .split("\n")
+      .find((entry) => entry.startsWith("Pss:"));
+    return Number(line?.split(/\s+/)[1] ?? 0);
+  } catch {
+    return 0; // the process ended meanwhile
+  }
+}
+
+function commandName(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return "?";
+  }
+}
+
+/** The PSS of each process of the tree in MiB, by process id, with its command name. */
+export function pssByProcess(root) {
+  return processTree(root).map((pid) => ({ pid, name: commandName(pid), mib: pssKiB(pid) / 1024 }));
+}
+
 /** The proportional set size of the process and its descendants, in MiB. */
 export function pssMiB(root) {
-  let kib = 0;
-  for (const pid of processTree(root)) {
-    try {
-      const line = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8")
-        .split("\n")
-        .find((entry) => entry.startsWith("Pss:"));
-      kib += Number(line?.split(/\s+/)[1] ?? 0);
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  return kib / 1024;
+  return pssByProcess(root).reduce((sum, each) => sum + each.mib, 0);
+}
+
+/** Two readings of the tree side by side, one line a process, largest first; a process in only one shows "-". */
+export function breakdownTable(before, after) {
+  const label = (each) => `${each.name} (${each.pid})`;
+  const rows = new Map();
+  for (const each of before) rows.set(each.pid, { label: label(each), before: each.mib, after: null });
+  for (const each of after)
+    rows.set(each.pid, { label: label(each), before: rows.get(each.pid)?.before ?? null, after: each.mib });
+  const shown = (mib) => (mib === null ? "-" : mib.toFixed(1)).padStart(9);
+  return [...rows.values()]
+    .sort((a, b) => (b.after ?? b.before) - (a.after ?? a.before))
+    .map((row) => `  ${row.label.padEnd(28)}${shown(row.before)}${shown(row.after)} MiB`)
+    .join("\n");
 }

@@ -1,35 +1,51 @@
 // The memory benchmark: the growth of the app's process tree (PSS) over many
-// openings and closings of the side panel and of a tool surface, in the
-// signed-in workspace against the local platform. Figures only; nothing is
-// asserted.
+// openings and closings of the side panel, a tool surface and a file in the
+// side panel, in the signed-in workspace against the local platform. Figures
+// only; nothing is asserted.
 import { setTimeout as delay } from "node:timers/promises";
 import { parseArgs } from "node:util";
 import { startApp, startDesktop, startPlatform, waitFor } from "../../shell/tests/e2e/harness.mjs";
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
 import { CALL } from "../../shell/tests/e2e/bridge-call.mjs";
-import { pssMiB } from "../lib/process-memory.mjs";
+import { COMPOSER_FIELD, SEND_MESSAGE } from "../../shell/tests/e2e/conversation-page.mjs";
+import { breakdownTable, pssByProcess } from "../lib/process-memory.mjs";
 
+const KINDS = ["panel", "tool", "file"];
 const { values: options } = parseArgs({
   options: {
     cycles: { type: "string", default: "100" },
     idle: { type: "string", default: "5" },
+    only: { type: "string" },
   },
 });
+if (options.only !== undefined && !KINDS.includes(options.only)) {
+  console.error(`--only takes one of ${KINDS.join(", ")}`);
+  process.exit(2);
+}
 const CYCLES = Number(options.cycles);
 const IDLE_MS = Number(options.idle) * 1000;
+const KINDS_RUN = options.only === undefined ? KINDS : [options.only];
 
+// Every cycle runs on the Library, where the file it opens is listed.
+const BASE = "/library";
 const NAVIGATE = "window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: arguments[0] }))";
 const PANEL_SHOWN = "return document.querySelector('[data-testid=side-panel] [data-testid=activity-panel]') !== null";
 const PANEL_GONE = "return document.querySelector('[data-testid=side-panel]') === null";
+const OPEN_FILE =
+  "const open = document.querySelector('[data-testid=library-file] button'); open?.click(); return !!open;";
+const FILE_SHOWN =
+  "return document.querySelector('[data-testid=side-panel] [data-testid=document-panel] [data-testid=document-viewer]') !== null";
+// The panel's close button, the first thing in it.
+const CLOSE_PANEL = "document.querySelector('[data-testid=side-panel] > div:first-child > button')?.click()";
 // A tool of the size a small app has: some markup, a style sheet and a script.
 const TOOL = `<!doctype html><style>body{font:14px sans-serif}li{padding:4px}</style>
 <ul>${Array.from({ length: 200 }, (_, i) => `<li>Row ${i}</li>`).join("")}</ul>
 <script>document.querySelectorAll("li").forEach((li, i) => li.addEventListener("click", () => li.textContent = i));</script>`;
 
 async function openAndCloseSidePanel(driver) {
-  await driver.execute(NAVIGATE, "/home?panel=activity");
+  await driver.execute(NAVIGATE, `${BASE}?panel=activity`);
   await waitFor(() => driver.execute(PANEL_SHOWN), "the activity panel");
-  await driver.execute(NAVIGATE, "/home");
+  await driver.execute(NAVIGATE, BASE);
   await waitFor(() => driver.execute(PANEL_GONE), "the side panel to close");
 }
 
@@ -45,10 +61,37 @@ async function mountAndUnmountTool(driver) {
   if (!unmounted.ok) throw new Error(`the tool surface did not unmount: ${unmounted.error}`);
 }
 
-/** The tree's PSS once the app has been left alone for the idle time. */
-async function settledPss(pid) {
+async function openAndCloseFile(driver) {
+  await waitFor(() => driver.execute(OPEN_FILE), "a file in the Library");
+  await waitFor(() => driver.execute(FILE_SHOWN), "the file in the side panel");
+  await driver.execute(CLOSE_PANEL);
+  await waitFor(() => driver.execute(PANEL_GONE), "the side panel to close");
+}
+
+const CYCLE = { panel: openAndCloseSidePanel, tool: mountAndUnmountTool, file: openAndCloseFile };
+const DESCRIPTION = { panel: "the side panel (activity)", tool: "a tool surface", file: "a file in the side panel" };
+
+/** The scripted agent writes a file (notes.md) when asked for one; the Library then lists it. */
+async function writeAFile(driver) {
+  await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, "Write a file"), "the composer");
+  await driver.execute(NAVIGATE, BASE);
+  await waitFor(
+    () => driver.execute("return document.querySelector('[data-testid=library-file]') !== null"),
+    "the agent's file in the Library",
+    60_000,
+  );
+}
+
+async function cycle(driver) {
+  for (const kind of KINDS_RUN) await CYCLE[kind](driver);
+}
+
+const sum = (tree) => tree.reduce((total, each) => total + each.mib, 0);
+
+/** The tree's PSS, process by process, once the app has been left alone for the idle time. */
+async function settledTree(pid) {
   await delay(IDLE_MS);
-  return pssMiB(pid);
+  return pssByProcess(pid);
 }
 
 const platform = await startPlatform();
@@ -58,25 +101,27 @@ try {
   app = await startApp(desktop);
   const { driver } = app;
   await signInWithAgent(desktop, driver, newcomer("memory"));
+  if (KINDS_RUN.includes("file")) await writeAFile(driver);
+  else await driver.execute(NAVIGATE, BASE);
   // One cycle first, so that the code and caches every cycle uses are loaded before the baseline.
-  await openAndCloseSidePanel(driver);
-  await mountAndUnmountTool(driver);
-  const before = await settledPss(app.pid);
+  await cycle(driver);
+  const before = await settledTree(app.pid);
   const started = Date.now();
-  for (let cycle = 1; cycle <= CYCLES; cycle += 1) {
-    await openAndCloseSidePanel(driver);
-    await mountAndUnmountTool(driver);
-    if (cycle % 25 === 0) console.error(`${cycle} cycles, ${pssMiB(app.pid).toFixed(1)} MiB`);
+  for (let count = 1; count <= CYCLES; count += 1) {
+    await cycle(driver);
+    if (count % 25 === 0) console.error(`${count} cycles, ${sum(pssByProcess(app.pid)).toFixed(1)} MiB`);
   }
   const seconds = (Date.now() - started) / 1000;
-  const after = await settledPss(app.pid);
-  const growth = after - before;
-  console.log(`${CYCLES} cycles of the side panel (activity) and a tool surface, in ${seconds.toFixed(0)} s`);
-  console.log(`tree PSS ${options.idle} s after the first cycle   ${before.toFixed(1)} MiB`);
-  console.log(`tree PSS ${options.idle} s after the last cycle    ${after.toFixed(1)} MiB`);
+  const after = await settledTree(app.pid);
+  const growth = sum(after) - sum(before);
+  const what = KINDS_RUN.map((kind) => DESCRIPTION[kind]).join(", ");
+  console.log(`${CYCLES} cycles of ${what}, in ${seconds.toFixed(0)} s`);
+  console.log(`tree PSS ${options.idle} s after the first cycle   ${sum(before).toFixed(1)} MiB`);
+  console.log(`tree PSS ${options.idle} s after the last cycle    ${sum(after).toFixed(1)} MiB`);
   console.log(
-    `growth                                ${growth.toFixed(1)} MiB (${((growth / before) * 100).toFixed(1)} %)`,
+    `growth                                ${growth.toFixed(1)} MiB (${((growth / sum(before)) * 100).toFixed(1)} %)`,
   );
+  console.log(`by process, after the first cycle and after the last:\n${breakdownTable(before, after)}`);
 } finally {
   await app?.stop();
   desktop.stop();

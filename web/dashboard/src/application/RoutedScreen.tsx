@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { Suspense, useEffect, useRef } from "react";
 import { resolveApplicationRoute } from "./routes";
 import { useRouter } from "./use-navigation";
 
@@ -30,7 +30,12 @@ export function RoutedScreen() {
       data-screen={screen.name}
       data-testid="routed-screen"
     >
-      {screen.content}
+      {/* A screen's code arrives on its first showing; meanwhile the frame stays, empty, where the screen will be.
+          One boundary a screen: else the screen left behind would stay mounted, hidden, until the code came, and
+          typing or a script could still reach its fields. */}
+      <Suspense key={screen.name} fallback={<div aria-busy="true" className="h-full" data-testid="screen-loading" />}>
+        {screen.content}
+      </Suspense>
     </div>
   );
 }

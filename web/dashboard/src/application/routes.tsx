@@ -1,19 +1,36 @@
-import type { ReactNode } from "react";
-import { ChatView } from "../components/chat/ChatView";
-import { HomeView } from "../components/home/HomeView";
-import { AccountScreen } from "../components/account/AccountScreen";
-import { AppScreen } from "../components/apps/AppScreen";
-import { AppsCategoryScreen } from "../components/apps/AppsCategoryScreen";
-import { AppsScreen } from "../components/apps/AppsScreen";
-import { McpServerScreen } from "../components/apps/McpServerScreen";
-import { GoalsScreen } from "../components/goals/GoalsScreen";
-import { IdeasScreen } from "../components/ideas/IdeasScreen";
-import { LibraryScreen } from "../components/library/LibraryScreen";
-import { MemoryScreen } from "../components/memory/MemoryScreen";
-import { NotificationsScreen } from "../components/notifications/NotificationsScreen";
-import { PermissionsScreen } from "../components/permissions/PermissionsScreen";
-import { ScheduledScreen } from "../components/scheduled/ScheduledScreen";
-import { SignInsScreen } from "../components/sign-ins/SignInsScreen";
+import { lazy, type ComponentType, type ReactNode } from "react";
+
+/**
+ * A screen whose code is a chunk of its own, fetched the first time the
+ * screen shows, so that the start-up entry carries none of the screens.
+ */
+function lazyScreen<Props extends object>(load: () => Promise<ComponentType<Props>>) {
+  return lazy(async () => ({ default: await load() }));
+}
+
+const HomeView = lazyScreen(async () => (await import("../components/home/HomeView")).HomeView);
+const ChatView = lazyScreen(async () => (await import("../components/chat/ChatView")).ChatView);
+const AccountScreen = lazyScreen(async () => (await import("../components/account/AccountScreen")).AccountScreen);
+const AppScreen = lazyScreen(async () => (await import("../components/apps/AppScreen")).AppScreen);
+const AppsCategoryScreen = lazyScreen(
+  async () => (await import("../components/apps/AppsCategoryScreen")).AppsCategoryScreen,
+);
+const AppsScreen = lazyScreen(async () => (await import("../components/apps/AppsScreen")).AppsScreen);
+const McpServerScreen = lazyScreen(async () => (await import("../components/apps/McpServerScreen")).McpServerScreen);
+const GoalsScreen = lazyScreen(async () => (await import("../components/goals/GoalsScreen")).GoalsScreen);
+const IdeasScreen = lazyScreen(async () => (await import("../components/ideas/IdeasScreen")).IdeasScreen);
+const LibraryScreen = lazyScreen(async () => (await import("../components/library/LibraryScreen")).LibraryScreen);
+const MemoryScreen = lazyScreen(async () => (await import("../components/memory/MemoryScreen")).MemoryScreen);
+const NotificationsScreen = lazyScreen(
+  async () => (await import("../components/notifications/NotificationsScreen")).NotificationsScreen,
+);
+const PermissionsScreen = lazyScreen(
+  async () => (await import("../components/permissions/PermissionsScreen")).PermissionsScreen,
+);
+const ScheduledScreen = lazyScreen(
+  async () => (await import("../components/scheduled/ScheduledScreen")).ScheduledScreen,
+);
+const SignInsScreen = lazyScreen(async () => (await import("../components/sign-ins/SignInsScreen")).SignInsScreen);
 
 /** "thread": fills the column; "page": sits in the common page shell; "self": brings its own frame. */
 export type ScreenFrame = "thread" | "page" | "self";

@@ -1,5 +1,5 @@
 /** Test support: a small in-test platform, a sign-in session, desktop ports and a runtime to drive the application. */
-import { render } from "@testing-library/react";
+import { render, screen } from "@testing-library/react";
 import { vi } from "vitest";
 import { PlatformClient } from "@lumaro/client";
 import { DesktopLocaleProvider } from "@lumaro/localization";
@@ -210,3 +210,13 @@ export function resetWindow(route = "/home") {
 
 /** The route the window shows. */
 export const currentRoute = () => window.location.hash.slice(1);
+
+/** Renders the application for a signed-in user whose agent runs, at a route, once the workspace shows. */
+export async function openWorkspace(route = "/home", platform: FakePlatform = fakePlatform()) {
+  resetWindow(route);
+  const desktop = fakePorts();
+  const auth = fakeAuth({ id: "user-1", email: "ana@example.com" });
+  const view = renderApp(staticRuntime(readySnapshot(platform, auth)), desktop.ports, platform);
+  await screen.findByTestId("workspace", {}, { timeout: 3000 });
+  return { platform, desktop, auth, view };
+}

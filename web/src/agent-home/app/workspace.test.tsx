@@ -8,12 +8,12 @@ import {
   fakePorts,
   json,
   never,
+  openWorkspace,
   problem,
   readySnapshot,
   renderApp,
   resetWindow,
   staticRuntime,
-  type FakePlatform,
 } from "./fixtures.support";
 import { localization } from "@lumaro/localization";
 import { answers } from "../../../packages/client/test/fixtures";
@@ -50,15 +50,6 @@ afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
 });
-
-async function openWorkspace(route = "/home", platform: FakePlatform = fakePlatform()) {
-  resetWindow(route);
-  const desktop = fakePorts();
-  const auth = fakeAuth({ id: "user-1", email: "ana@example.com" });
-  const view = renderApp(staticRuntime(readySnapshot(platform, auth)), desktop.ports, platform);
-  await screen.findByTestId("workspace", {}, { timeout: 3000 });
-  return { platform, desktop, auth, view };
-}
 
 const go = (route: string) =>
   act(() => void window.dispatchEvent(new CustomEvent("lumaro-navigate", { detail: route })));
