@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { call, EventStream, signIn, startTestServer, withAgent, type TestServer } from './helpers.ts';
+import { authCall, call, EventStream, signIn, startTestServer, withAgent, type TestServer } from './helpers.ts';
 
 describe('account and agent lifecycle', () => {
   let server: TestServer;
@@ -88,6 +88,28 @@ describe('account and agent lifecycle', () => {
     assert.equal(typeof done.body.completed_at, 'string');
     assert.equal((await call(server, 'GET', '/v1/agents', { token })).status, 404);
     assert.equal((await call(server, 'GET', '/v1/me', { token })).body.status, 'deleted');
+  });
+
+  test('the sign-in account of a finished deletion is removed when its last session ends', async () => {
+    const signOut = (token: string) => authCall(server, 'POST', '/logout?scope=local', { token });
+    const { session, token } = await withAgent(server, 'gone@example.com');
+    const spare = await signIn(server, 'gone@example.com');
+    assert.equal((await signOut(spare.access_token)).status, 204);
+    const other = await signIn(server, 'gone@example.com');
+    assert.equal(other.user.id, session.user.id, 'a sign-out of an account not deleted keeps it');
+
+    await call(server, 'DELETE', '/v1/account', { token, body: { confirmation: 'DELETE' } });
+    await new Promise((resolve) => setTimeout(resolve, 450));
+    assert.equal((await call(server, 'GET', '/v1/account/deletion', { token })).body.status, 'deleted');
+    assert.equal((await signOut(token)).status, 204);
+    assert.equal(
+      (await call(server, 'GET', '/v1/account/deletion', { token: other.access_token })).body.status,
+      'deleted',
+      'another device still reads the finished deletion',
+    );
+    assert.equal((await signOut(other.access_token)).status, 204);
+    const again = await signIn(server, 'gone@example.com');
+    assert.notEqual(again.user.id, session.user.id, 'the address now makes a new account');
   });
 
   test('the test control gives the user of an address a running agent at once, before or after signing in', async () => {

@@ -4,6 +4,7 @@ import { Problem } from '../http/problem.ts';
 import { Router, type Context } from '../http/router.ts';
 import { AuthError, authErrors, API_VERSION } from './errors.ts';
 import { consumeOneTimeToken } from './oneTimeTokens.ts';
+import { forgetDeletedAccount } from '../platform/store.ts';
 import type { SignOutScope } from './sessions.ts';
 import { findUser, findUserByEmail, passwordMatches, updateUser, userJson } from './users.ts';
 
@@ -115,6 +116,7 @@ export function authRoutes(app: App): Router {
       throw authErrors.validation('scope must be local, others or global');
     const { user, sessionId } = signedIn(ctx);
     app.sessions.signOut(user.id, sessionId, scope);
+    forgetDeletedAccount(app.db, user.id);
     return { status: 204 };
   });
 

@@ -84,6 +84,18 @@ export function requireSession(db: Db, userId: string, sessionId: string): ChatR
 }
 
 /** Removes every piece of agent data of a user (chats, history, runs, files, approvals). */
+/**
+ * Removes the sign-in account of a finished account deletion once its last session has ended, as the hosted
+ * service's cleanup does; until then the device can still read that the deletion is done.
+ */
+export function forgetDeletedAccount(db: Db, userId: string): void {
+  db.prepare(
+    `DELETE FROM users WHERE id = ?
+       AND EXISTS (SELECT 1 FROM accounts WHERE user_id = users.id AND deletion_status = 'deleted')
+       AND NOT EXISTS (SELECT 1 FROM auth_sessions WHERE user_id = users.id AND ended_at IS NULL)`,
+  ).run(userId);
+}
+
 export function deleteAgentData(db: Db, userId: string): void {
   db.transaction(() => {
     db.prepare('DELETE FROM approvals WHERE user_id = ?').run(userId);

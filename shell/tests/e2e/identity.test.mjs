@@ -1,14 +1,15 @@
-// The agent's identity in the real app against the local platform: a newcomer
-// names the agent in the creator, creates the account in the browser (the test
-// plays it) and lands in the conversation with the agent's greeting; the about
-// panel shows the model the scripted agent reports and keeps an edit across a
-// restart.
+// The agent's identity and the account in the real app against the local
+// platform: a newcomer names the agent in the creator, creates the account in
+// the browser (the test plays it) and lands in the conversation with the
+// agent's greeting; the about panel and the header's model picker change what
+// the scripted agent reports; an edit and the analytics choice hold across a
+// restart; the app reads Spanish once chosen; deleting the account ends on the
+// creator with the user gone from the platform.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { DatabaseSync } from "node:sqlite";
 import { after, afterEach, before, describe, it } from "node:test";
-import { COMPOSER_FIELD, SEND_MESSAGE } from "./conversation-page.mjs";
-import { ARTIFACTS, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { CLICK_BUTTON, COMPOSER_FIELD, NAVIGATE, SEND_MESSAGE } from "./conversation-page.mjs";
+import { declineCookies, PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import {
   answerCreator,
   answerInBrowser,
@@ -20,30 +21,68 @@ import {
   newcomer,
 } from "./sign-in.mjs";
 
-const SHOTS = join(ARTIFACTS, "identity");
-
 const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
 const replies = (driver) =>
   driver.execute(
     "return [...document.querySelectorAll('[data-message-id] [data-role=assistant]')].map((reply) => reply.textContent)",
   );
-const navigate = (driver, route) =>
-  driver.execute("window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: arguments[0] }))", route);
-
-async function shot(driver, name) {
-  mkdirSync(SHOTS, { recursive: true });
-  writeFileSync(join(SHOTS, `${name}.png`), await driver.screenshot());
-}
+const ANALYTICS_SWITCH = "[data-testid=screen-account] [role=switch]";
+// Picks an option of a select as the user does, for the page's React state to follow.
+const CHOOSE = `
+const select = document.querySelector(arguments[0]);
+if (!select || select.disabled) return false;
+Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, arguments[1]);
+select.dispatchEvent(new Event("change", { bubbles: true }));
+return true;
+`;
 
 async function openAbout(driver) {
-  await navigate(driver, "/home?panel=about");
+  await driver.execute(NAVIGATE, "/home?panel=about");
   await waitFor(() => exists(driver, "[data-testid=about-name]"), "the about panel", 20_000);
 }
 
-describe("the agent's identity", () => {
+async function openAccount(driver) {
+  await driver.execute(NAVIGATE, "/config/account");
+  await waitFor(() => exists(driver, ANALYTICS_SWITCH), "the Account page", 20_000);
+}
+
+const thinkingLabel = (driver) =>
+  waitFor(async () => {
+    const row = await text(driver, "[data-testid=about-thinking]");
+    return row.replace("Thinking", "").trim() || null;
+  }, "the model's label");
+
+// Asks the scripted agent for its model and waits for the whole sentence.
+async function modelReport(driver, known) {
+  await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, "Which model do you use?"), "the composer");
+  return waitFor(
+    async () => (await replies(driver)).slice(known).find((reply) => /I think with .+ \(.+\)\./.test(reply)),
+    "the agent's model report",
+    30_000,
+  );
+}
+
+const usersWithEmail = (file, email) => {
+  const db = new DatabaseSync(file, { readOnly: true });
+  try {
+    return db.prepare("SELECT COUNT(*) AS n FROM users WHERE email = ?").get(email).n;
+  } finally {
+    db.close();
+  }
+};
+
+describe("the agent's identity and the account", () => {
   let platform;
   let desktop;
   let app;
+  let driver;
+  const email = newcomer("juno");
+  const screenshot = screenshots("identity", () => driver);
+  // On a busy machine the window's picture lags behind the page: wait for two frames to be drawn.
+  const shot = async (name) => {
+    await driver.execute("return new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)))");
+    await screenshot(name);
+  };
   before(async () => {
     platform = await startPlatform({ stepMs: 50 });
     desktop = await startDesktop({ keyring: true });
@@ -57,19 +96,31 @@ describe("the agent's identity", () => {
     if (context.failed) await app?.screenshotOnFailure(`identity ${context.name}`);
   });
 
+  const restart = async () => {
+    await app.stop();
+    app = await startApp(desktop);
+    driver = app.driver;
+    await waitFor(() => exists(driver, "[data-testid=workspace]"), "the workspace after a restart", 40_000);
+  };
+
   it("takes a newcomer through the creator and the browser to the agent's greeting", async () => {
     app = await startApp(desktop);
-    const driver = app.driver;
+    driver = app.driver;
+    // A refusal made signed out is carried to the new account, so no banner follows the sign-in.
+    await declineCookies(driver);
     await answerCreator(driver, { name: "Juno", vibe: 1, firstName: "Ana" });
-    await waitFor(() => exists(driver, CONTINUE), "the account step", 20_000);
+    await waitFor(
+      async () => (await exists(driver, CONTINUE)) && !(await exists(driver, "main[aria-busy=true]")),
+      "the account step",
+      20_000,
+    );
     assert.equal(await text(driver, "[data-testid=account-step] h2"), "Create your account");
     assert.match(await text(driver, "[data-testid=account-step]"), /Your agent: Juno/);
-    await shot(driver, "01-account-step");
+    await shot("account-step");
 
     await driver.click(CONTINUE);
-    const browser = await answerInBrowser(await authorizeUrl(desktop), "approve", newcomer("juno"));
+    const browser = await answerInBrowser(await authorizeUrl(desktop), "approve", email);
     await launchWith(desktop, browser.location);
-    await waitFor(() => exists(driver, "[data-testid=arrival]"), "the arrival", 30_000).catch(() => undefined);
     await waitFor(() => exists(driver, "[data-testid=home-conversation]"), "the home conversation", 60_000);
     await waitFor(
       async () =>
@@ -77,37 +128,80 @@ describe("the agent's identity", () => {
       "the agent's greeting under its name",
       30_000,
     );
-    await shot(driver, "02-greeting");
+    await shot("greeting");
   });
 
-  it("shows in the about panel the model the agent reports, and keeps an edit after a restart", async () => {
-    let driver = app.driver;
+  it("shows in the about panel the model the agent reports, and follows a change from the header", async () => {
     await openAbout(driver);
-    const label = await waitFor(async () => {
-      const row = await text(driver, "[data-testid=about-thinking]");
-      return row.replace("Thinking", "").trim() || null;
-    }, "the model's label");
-    await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, "Which model do you use?"), "the composer");
-    const report = await waitFor(
-      // The reply streams: wait for the sentence's end, past the model's label and id.
-      async () => (await replies(driver)).find((reply) => /I think with .+ \(.+\)\./.test(reply)),
-      "the agent's model report",
-      30_000,
-    );
+    const label = await thinkingLabel(driver);
+    const report = await modelReport(driver, 0);
     assert.ok(report.includes(`I think with ${label} (`), `"${report}" names ${label}`);
-    await shot(driver, "03-about");
+    await shot("about");
 
+    await driver.click("[data-testid=chat-header-model]");
+    const other = "[data-testid=model-row]:not([aria-label*=', in use'])";
+    await waitFor(() => exists(driver, other), "the model picker", 20_000);
+    const chosen = await driver.execute("return document.querySelector(arguments[0]).dataset.model", other);
+    await driver.click(`[data-testid=model-row][data-model="${chosen}"]`);
+    const next = await waitFor(async () => {
+      const now = await thinkingLabel(driver);
+      return now !== label ? now : null;
+    }, "the about panel to show the chosen model");
+    const known = (await replies(driver)).length;
+    const nextReport = await modelReport(driver, known);
+    assert.ok(nextReport.includes(`I think with ${next} (${chosen}).`), `"${nextReport}" names ${next}`);
+  });
+
+  it("keeps an edit and the analytics choice after a restart", async () => {
     await driver.click("[data-testid=about-name]");
     await fill(driver, "[data-testid=profile-editor] input", "Wren");
     await driver.click("[data-testid=profile-editor] button[type=submit]");
-    await waitFor(async () => !(await exists(driver, "[data-testid=profile-editor]")), "the editor to close");
     await waitFor(async () => (await text(driver, "[data-testid=about-name]")).includes("Wren"), "the new name");
 
-    await app.stop();
-    app = await startApp(desktop);
-    driver = app.driver;
-    await waitFor(() => exists(driver, "[data-testid=workspace]"), "the workspace after a restart", 40_000);
+    await openAccount(driver);
+    assert.equal(
+      await driver.execute("return document.querySelector(arguments[0]).ariaChecked", ANALYTICS_SWITCH),
+      "false",
+    );
+    await driver.click(ANALYTICS_SWITCH);
+    const checked = () => driver.execute("return document.querySelector(arguments[0])?.ariaChecked", ANALYTICS_SWITCH);
+    await waitFor(async () => (await checked()) === "true", "the analytics choice");
+
+    await restart();
     await openAbout(driver);
     await waitFor(async () => (await text(driver, "[data-testid=about-name]")).includes("Wren"), "the name kept");
+    await openAccount(driver);
+    await waitFor(async () => (await checked()) === "true", "the analytics choice kept");
+  });
+
+  it("reads Spanish once chosen on the Account page, errors included, and a deleted account ends on the creator", async () => {
+    await waitFor(() => driver.execute(CHOOSE, "[data-testid=screen-account] label select", "es"), "the language");
+    await waitFor(async () => (await text(driver, "[data-testid=screen-account] h1")) === "Cuenta", "a Spanish page");
+    assert.equal(await text(driver, "[data-testid=sidebar-nav-memory]"), "Memoria");
+    await shot("account-es-light");
+    await driver.execute(CHOOSE, "[data-testid=screen-account] select[aria-label]", "dark");
+    await waitFor(() => driver.execute("return document.documentElement.classList.contains('dark')"), "dark");
+    await shot("account-es-dark");
+    await driver.execute(CHOOSE, "[data-testid=screen-account] select[aria-label]", "light");
+
+    const faults = await fetch(`${PLATFORM}/__dev/faults`, {
+      method: "PUT",
+      body: JSON.stringify({ statuses: [{ method: "DELETE", path: "/v1/account", status: 503, times: 1 }] }),
+    });
+    assert.equal(faults.status, 200, await faults.text());
+    const dialog = "[data-testid=delete-account-dialog]";
+    await waitFor(() => driver.execute(CLICK_BUTTON, "Eliminar cuenta", "[data-testid=screen-account]"), "the row");
+    await waitFor(() => driver.execute(CLICK_BUTTON, "Eliminar cuenta", dialog), "the dialog");
+    await waitFor(
+      async () => (await text(driver, `${dialog} [role=alert]`)).startsWith("No pudimos confirmar la solicitud"),
+      "the request's error in Spanish",
+    );
+    await waitFor(() => driver.execute(CLICK_BUTTON, "Eliminar cuenta", dialog), "the request again");
+    await waitFor(
+      async () => /Eliminando tu cuenta|Tu cuenta está eliminada/.test(await text(driver, "body")),
+      "the deletion screen",
+    );
+    await waitFor(() => exists(driver, "[data-testid=creator]"), "the creator after the deletion", 40_000);
+    assert.equal(usersWithEmail(platform.file, email), 0);
   });
 });

@@ -149,8 +149,17 @@ export function useLocaleChoice(): LocaleChoice {
   return context;
 }
 
-/** The language picker: every locale by its own name, marked with its own language. */
-export function LanguageSelect({ className }: { readonly className?: string }) {
+/**
+ * The language picker: every locale by its own name, marked with its own language. `onChoose` hears a
+ * new choice just before the switch.
+ */
+export function LanguageSelect({
+  className,
+  onChoose,
+}: {
+  readonly className?: string;
+  readonly onChoose?: (locale: Locale) => void;
+}) {
   const { locale, choose } = useLocaleChoice();
   return (
     <label className={className}>
@@ -159,7 +168,9 @@ export function LanguageSelect({ className }: { readonly className?: string }) {
         value={locale}
         onChange={(event) => {
           const next = event.currentTarget.value;
-          if (next !== locale && isLocale(next)) choose(next);
+          if (next === locale || !isLocale(next)) return;
+          onChoose?.(next);
+          choose(next);
         }}
       >
         {LOCALES.map((option) => (

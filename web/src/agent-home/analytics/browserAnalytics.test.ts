@@ -296,13 +296,32 @@ describe("signing in", () => {
     expect(client.getSnapshot()).toBe(false);
     expect(stored(ANALYTICS_ACCOUNT_KEY)).toBe("user-2");
   });
+});
 
-  test("without a started library the account is not asked", async () => {
-    const { client } = createClient({ configure: false });
+describe("without a started library (a build without an analytics token)", () => {
+  test("the account's choice is read and shown, and nothing reaches the library", async () => {
+    const { client, log } = createClient({ configure: false });
     const { account, port } = fakeAccount(true);
     await client.identify("user-1", port);
-    expect(account.reads).toBe(0);
-    expect(client.getSnapshot()).toBeUndefined();
+    expect(account.reads).toBe(1);
+    expect(client.getSnapshot()).toBe(true);
+    expect(log).toEqual([]);
+  });
+
+  test.each([
+    ["kept", true],
+    ["emptied", false],
+  ])("a choice made signed in holds after a restart with the local store %s", async (_name, keepStore) => {
+    const { account, port } = fakeAccount(null);
+    const before = createClient({ configure: false }).client;
+    await before.identify("user-1", port);
+    await before.setConsent(true);
+    expect(account.enabled).toBe(true);
+
+    if (!keepStore) window.localStorage.clear();
+    const after = createClient({ configure: false }).client;
+    await after.identify("user-1", port);
+    expect(after.getSnapshot()).toBe(true);
   });
 });
 

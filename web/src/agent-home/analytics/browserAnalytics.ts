@@ -180,7 +180,8 @@ export class BrowserAnalytics {
       }
       this.knownUserId = user;
     }
-    if (!this.configured) return;
+    // Without a started library nothing is sent, but the choice is still read and kept, so that the
+    // Account page shows the account's choice in every build.
     if (user === undefined) {
       const device = this.deviceChoice();
       if (device !== this.consent) this.apply(device);
@@ -189,7 +190,7 @@ export class BrowserAnalytics {
       return;
     }
     if (port !== undefined) {
-      library.optOut();
+      if (this.configured) library.optOut();
       try {
         const storage = this.environment.localStorage;
         const pendingKey = analyticsPendingKey(user);

@@ -30,6 +30,10 @@ function fakeSession(restore: () => Promise<void>) {
       listeners.forEach((l) => l());
     }),
     getSnapshot: () => state,
+    change(next: SessionState) {
+      state = next;
+      listeners.forEach((l) => l());
+    },
     subscribe: (l: () => void) => (listeners.add(l), () => listeners.delete(l)),
     getAccessToken: async () => "token",
     setActive(active: boolean) {
@@ -81,6 +85,18 @@ describe("platform runtime", () => {
     ]);
     expect(identities).toEqual(["u1"]);
     expect(sessions[0]!.active).toEqual([true]);
+  });
+
+  it("tells analytics only of a change of user, not of every published session", async () => {
+    const { runtime, sessions, identities } = setup();
+    await runtime.retry();
+    const session = sessions[0]!;
+    session.change({ phase: "signedIn", user: { id: "u1" }, error: "The session could not be refreshed." });
+    session.change({ phase: "signedIn", user: { id: "u1" }, error: null });
+    session.change({ phase: "signedOut", user: null, error: null });
+    session.change({ phase: "error", user: null, error: "offline" });
+    session.change({ phase: "signedIn", user: { id: "u1" }, error: null });
+    expect(identities).toEqual(["u1", null, "u1"]);
   });
 
   it.each([

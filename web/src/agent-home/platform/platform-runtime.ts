@@ -90,11 +90,16 @@ export function createPlatformRuntime(deps: RuntimeDependencies) {
   };
 
   const startSession = (configuration: PublicClientConfiguration, client: PlatformClient, own: RuntimeSession) => {
+    // The session publishes more than who is signed in (a restored user confirmed, a failed refresh);
+    // analytics hears only a change of user, since a repeated identify overtakes a choice being saved.
+    let identified: string | null | undefined;
     stopListening = own.subscribe(() => {
       const state = own.getSnapshot();
-      if (state.phase !== "initializing") {
+      const userId = state.phase === "signedIn" ? (state.user?.id ?? null) : null;
+      if (state.phase !== "initializing" && userId !== identified) {
+        identified = userId;
         deps.identifyAnalytics({
-          userId: state.phase === "signedIn" ? (state.user?.id ?? null) : null,
+          userId,
           readConsent: () => client.getAnalyticsConsent(),
           writeConsent: (enabled) => client.setAnalyticsConsent(enabled),
         });

@@ -4,24 +4,38 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { Toaster } from "sonner";
 import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
-import { DesktopLocaleProvider, localization, useLocale } from "@lumaro/localization";
+import { DesktopLocaleProvider, LanguageSync, localization, useLocale } from "@lumaro/localization";
+import { customerConfig } from "../../../../packages/client/test/fixtures";
 import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
+import { useAgentConfig } from "../../hooks/platform";
 import { AccountScreen } from "./AccountScreen";
 
 const TS = "2026-01-01T00:00:00Z";
 
-const reply = (body: unknown, status = 200) =>
-  new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });
+const reply = (body: unknown, status = 200, headers: Record<string, string> = {}) =>
+  new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json", ...headers } });
 
-/** Re-renders on a change of language, as the application's root does. */
+/** Re-renders on a change of language and adopts the account's language, as the workspace does. */
 function Localized() {
   useLocale();
-  return <AccountScreen />;
+  return (
+    <>
+      <LanguageSync language={useAgentConfig().data?.user.language} />
+      <AccountScreen />
+    </>
+  );
 }
 
-function setup(options: { deleteAnswer?: () => Response } = {}) {
+function setup(options: { deleteAnswer?: () => Response; configWrite?: () => Response } = {}) {
   const deletions: unknown[] = [];
+  let config = { ...customerConfig, user: { ...customerConfig.user, language: "en" } };
   const api = createApplicationApi(async (path, init = {}) => {
+    if (path === "/api/agents/config" && init.method === "PUT") {
+      const failure = options.configWrite?.();
+      if (failure) return failure;
+      config = JSON.parse(init.body as string) as typeof config;
+    }
+    if (path === "/api/agents/config") return reply(config, 200, { ETag: '"1"' });
     if (path === "/api/account" && init.method === "DELETE") {
       deletions.push(JSON.parse(init.body as string));
       return (
@@ -55,7 +69,7 @@ function setup(options: { deleteAnswer?: () => Response } = {}) {
       </ApplicationApiProvider>
     </QueryClientProvider>,
   );
-  return { security, queryClient, deletions };
+  return { security, queryClient, deletions, savedLanguage: () => config.user.language };
 }
 
 afterEach(() => {
@@ -133,10 +147,26 @@ describe("the Account page", () => {
     await within(dialog).findByText(/Deletion has not been confirmed\.$/);
   });
 
-  it("reads Spanish once the language is switched", async () => {
-    setup();
+  it("reads Spanish once the language is switched, and saves it to the account's configuration", async () => {
+    const { queryClient, savedLanguage } = setup();
+    await waitFor(() => expect(queryClient.getQueryData(["agent-config"])).toBeDefined());
     fireEvent.change(screen.getByRole("combobox", { name: /Language/ }), { target: { value: "es" } });
     await screen.findByRole("heading", { name: "Cuenta" });
+    await waitFor(() => expect(savedLanguage()).toBe("es"));
+    expect(screen.getByRole("heading", { name: "Cuenta" })).toBeTruthy();
     expect(screen.getByRole("button", { name: "Eliminar cuenta" })).toBeTruthy();
+  });
+
+  it("says so when the language cannot be saved, and keeps the account's language", async () => {
+    const { queryClient } = setup({
+      configWrite: () => reply({ title: "Unavailable", status: 503, code: "service.unavailable" }, 503),
+    });
+    await waitFor(() => expect(queryClient.getQueryData(["agent-config"])).toBeDefined());
+    fireEvent.change(screen.getByRole("combobox", { name: /Language/ }), { target: { value: "es" } });
+    expect(await screen.findByRole("alert")).toHaveProperty(
+      "textContent",
+      "Your language couldn't be saved to your account. Try again.",
+    );
+    expect(screen.getByRole("heading", { name: "Account" })).toBeTruthy();
   });
 });

@@ -1,7 +1,8 @@
-import { LanguageSelect, t } from "@lumaro/localization";
+import { t } from "@lumaro/localization";
 import { useApplicationRuntime, type Theme } from "../../application/runtime";
 import { DeleteAccountControl, DevicesRow, SignOutRow } from "./ConfirmRows";
 import { EmailRow } from "./EmailRow";
+import { LanguageRow } from "./LanguageRow";
 import { PasswordRow } from "./PasswordRow";
 import { SettingsGroup, SettingsRow } from "./SettingsRow";
 
@@ -47,9 +48,7 @@ export function AccountScreen() {
         <PasswordRow />
         <DevicesRow />
         <AppearanceRow />
-        <SettingsRow title={t("you.language")}>
-          <LanguageSelect className="flex items-center gap-2 text-[13px] [&>span]:sr-only [&_select]:rounded-lg [&_select]:border [&_select]:border-border [&_select]:bg-transparent [&_select]:px-2 [&_select]:py-1" />
-        </SettingsRow>
+        <LanguageRow />
       </SettingsGroup>
       {ConsentSwitch && <ConsentSwitch />}
       <SettingsGroup>
