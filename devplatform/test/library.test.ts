@@ -233,4 +233,36 @@ describe('generated apps', () => {
       appId,
     );
   });
+
+  test("the agent's revision becomes the current version of the earlier tool's app, keeping its data", async () => {
+    const say = (text: string) => converse(fixture.server, fixture.token, fixture.stream, fixture.home.chat_id, text);
+    const fileOf = async (text: string) =>
+      (await say(text)).events.find((event) => event.name === 'tool_end')!.data.attachments[0];
+    const first = await fileOf('build an app');
+    const second = await fileOf('revise the tip calculator');
+    assert.equal(second.filename, 'tip-calculator.app.html');
+    assert.equal(second.title, 'Tip calculator (revised)');
+
+    // Nobody opened the first file: its app is made, with the revision as the current version.
+    const app = (
+      await call(fixture.server, 'POST', '/v1/agents/apps', { token: fixture.token, body: { attachment_id: first.id } })
+    ).body;
+    assert.equal(app.current_attachment_id, second.id);
+    const saved = await call(fixture.server, 'PUT', `/v1/agents/apps/${app.id}/state`, {
+      token: fixture.token,
+      body: { attachment_id: second.id, data: { tip: 12 }, revision: 0 },
+    });
+    assert.equal(saved.status, 200);
+
+    const third = await fileOf('revise it again');
+    const revisions = await call(fixture.server, 'GET', `/v1/agents/apps/${app.id}/revisions`, {
+      token: fixture.token,
+    });
+    assert.deepEqual(
+      revisions.body.items.map((item: any) => item.attachment_id),
+      [third.id, second.id, first.id],
+    );
+    const state = await call(fixture.server, 'GET', `/v1/agents/apps/${app.id}/state`, { token: fixture.token });
+    assert.deepEqual([state.body.data, state.body.revision], [{ tip: 12 }, 1]);
+  });
 });

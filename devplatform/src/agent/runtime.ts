@@ -5,6 +5,7 @@ import { notify } from '../platform/notifications.ts';
 import { effectFor } from '../platform/permissions.ts';
 import { addGoal } from '../platform/goalRoutes.ts';
 import { suggestIdeas } from '../platform/ideaRoutes.ts';
+import { reviseApp } from '../platform/generatedApps.ts';
 import { addMemory } from '../platform/memoryRoutes.ts';
 import { attachmentWire, type AttachmentRow, type ChatRow, type RequestRow } from '../platform/records.ts';
 import { ApprovalDesk } from './approvalDesk.ts';
@@ -534,6 +535,7 @@ export class AgentRuntime {
         const attachments = step.file ? [this.journal.addFile(chat, step.file)] : [];
         if (step.effect === 'goal') addGoal(this.db, userId, chat.chat_id, String(step.arguments.title), null);
         if (step.effect === 'ideas') suggestIdeas(this.db, userId);
+        if (step.effect === 'app-revision') reviseApp(this.db, userId, attachments[0]!.id);
         if (step.effect === 'memory') {
           const title = String(step.arguments.title).slice(0, 160);
           addMemory(this.db, userId, { kind: 'topic', title, summary: title, details: '', origin: 'agent' });

@@ -4,6 +4,7 @@
  */
 
 import { SANDBOX_PROBE_HTML, TIP_CALCULATOR_HTML } from './apps.ts';
+import { revisedAppSteps } from './revisedApp.ts';
 import { sampleDocumentSteps } from './sampleDocuments.ts';
 
 export interface PermissionAction {
@@ -33,8 +34,8 @@ export type Step =
       /** When set, the call waits for the user's decision before it runs. */
       approval?: PermissionAction;
       file?: PlannedFile;
-      /** Platform data the call writes when it succeeds. */
-      effect?: 'goal' | 'memory' | 'ideas';
+      /** Platform data the call writes when it succeeds; "app-revision" publishes its file as an app's next version. */
+      effect?: 'goal' | 'memory' | 'ideas' | 'app-revision';
       error?: { preview: string; code?: string; app?: string };
     }
   | { kind: 'helper'; label: string; task: string }
@@ -76,6 +77,11 @@ export const TRIGGERS: Trigger[] = [
     word: 'sandbox',
     describe:
       'builds the tool "sandbox-probe.app.html" (tool "create_app"), which tries to reach the network, the platform, the app and other tools\' data and saves what it found as its app data',
+  },
+  {
+    word: 'revise',
+    describe:
+      'writes a revised "tip-calculator.app.html" (tool "update_app", titled "Tip calculator (revised)", on a blue background) and publishes it as the next version of the app of the earlier tip calculator',
   },
   { word: 'chart', describe: 'answers with the interactive answer "savings.ui.json" (tool "create_answer")' },
   { word: 'remember', describe: 'saves the message as a memory (tool "memory_write")' },
@@ -211,6 +217,7 @@ export function planReply(text: string, attachmentCount: number): Step[] {
       },
     });
   }
+  if (said.has('revise')) steps.push(...revisedAppSteps());
   if (said.has('chart')) {
     steps.push({
       kind: 'tool',

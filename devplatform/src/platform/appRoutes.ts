@@ -2,26 +2,16 @@ import type { App } from '../app.ts';
 import { Fields, queryInt, readObject } from '../http/body.ts';
 import { Problem, problems } from '../http/problem.ts';
 import type { Router } from '../http/router.ts';
-import { newId, now } from '../ids.ts';
-import { Documents } from './documents.ts';
+import { now } from '../ids.ts';
 import { libraryKind } from './fileRoutes.ts';
+import { GeneratedApps, type GeneratedApp } from './generatedApps.ts';
 import { requireUser } from './guard.ts';
 import { attachmentWire, type AttachmentRow } from './records.ts';
 import { requireAgent } from './store.ts';
 
-interface GeneratedApp {
-  id: string;
-  attachment_id: string;
-  current_attachment_id: string;
-  title: string | null;
-  kept: boolean;
-  revisions: { attachment_id: string; created_at: string }[];
-  state: { data: unknown; revision: number; updated_at: string };
-}
-
 /** Generated apps: one per tool lineage, with its saved app data (optimistic revisions) and version history. */
 export function appRoutes(app: App, router: Router): void {
-  const store = new Documents<GeneratedApp>(app.db, 'generated-app');
+  const store = new GeneratedApps(app.db);
   const agentUser = (ctx: Parameters<typeof requireUser>[1]) => {
     const user = requireUser(app, ctx);
     requireAgent(app.db, user.id);
@@ -39,10 +29,6 @@ export function appRoutes(app: App, router: Router): void {
       throw problems.invalid('This file is not an interactive tool.');
     return row;
   };
-  const byAttachment = (userId: string, attachmentId: string) =>
-    store
-      .list(userId)
-      .find((candidate) => candidate.revisions.some((revision) => revision.attachment_id === attachmentId));
   const requireApp = (userId: string, id: string) => {
     const found = store.get(userId, id);
     if (!found) throw problems.notFound('app.not_found', 'This app does not exist');
@@ -57,20 +43,9 @@ export function appRoutes(app: App, router: Router): void {
   });
   const resolve = (userId: string, attachmentId: string, keep: boolean) => {
     const row = toolAttachment(userId, attachmentId);
-    const existing = byAttachment(userId, attachmentId);
-    if (existing)
-      return keep && !existing.kept ? store.put(userId, existing.id, { ...existing, kept: true }) : existing;
-    const at = now();
-    const created: GeneratedApp = {
-      id: newId('app'),
-      attachment_id: row.id,
-      current_attachment_id: row.id,
-      title: row.title,
-      kept: keep,
-      revisions: [{ attachment_id: row.id, created_at: at }],
-      state: { data: null, revision: 0, updated_at: at },
-    };
-    return store.put(userId, created.id, created);
+    const existing = store.byAttachment(userId, attachmentId);
+    if (existing) return keep && !existing.kept ? store.put(userId, { ...existing, kept: true }) : existing;
+    return store.create(userId, row, keep);
   };
   const expectCurrent = (generated: GeneratedApp, expected: string) => {
     if (generated.current_attachment_id !== expected) {
@@ -97,7 +72,7 @@ export function appRoutes(app: App, router: Router): void {
 
   router.get('/v1/agents/apps/attachments/{attachment_id}', (ctx) => {
     const user = agentUser(ctx);
-    const found = byAttachment(user.id, ctx.params.attachment_id!);
+    const found = store.byAttachment(user.id, ctx.params.attachment_id!);
     if (!found) throw problems.notFound('app.not_found', 'No app was made from this file');
     return { json: wire(user.id, found) };
   });
@@ -135,7 +110,7 @@ export function appRoutes(app: App, router: Router): void {
       );
     }
     const state = { data: body.data, revision: revision + 1, updated_at: now() };
-    store.put(user.id, generated.id, { ...generated, state });
+    store.put(user.id, { ...generated, state });
     return { json: { app_id: generated.id, ...state } };
   });
 
@@ -160,15 +135,10 @@ export function appRoutes(app: App, router: Router): void {
     const fields = new Fields(await readObject(ctx.req));
     const row = toolAttachment(user.id, fields.string('attachment_id', { min: 1 }));
     expectCurrent(generated, fields.string('expected_current_attachment_id', { min: 1 }));
-    const other = byAttachment(user.id, row.id);
+    const other = store.byAttachment(user.id, row.id);
     if (other && other.id !== generated.id)
       throw problems.conflict('app.attachment_taken', 'This file belongs to another app');
-    const revisions = other
-      ? generated.revisions
-      : [...generated.revisions, { attachment_id: row.id, created_at: now() }];
-    return {
-      json: wire(user.id, store.put(user.id, generated.id, { ...generated, revisions, current_attachment_id: row.id })),
-    };
+    return { json: wire(user.id, store.publish(user.id, generated, row.id)) };
   });
 
   router.post('/v1/agents/apps/{app_id}/restore', async (ctx) => {
@@ -180,8 +150,6 @@ export function appRoutes(app: App, router: Router): void {
     if (!generated.revisions.some((revision) => revision.attachment_id === attachmentId)) {
       throw problems.notFound('app.revision_not_found', 'This version does not belong to the app');
     }
-    return {
-      json: wire(user.id, store.put(user.id, generated.id, { ...generated, current_attachment_id: attachmentId })),
-    };
+    return { json: wire(user.id, store.put(user.id, { ...generated, current_attachment_id: attachmentId })) };
   });
 }

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { localization } from "@lumaro/localization";
-import { afterEach, beforeEach, describe, expect, test } from "vitest";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { measureSurface } from "../../../dashboard/src/lib/tools/surface-bounds";
 import { AnalyticsChoice } from "./AnalyticsChoice";
 import { ANALYTICS_ACCOUNT_KEY, BrowserAnalytics, type AnalyticsConsentPort } from "./browserAnalytics";
 import type { AnalyticsLibrary } from "./library";
@@ -52,6 +53,7 @@ beforeEach(() => {
 
 afterEach(() => {
   cleanup();
+  vi.restoreAllMocks();
   localization.setLocale("en");
 });
 
@@ -135,6 +137,19 @@ describe("AnalyticsChoice banner", () => {
     fireEvent.click(button("Back"));
     expect(button("Accept all")).toBeDefined();
     expect(client.getSnapshot()).toBeUndefined();
+  });
+
+  test("a tool surface placed beneath it gives way, so the choice stays reachable", () => {
+    render(<AnalyticsChoice client={createClient()} />);
+    const placeholder = document.body.appendChild(document.createElement("div"));
+    const edges = (left: number, top: number, right: number, bottom: number) =>
+      ({ left, top, right, bottom, x: left, y: top, width: right - left, height: bottom - top }) as DOMRect;
+    // The side panel's tool fills the right of the window; the notice sits in its bottom corner.
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+      return this === placeholder ? edges(500, 100, 1000, 760) : edges(588, 500, 1008, 752);
+    });
+    expect(measureSurface(placeholder)).toEqual({ x: 500, y: 100, width: 0, height: 0 });
+    placeholder.remove();
   });
 });
 

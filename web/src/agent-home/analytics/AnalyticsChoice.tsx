@@ -183,7 +183,8 @@ function Banner({
   }
 
   return (
-    <div className="fixed right-4 bottom-4 z-50 grid w-[min(420px,calc(100vw-32px))] gap-2">
+    // A tool surface gives way to the notice (data-overlay), which sits over the side panel's corner.
+    <div className="fixed right-4 bottom-4 z-50 grid w-[min(420px,calc(100vw-32px))] gap-2" data-overlay="">
       <section
         className={`${PANEL_CLASS} shadow-[0_8px_28px_rgb(0_0_0/0.16)]`}
         aria-label={t("web.analytics.banner.label")}

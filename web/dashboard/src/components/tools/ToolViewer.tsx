@@ -1,6 +1,5 @@
 import { t, useLocale } from "@lumaro/localization";
-import type { FileRecord } from "../../lib/files/file-kinds";
-import { isInteractiveFile } from "../../lib/interactive/read-document";
+import { isInteractiveAnswer, type FileRecord } from "../../lib/files/file-kinds";
 import { UnavailableView } from "../files/UnavailableView";
 import { InteractiveViewer } from "../interactive/InteractiveViewer";
 import { ToolContent } from "./ToolContent";
@@ -14,7 +13,7 @@ export const MAX_TOOL_BYTES = 2_097_152;
  */
 export function ToolViewer({ file }: { file: FileRecord }) {
   const locale = useLocale();
-  if (isInteractiveFile({ name: file.filename, mediaType: file.media_type })) {
+  if (isInteractiveAnswer(file)) {
     return <InteractiveViewer key={file.id} file={file} />;
   }
   if (file.size > MAX_TOOL_BYTES) {

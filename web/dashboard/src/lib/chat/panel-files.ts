@@ -1,11 +1,6 @@
 /** Which files the agent sends open by themselves in the side panel. */
 import { PLATFORM_CARD_MEDIA_TYPE, type Attachment } from "@lumaro/client";
-
-const INTERACTIVE_MEDIA_TYPE = "application/vnd.orvanel.ui+json";
-
-function isInteractiveAnswer(file: Attachment): boolean {
-  return file.filename.toLowerCase().endsWith(".ui.json") && file.media_type.toLowerCase() === INTERACTIVE_MEDIA_TYPE;
-}
+import { isInteractiveAnswer } from "../files/file-kinds";
 
 /** Interactive answers stay as cards in the thread, and platform action cards never open in the panel. */
 export function opensInPanel(file: Attachment): boolean {

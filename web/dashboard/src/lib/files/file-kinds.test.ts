@@ -1,5 +1,15 @@
 import { describe, expect, it } from "vitest";
-import { extensionOf, fileFamily, fileKind, formatFileSize, isTooLargeToView, previewKind } from "./file-kinds";
+import {
+  extensionOf,
+  fileFamily,
+  fileKind,
+  formatFileSize,
+  isAppPage,
+  isInteractiveAnswer,
+  isInteractiveTool,
+  isTooLargeToView,
+  previewKind,
+} from "./file-kinds";
 
 const file = (filename: string, media_type: string, size = 100) => ({ filename, media_type, size });
 const MIB = 1024 * 1024;
@@ -20,7 +30,8 @@ describe("what a file is", () => {
   it.each([
     // name, media type, family, preview kind, label
     ["tip.app.html", "text/html", "tool", "tool", "Interactive tool"],
-    ["savings.ui.json", "application/json", "tool", "tool", "Interactive tool"],
+    ["savings.ui.json", "application/vnd.orvanel.ui+json", "tool", "tool", "Interactive tool"],
+    ["savings.ui.json", "application/json", "text", "text", "Text"],
     ["photo.png", "image/png", "picture", "image", "Picture"],
     ["scan.tiff", "image/tiff", "other", "none", "TIFF file"],
     ["report.pdf", "application/pdf", "pdf", "pdf", "PDF"],
@@ -65,6 +76,29 @@ describe("what a file is", () => {
     expect(fileFamily(file(name, type))).toBe(family);
     expect(previewKind(file(name, type))).toBe(kind);
     expect(fileKind(file(name, type))).toBe(label);
+  });
+});
+
+describe("interactive files, by name and media type in any case", () => {
+  it.each([
+    // name, media type, interactive answer, app page
+    ["plan.ui.json", "application/vnd.orvanel.ui+json", true, false],
+    ["PLAN.UI.JSON", "Application/VND.Orvanel.UI+JSON", true, false],
+    ["plan.ui.json", "application/vnd.orvanel.ui+json; charset=utf-8", true, false],
+    ["plan.json", "application/vnd.orvanel.ui+json", false, false],
+    ["plan.ui.json", "application/json", false, false],
+    ["tip.app.html", "text/html", false, true],
+    ["Tip.APP.HTML", "Text/HTML; charset=UTF-8", false, true],
+    ["tip.app.html", "application/octet-stream", false, true],
+    ["tip.app.html", "text/plain", false, false],
+    ["tip.app.html", "application/vnd.orvanel.ui+json", false, false],
+    ["tip.html", "text/html", false, false],
+    ["tip.app.html.txt", "text/html", false, false],
+  ])("%s (%s): answer %s, app %s", (filename, media_type, answer, app) => {
+    const file = { filename, media_type };
+    expect(isInteractiveAnswer(file)).toBe(answer);
+    expect(isAppPage(file)).toBe(app);
+    expect(isInteractiveTool(file)).toBe(answer || app);
   });
 });
 

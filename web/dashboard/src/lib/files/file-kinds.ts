@@ -2,6 +2,7 @@
 import type { Attachment } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { isViewableImage } from "../chat/attachments";
+import { INTERACTIVE_MEDIA_TYPE } from "../interactive/types";
 
 export { formatFileSize, isViewableImage } from "../chat/attachments";
 
@@ -80,10 +81,32 @@ export function extensionOf(name: string): string | null {
   return name.slice(dot + 1).toLowerCase();
 }
 
+type NamedFile = Pick<FileRecord, "filename" | "media_type">;
+
+const APP_PAGE_TYPES = new Set(["text/html", "application/octet-stream"]);
+
+/** A media type without its parameters, in lower case: "text/html; charset=utf-8" is "text/html". */
+function essence(mediaType: string): string {
+  return mediaType.split(";", 1)[0]!.trim().toLowerCase();
+}
+
+function nameEndsWith(file: NamedFile, suffix: string): boolean {
+  return file.filename.toLowerCase().endsWith(suffix);
+}
+
+/** An interactive answer: a ".ui.json" file sent as the interactive answer type. */
+export function isInteractiveAnswer(file: NamedFile): boolean {
+  return nameEndsWith(file, ".ui.json") && essence(file.media_type) === INTERACTIVE_MEDIA_TYPE;
+}
+
+/** An app the agent built: a ".app.html" page sent as HTML or as bare bytes. */
+export function isAppPage(file: NamedFile): boolean {
+  return nameEndsWith(file, ".app.html") && APP_PAGE_TYPES.has(essence(file.media_type));
+}
+
 /** An interactive tool the agent made: an app page or an interactive answer. */
-export function isInteractiveTool(file: Pick<FileRecord, "filename">): boolean {
-  const name = file.filename.toLowerCase();
-  return name.endsWith(".app.html") || name.endsWith(".ui.json");
+export function isInteractiveTool(file: NamedFile): boolean {
+  return isAppPage(file) || isInteractiveAnswer(file);
 }
 
 function isGeneric(type: string): boolean {

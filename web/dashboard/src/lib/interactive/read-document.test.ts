@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { loanDocument } from "./fixtures.support";
-import { isInteractiveFile, readInteractiveDocument } from "./read-document";
+import { readInteractiveDocument } from "./read-document";
 
 const encode = (text: string) => new TextEncoder().encode(text);
 
@@ -24,14 +24,5 @@ describe("reading an interactive answer", () => {
     ],
   ])("refuses %s", (_name, bytes, message) => {
     expect(() => readInteractiveDocument(bytes)).toThrow(message);
-  });
-
-  it.each([
-    ["plan.ui.json", "application/vnd.orvanel.ui+json", true],
-    ["PLAN.UI.JSON", "Application/VND.Orvanel.UI+JSON", true],
-    ["plan.json", "application/vnd.orvanel.ui+json", false],
-    ["plan.ui.json", "application/json", false],
-  ])("%s as %s is an interactive answer: %s", (name, mediaType, expected) => {
-    expect(isInteractiveFile({ name, mediaType })).toBe(expected);
   });
 });

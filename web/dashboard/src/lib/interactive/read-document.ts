@@ -1,11 +1,6 @@
 import { t } from "@lumaro/localization";
 import { parseInteractiveSpec } from "./parse-spec";
-import { INTERACTIVE_MEDIA_TYPE, MAX_INTERACTIVE_BYTES, type InteractiveSpec } from "./types";
-
-/** A file is an interactive answer by its name and its media type, in any case. */
-export function isInteractiveFile(file: { readonly name: string; readonly mediaType: string }): boolean {
-  return file.name.toLowerCase().endsWith(".ui.json") && file.mediaType.toLowerCase() === INTERACTIVE_MEDIA_TYPE;
-}
+import { MAX_INTERACTIVE_BYTES, type InteractiveSpec } from "./types";
 
 export class InteractiveReadError extends Error {
   constructor(message: string) {

@@ -7,9 +7,13 @@ export interface Edges {
   readonly bottom: number;
 }
 
-/** The app's own layers that must not lie under a tool surface. */
+/**
+ * The app's own layers that must not lie under a tool surface. A fixed layer
+ * with none of these roles, such as the cookie-choice notice, carries
+ * `data-overlay`.
+ */
 export const OVERLAY_SELECTOR =
-  '[role="dialog"],[role="alertdialog"],[role="menu"],[role="listbox"],[data-sonner-toast],[data-popup]';
+  '[role="dialog"],[role="alertdialog"],[role="menu"],[role="listbox"],[data-sonner-toast],[data-popup],[data-overlay]';
 
 function intersect(a: Edges, b: Edges): Edges {
   return {

@@ -1,13 +1,12 @@
 import type { Attachment } from "@lumaro/client";
-import { isInteractiveFile } from "../../../lib/interactive/read-document";
-import { isAppPage } from "../../../lib/tools/tool-files";
+import { isAppPage, isInteractiveAnswer } from "../../../lib/files/file-kinds";
 import { InteractiveAnswer } from "../../interactive/InteractiveAnswer";
 import { FileTile } from "./FileTile";
 import { ToolCard } from "./ToolCard";
 
 /** A file in a reply: an interactive answer as its card, a tool as its preview card, anything else as a tile. */
 export function ReplyFile({ attachment }: { attachment: Attachment }) {
-  if (isInteractiveFile({ name: attachment.filename, mediaType: attachment.media_type })) {
+  if (isInteractiveAnswer(attachment)) {
     return <InteractiveAnswer file={attachment} />;
   }
   return (
