@@ -6,6 +6,7 @@ import { setTimeout as delay } from "node:timers/promises";
 import { CALL, RECORD_EVENTS } from "./bridge-call.mjs";
 import { join } from "node:path";
 import { EXECUTABLE, ROOT, openWithApp, startApp, waitFor } from "./harness.mjs";
+import { lumaroWindow } from "./x-window.mjs";
 
 const EVENT = "lumaro-auth-callback";
 const callbackUrl = (request, state) => `app.lumaro.desktop://auth/complete?request=${request}&state=${state}`;
@@ -60,8 +61,7 @@ describe("the desktop sign-in callback", () => {
   it("raises the main window above another program's window that covers it", async () => {
     const env = app.desktop.env;
     const helper = join(import.meta.dirname, "x_stack.py");
-    const tree = execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" });
-    const lumaro = parseInt(tree.match(/^\s*(0x[0-9a-f]+) "Lumaro":/m)[1], 16);
+    const lumaro = parseInt(lumaroWindow(env), 16);
     const cover = spawn("python3", [helper, "cover"], { env, stdio: ["pipe", "pipe", "inherit"] });
     const [line] = await once(cover.stdout, "data");
     const coverId = parseInt(String(line), 16);

@@ -3,9 +3,18 @@ import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CALL, RECORD_EVENTS } from "./bridge-call.mjs";
-import { COMPOSER_FIELD, FILL, NAVIGATE, RECORD_HIGHLIGHTS, SEND_MESSAGE } from "./conversation-page.mjs";
+import {
+  CLICK_BUTTON,
+  CLICK_MENU_ITEM,
+  COMPOSER_FIELD,
+  FILL,
+  NAVIGATE,
+  RECORD_HIGHLIGHTS,
+  SEND_MESSAGE,
+} from "./conversation-page.mjs";
 import { startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
-import { newcomer, signInWithAgent } from "./sign-in.mjs";
+import { fill, newcomer, signInWithAgent } from "./sign-in.mjs";
+import { focusWindow, lumaroWindow } from "./x-window.mjs";
 
 /**
  * The notification server on the desktop's bus: `shown` collects what it was
@@ -153,8 +162,6 @@ describe("notifications of the agent's work", () => {
     if (context.failed) await app?.screenshotOnFailure(`notifications ${context.name}`);
   });
 
-  // Without a window manager the window never has the focus, so the rule that
-  // spares the conversation on screen in a focused window is left to the unit tests.
   it("notifies of a side chat's reply while the main conversation is shown, and a click opens the side chat at the message", async () => {
     const chat = await replyInSideChat("How are the roses");
     const note = await waitFor(() => noticeOf("How are the roses"), "the side chat's notification", 40_000);
@@ -165,6 +172,22 @@ describe("notifications of the agent's work", () => {
     await waitFor(async () => (await route()).startsWith(chat), "the side chat opened from the notification");
     const highlighted = await waitFor(() => driver.execute("return window.__highlighted[0]"), "the reply highlighted");
     assert.match(highlighted, /How are the roses/);
+  });
+
+  it("never notifies of a reply in the conversation shown in the focused window, but does of another", async () => {
+    // With no window manager, nothing is sure to give the window the focus: the test does, as a click would.
+    focusWindow(desktop.env, await waitFor(() => lumaroWindow(desktop.env), "the main window"));
+    await waitFor(() => driver.execute("return document.hasFocus()"), "the page focused");
+    // A slow reply in a side chat, under way as the main conversation is shown, ends after the main one's.
+    await replyInSideChat("Where is the rake slow");
+    await send("Is the shed locked");
+    await waitFor(
+      async () => (await text("body")).includes('You said: "Is the shed locked".'),
+      "the reply in the main conversation",
+      40_000,
+    );
+    await waitFor(() => noticeOf("Where is the rake slow"), "the side chat's notification", 40_000);
+    assert.equal(noticeOf("Is the shed locked"), undefined);
   });
 
   it("holds notices back during quiet hours set on the settings screen", async () => {
@@ -198,5 +221,30 @@ describe("notifications of the agent's work", () => {
     await press("notifications-test");
     await waitFor(() => server.shown.find((s) => s.summary === "Test notification"), "the test notification");
     assert.equal(noticeOf("Are the tulips up"), undefined);
+  });
+
+  // Its steps paced at 250 ms, a "slow" task works for seconds: long enough to see its chat listed while it works.
+  it("lists the side chat of a task run now while the task works, without a reload", async () => {
+    const click = (name, scope) => waitFor(() => driver.execute(CLICK_BUTTON, name, scope), `the button "${name}"`);
+    const menuItem = (name) => waitFor(() => driver.execute(CLICK_MENU_ITEM, name), `the menu item "${name}"`);
+    const later = await driver.execute(
+      "const at = new Date(Date.now() + 3 * 3600_000); return String(at.getHours()).padStart(2, '0') + ':00';",
+    );
+    await driver.execute(NAVIGATE, "/scheduled");
+    await click("New");
+    await menuItem("New task");
+    await fill(driver, "[data-testid=task-form] textarea", "Count the bees slow");
+    await fill(driver, "[data-testid=task-form] input[type=time]", later);
+    await click("Save", "[data-testid=task-form]");
+    await click("Options for Count the bees slow");
+    await menuItem("Run now");
+    await waitFor(
+      () =>
+        driver.execute(
+          "return [...document.querySelectorAll('[data-testid=side-chat-row][data-activity=working]')].some((row) => row.textContent.includes('Count the bees'))",
+        ),
+      "the task's side chat listed while it works",
+      40_000,
+    );
   });
 });

@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { CALL } from "./bridge-call.mjs";
 import { EXECUTABLE, processEnded, startApp, startDesktop, startScreenshotPortal, waitFor } from "./harness.mjs";
+import { lumaroWindow } from "./x-window.mjs";
 
 function launch(env) {
   const child = spawn(EXECUTABLE, [], { env, stdio: ["ignore", "pipe", "pipe"] });
@@ -13,11 +14,6 @@ function launch(env) {
   child.stderr.on("data", (chunk) => (stderr += chunk));
   const exited = once(child, "exit").then(([code]) => ({ code, stderr }));
   return { child, exited, stderr: () => stderr };
-}
-
-function lumaroWindow(env) {
-  const tree = execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" });
-  return tree.match(/^\s*(0x[0-9a-f]+) "Lumaro":/m)?.[1] ?? null;
 }
 
 // Closes the main window as the window manager's close button does; an app

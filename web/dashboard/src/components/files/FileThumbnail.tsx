@@ -135,6 +135,11 @@ function picture(file: FileRecord, kind: PreviewKind): ReactNode {
   }
 }
 
+/** Whether a card of this kind carries a thumbnail; the rest show their kind icon alone. */
+export function hasThumbnail(kind: PreviewKind): boolean {
+  return kind !== "none" && kind !== "tool";
+}
+
 /** The picture above a file card: built once the card comes near the visible area. Decorative only. */
 export function FileThumbnail({ file, kind }: { file: FileRecord; kind: PreviewKind }) {
   const [frame, setFrame] = useState<HTMLDivElement | null>(null);

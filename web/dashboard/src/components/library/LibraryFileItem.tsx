@@ -5,8 +5,9 @@ import type { AgentFile } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS } from "@lumaro/ui";
 import { useSidePanel } from "../../application/SidePanelWorkspace";
-import { displayName, fileKind, formatFileSize } from "../../lib/files/file-kinds";
+import { displayName, fileKind, formatFileSize, previewKind } from "../../lib/files/file-kinds";
 import { FileIcon } from "../files/FileIcon";
+import { FileThumbnail, hasThumbnail } from "../files/FileThumbnail";
 import { DeleteDialog, RenameDialog } from "./FileDialogs";
 
 function FileMenu({ file }: { file: AgentFile }) {
@@ -43,24 +44,29 @@ export function LibraryFileItem({ file, layout }: { file: AgentFile; layout: "gr
   const name = displayName(file);
   const open = () => panel.showItem({ kind: "file", id: file.id, title: name, file });
   const outline = panel.item?.kind === "file" && panel.item.id === file.id ? "outline-2 outline-ring" : "";
+  const kind = previewKind(file);
+  const card = layout === "grid";
   return (
     <li
-      className={`flex items-center gap-2 rounded-xl border border-border bg-card ${layout === "grid" ? "p-3" : "px-3 py-2"} ${outline}`}
+      className={`overflow-hidden rounded-xl border border-border bg-card ${card ? "flex flex-col" : ""} ${outline}`}
       data-testid="library-file"
     >
-      <FileIcon file={file} size={layout === "grid" ? 22 : 18} />
-      <button
-        type="button"
-        className="min-w-0 flex-1 cursor-pointer border-0 bg-transparent p-0 text-left text-inherit"
-        aria-label={t("library.open", { name })}
-        onClick={open}
-      >
-        <span className="block truncate text-[13px] font-medium">{name}</span>
-        <span className="block text-[12px] text-muted-foreground">
-          {t("viewer.kindAndSize", { kind: fileKind(file), size: formatFileSize(file.size) })}
-        </span>
-      </button>
-      <FileMenu file={file} />
+      {card && hasThumbnail(kind) && <FileThumbnail file={file} kind={kind} />}
+      <div className={`flex items-center gap-2 ${card ? "p-3" : "px-3 py-2"}`}>
+        <FileIcon file={file} size={card ? 22 : 18} />
+        <button
+          type="button"
+          className="min-w-0 flex-1 cursor-pointer border-0 bg-transparent p-0 text-left text-inherit"
+          aria-label={t("library.open", { name })}
+          onClick={open}
+        >
+          <span className="block truncate text-[13px] font-medium">{name}</span>
+          <span className="block text-[12px] text-muted-foreground">
+            {t("viewer.kindAndSize", { kind: fileKind(file), size: formatFileSize(file.size) })}
+          </span>
+        </button>
+        <FileMenu file={file} />
+      </div>
     </li>
   );
 }

@@ -1,3 +1,4 @@
+import { Blob as NodeBlob } from "node:buffer";
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { Toaster } from "sonner";
@@ -137,6 +138,27 @@ describe("the Library's list", () => {
       }),
     });
     expect((await screen.findByTestId("library-files")).dataset.layout).toBe(shown);
+  });
+});
+
+describe("the Library's cards", () => {
+  const files = [
+    agentFile("att_plan", "plan.md", new Date().toISOString(), { media_type: "text/markdown" }),
+    agentFile("att_tool", "budget.app.html", new Date().toISOString(), { media_type: "text/html", origin: "agent" }),
+  ];
+  const fetchAttachment = async (id: string) =>
+    new NodeBlob([id === "att_plan" ? "# Plan for the week" : "<html></html>"]) as unknown as Blob;
+
+  it.each([
+    { layout: "grid", thumbnails: ["# Plan for the week"] },
+    { layout: "list", thumbnails: [] },
+  ])("$layout: thumbnails $thumbnails, never for a tool", async ({ layout, thumbnails }) => {
+    window.localStorage.setItem("library-layout", layout);
+    renderLibrary({ listAgentFiles: async () => ({ items: files, limit: 50, offset: 0, total: 2 }), fetchAttachment });
+    await waitFor(() => expect(screen.getAllByTestId("library-file")).toHaveLength(2));
+    await waitFor(() =>
+      expect(screen.queryAllByTestId("file-thumbnail").map((thumbnail) => thumbnail.textContent)).toEqual(thumbnails),
+    );
   });
 });
 

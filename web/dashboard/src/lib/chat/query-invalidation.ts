@@ -39,7 +39,8 @@ export function invalidatedQueries(event: PlatformEvent, toolName: string | null
     case "request_state":
       return ["chat-history"];
     case "run_start":
-      return ["activity"];
+      // A scheduled task's first run works in a side chat made for it just now.
+      return event.source === "task" ? ["activity", "side-chats"] : ["activity"];
     case "run_persisted":
       return ["notifications", "chat-history", "activity", "side-chats"];
     case "run_end":

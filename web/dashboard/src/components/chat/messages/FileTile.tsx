@@ -13,7 +13,7 @@ import { t } from "@lumaro/localization";
 import { useSidePanel } from "../../../application/SidePanelWorkspace";
 import { formatFileSize } from "../../../lib/chat/attachments";
 import { previewKind } from "../../../lib/files/file-kinds";
-import { FileThumbnail } from "../../files/FileThumbnail";
+import { FileThumbnail, hasThumbnail } from "../../files/FileThumbnail";
 
 export function fileKindIcon(mediaType: string): LucideIcon {
   const type = mediaType.toLowerCase();
@@ -62,7 +62,7 @@ export function FileTile({ name, mediaType, attachment }: FileTileProps) {
       {content}
     </button>
   );
-  if (kind === "none" || kind === "tool") return button;
+  if (!hasThumbnail(kind)) return button;
   return (
     <div className="grid max-w-72 overflow-hidden rounded-xl border border-border bg-card [&>button]:rounded-none [&>button]:border-0">
       <FileThumbnail file={attachment} kind={kind} />
