@@ -4,6 +4,7 @@ import { Fields, queryInt, readBytes, readObject } from '../http/body.ts';
 import { problems } from '../http/problem.ts';
 import type { Reply, Router } from '../http/router.ts';
 import { newId, now } from '../ids.ts';
+import { appLogo } from './appLogos.ts';
 import { Documents } from './documents.ts';
 import { requireUser } from './guard.ts';
 import { requireAgent } from './store.ts';
@@ -146,7 +147,7 @@ export function integrationRoutes(app: App, router: Router): void {
       slug: entry.slug,
       name: entry.name,
       description: entry.description,
-      logo: null,
+      logo: appLogo(entry.slug, entry.name),
       categories: entry.categories,
       tools_count: entry.tools.length,
       auth_schemes: ['OAUTH2'],

@@ -1,5 +1,5 @@
-import type { ActivityDetail } from "@lumaro/client";
 import { t } from "@lumaro/localization";
+import type { StepLogRun } from "../../lib/activity/live-run-detail";
 import { timelineSteps, type TimelinePhase } from "../../lib/activity/timeline";
 
 const PHASE_CLASS: Record<TimelinePhase, string> = {
@@ -10,7 +10,7 @@ const PHASE_CLASS: Record<TimelinePhase, string> = {
 };
 
 /** A run's step log: two skeleton lines while it loads, a notice when it cannot. */
-export function RunSteps({ detail, failed }: { detail: ActivityDetail | undefined; failed: boolean }) {
+export function RunSteps({ detail, failed }: { detail: StepLogRun | undefined; failed: boolean }) {
   if (failed) return <p className="m-0 text-[12px] text-muted-foreground">{t("activity.stepsFailed")}</p>;
   if (detail === undefined) {
     return (

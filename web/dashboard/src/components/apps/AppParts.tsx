@@ -11,6 +11,7 @@ import {
   SECONDARY_BUTTON_CLASS,
   StatePlaceholder,
 } from "@lumaro/ui";
+import { AppLogo } from "./AppLogo";
 import { useCopyAppLink } from "./useTryInChat";
 import { ClientLink } from "../../application/use-navigation";
 import type { useAppChanges } from "./useAppChanges";
@@ -19,12 +20,21 @@ export function appPage(slug: string): string {
   return `/apps/${encodeURIComponent(slug)}`;
 }
 
-/** An app's name and one line about it, linking to its page. */
-export function AppLink({ app, detail }: { app: { slug: string; name: string }; detail: ReactNode }) {
+/** An app's logo, name and one line about it, linking to its page. */
+export function AppLink({
+  app,
+  detail,
+}: {
+  app: { slug: string; name: string; logo: string | null };
+  detail: ReactNode;
+}) {
   return (
-    <ClientLink href={appPage(app.slug)} className="min-w-0 flex-1 text-inherit no-underline">
-      <div className="text-[13px] font-medium">{app.name}</div>
-      <div className="text-[12px] text-muted-foreground">{detail}</div>
+    <ClientLink href={appPage(app.slug)} className="flex min-w-0 flex-1 items-center gap-3 text-inherit no-underline">
+      <AppLogo app={app} />
+      <span className="min-w-0">
+        <span className="block text-[13px] font-medium">{app.name}</span>
+        <span className="block text-[12px] text-muted-foreground">{detail}</span>
+      </span>
     </ClientLink>
   );
 }
@@ -69,6 +79,33 @@ export function ShowMoreRow({ hidden, onShow }: { hidden: boolean; onShow(): voi
   );
 }
 
+export interface OptionsMenuItem {
+  readonly label: string;
+  onSelect(): void;
+}
+
+/** A row's or a page's "…" menu. */
+export function OptionsMenu({ label, items }: { label: string; items: readonly OptionsMenuItem[] }) {
+  return (
+    <Menu.Root>
+      <Menu.Trigger className={ICON_BUTTON_CLASS} aria-label={label}>
+        <MoreHorizontal size={16} aria-hidden />
+      </Menu.Trigger>
+      <Menu.Portal>
+        <Menu.Positioner side="bottom" align="end" sideOffset={4}>
+          <Menu.Popup className={`${POPUP_CLASS} z-40 min-w-44`}>
+            {items.map((item) => (
+              <Menu.Item key={item.label} className={MENU_ITEM_CLASS} onClick={item.onSelect}>
+                {item.label}
+              </Menu.Item>
+            ))}
+          </Menu.Popup>
+        </Menu.Positioner>
+      </Menu.Portal>
+    </Menu.Root>
+  );
+}
+
 /** An app page's options: copy its link and, once installed, disconnect it. */
 export function AppOptions({
   app,
@@ -78,27 +115,9 @@ export function AppOptions({
   onDisconnect(): void;
 }) {
   const copy = useCopyAppLink();
-  return (
-    <Menu.Root>
-      <Menu.Trigger className={ICON_BUTTON_CLASS} aria-label={t("apps.options", { app: app.name })}>
-        <MoreHorizontal size={16} aria-hidden />
-      </Menu.Trigger>
-      <Menu.Portal>
-        <Menu.Positioner side="bottom" align="end" sideOffset={4}>
-          <Menu.Popup className={`${POPUP_CLASS} z-40 min-w-44`}>
-            <Menu.Item className={MENU_ITEM_CLASS} onClick={() => void copy(app.slug)}>
-              {t("apps.copyLink")}
-            </Menu.Item>
-            {app.installed && (
-              <Menu.Item className={MENU_ITEM_CLASS} onClick={onDisconnect}>
-                {t("apps.disconnectNamed", { app: app.name })}
-              </Menu.Item>
-            )}
-          </Menu.Popup>
-        </Menu.Positioner>
-      </Menu.Portal>
-    </Menu.Root>
-  );
+  const items: OptionsMenuItem[] = [{ label: t("apps.copyLink"), onSelect: () => void copy(app.slug) }];
+  if (app.installed) items.push({ label: t("apps.disconnectNamed", { app: app.name }), onSelect: onDisconnect });
+  return <OptionsMenu label={t("apps.options", { app: app.name })} items={items} />;
 }
 
 /** A list of apps that couldn't load, with a retry. */

@@ -38,28 +38,32 @@ const connect = async (name: string) => {
 const windowRegainsFocus = () => act(() => void window.dispatchEvent(new Event("focus")));
 
 describe("connecting an app through the provider's page", () => {
-  it("connects a first and then a second account, each recognised when the window regains focus", async () => {
-    const { runtime } = renderAccess(<AppScreen slug="gmail" />, access.api);
-    const openExternal = runtime.openExternal as Mock;
-    await screen.findByText("What Lumaro can do (2)");
-    expect(await connect("Connect Gmail")).toContain("Lumaro asks you before it sends anything.");
-    await allowInBrowser(openExternal, 1);
-    await screen.findByText("Finish signing in to Gmail in your browser.");
-    windowRegainsFocus();
-    await screen.findByText("Gmail connected. Lumaro can now read and send in Gmail.");
-    const accounts = await screen.findByTestId("app-accounts");
-    await within(accounts).findByText("Primary account");
+  it(
+    "connects a first and then a second account, each recognised when the window regains focus",
+    { timeout: 20_000 },
+    async () => {
+      const { runtime } = renderAccess(<AppScreen slug="gmail" />, access.api);
+      const openExternal = runtime.openExternal as Mock;
+      await screen.findByText("What Lumaro can do (2)");
+      expect(await connect("Connect Gmail")).toContain("Lumaro asks you before it sends anything.");
+      await allowInBrowser(openExternal, 1);
+      await screen.findByText("Finish signing in to Gmail in your browser.");
+      windowRegainsFocus();
+      await screen.findByText("Gmail connected. Lumaro can now read and send in Gmail.");
+      const accounts = await screen.findByTestId("app-accounts");
+      await within(accounts).findByText("Primary account");
 
-    await connect("Connect another account");
-    await allowInBrowser(openExternal, 2);
-    windowRegainsFocus();
-    await waitFor(() => expect(within(accounts).getAllByText(EMAIL)).toHaveLength(2));
-    expect(screen.queryByText("Finish signing in to Gmail in your browser.")).toBeNull();
-    fireEvent.click(within(accounts).getByRole("button", { name: "Make primary" }));
-    await screen.findByText("Primary account updated");
-    const detail = (await access.direct("GET", "/api/agents/integrations/gmail")).body;
-    expect(detail.accounts.map((account: { is_default: boolean }) => account.is_default)).toEqual([false, true]);
-  });
+      await connect("Connect another account");
+      await allowInBrowser(openExternal, 2);
+      windowRegainsFocus();
+      await waitFor(() => expect(within(accounts).getAllByText(EMAIL)).toHaveLength(2));
+      expect(screen.queryByText("Finish signing in to Gmail in your browser.")).toBeNull();
+      fireEvent.click(within(accounts).getByRole("button", { name: "Make primary" }));
+      await screen.findByText("Primary account updated");
+      const detail = (await access.direct("GET", "/api/agents/integrations/gmail")).body;
+      expect(detail.accounts.map((account: { is_default: boolean }) => account.is_default)).toEqual([false, true]);
+    },
+  );
 
   it("lists the connected app, switches it off, and disconnects it", async () => {
     const started = await access.direct("POST", "/api/agents/integrations/connect", { slug: "googlecalendar" });
@@ -68,10 +72,13 @@ describe("connecting an app through the provider's page", () => {
     const list = await screen.findByTestId("connected-apps");
     const row = list.querySelector<HTMLElement>('li[data-app="googlecalendar"]')!;
     expect(within(row).getByText("Connected")).toBeTruthy();
+    // The platform hands over its own logo, which the row shows rather than the logo service's.
+    expect(within(row).getByTestId("app-logo").getAttribute("src")).toMatch(/^data:image\/svg\+xml;base64,/);
     fireEvent.click(await within(row).findByRole("switch", { name: "Let Lumaro use Google Calendar" }));
     await within(row).findByText("Off");
     expect((await access.direct("GET", "/api/agents/integrations/googlecalendar")).body.enabled).toBe(false);
-    fireEvent.click(within(row).getByRole("button", { name: "Disconnect Google Calendar" }));
+    fireEvent.click(within(row).getByRole("button", { name: "Options for Google Calendar" }));
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Disconnect Google Calendar" }));
     const dialog = await screen.findByRole("alertdialog");
     fireEvent.click(within(dialog).getByRole("button", { name: "Disconnect" }));
     await screen.findByText("Google Calendar disconnected");

@@ -10,6 +10,7 @@ import { useAgentConfig } from "../../hooks/platform";
 import { agentDisplayName } from "../agent/usePauseAgent";
 import { ListSkeleton, RowGroup, SettingsPage } from "../permissions/SettingsPage";
 import { AppAccounts } from "./AppAccounts";
+import { AppLogo } from "./AppLogo";
 import { appCapability, appConnectionStatus } from "./app-status";
 import { ConnectConsent } from "./ConnectConsent";
 import { useAppAuthorization, type AppAuthorization } from "./useAppAuthorization";
@@ -74,7 +75,7 @@ function AppDetailView({ app }: { app: AppDetail }) {
   return (
     <>
       <header className="mb-5 flex items-start gap-3">
-        {app.logo ? <img src={app.logo} alt="" className="size-10 rounded-lg" /> : null}
+        <AppLogo app={app} size={40} />
         <div className="min-w-0 flex-1">
           <h1 className="mx-0 my-1 text-[24px] font-semibold">{app.name}</h1>
           <p className="m-0 text-[13px] text-muted-foreground">

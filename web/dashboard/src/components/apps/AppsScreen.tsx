@@ -1,14 +1,15 @@
 import { useState } from "react";
 import type { App } from "@lumaro/client";
 import { t } from "@lumaro/localization";
-import { OnOffSwitch, SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
+import { OnOffSwitch, StatePlaceholder } from "@lumaro/ui";
 import { ClientLink, useRouter, useSearchParams } from "../../application/use-navigation";
 import { useConnectedApps } from "../../hooks/access";
 import { useAgentConfig } from "../../hooks/platform";
 import { agentDisplayName } from "../agent/usePauseAgent";
 import { ListSkeleton, PageHeader, RowGroup, SettingsPage } from "../permissions/SettingsPage";
 import { appConnectionStatus } from "./app-status";
-import { AppLink, AppsLoadFailed, DisconnectAppDialog, appPage } from "./AppParts";
+import { AppLink, AppsLoadFailed, DisconnectAppDialog, OptionsMenu, appPage } from "./AppParts";
+import { ConnectedServerRow } from "./ConnectedServerRow";
 import { AddAppMenu } from "./AddAppMenu";
 import { AppsDirectory } from "./AppsDirectory";
 import { SkillsDirectory } from "./SkillsDirectory";
@@ -37,6 +38,7 @@ export function AppsScreen({ tab, category }: { tab?: "skills"; category?: strin
         description={t("apps.home.description", { agent })}
         action={<AddAppMenu agent={agent} />}
       />
+      <McpSignInStatus outcome={params.get("mcp_oauth")} />
       <TabStrip
         label={t("apps.tabs")}
         tabs={TABS}
@@ -48,6 +50,17 @@ export function AppsScreen({ tab, category }: { tab?: "skills"; category?: strin
       {shown === "browse" && <AppsDirectory category={category} />}
       {shown === "skills" && <SkillsDirectory />}
     </SettingsPage>
+  );
+}
+
+/** How the sign-in of a custom connection ended, when the browser came back with its outcome. */
+function McpSignInStatus({ outcome }: { outcome: string | null }) {
+  if (outcome === null) return null;
+  const signedIn = outcome === "connected";
+  return (
+    <p role="status" className={`mb-4 text-[13px] ${signedIn ? "text-muted-foreground" : "text-destructive"}`}>
+      {t(signedIn ? "apps.mcp.signedIn" : "apps.mcp.signInFailed")}
+    </p>
   );
 }
 
@@ -77,14 +90,7 @@ function ConnectedApps({ agent, onBrowse }: { agent: string; onBrowse(): void })
       {(servers.data?.length ?? 0) > 0 && (
         <RowGroup title={t("apps.mcp.section")} testId="connected-servers">
           {servers.data!.map((server) => (
-            <li key={server.name} className="px-3 py-2.5">
-              <ClientLink href={`/apps/mcp/${encodeURIComponent(server.name)}`} className="text-inherit no-underline">
-                <div className="text-[13px] font-medium">{server.name}</div>
-                <div className="text-[12px] text-muted-foreground">
-                  {server.description || t("apps.add.customConnection")}
-                </div>
-              </ClientLink>
-            </li>
+            <ConnectedServerRow key={server.name} server={server} agent={agent} />
           ))}
         </RowGroup>
       )}
@@ -118,9 +124,10 @@ function ConnectedAppRow({ app, agent }: { app: App; agent: string }) {
         disabled={status !== "connected" || changes.setEnabled.isPending}
         onChange={(checked) => changes.setEnabled.mutate(checked)}
       />
-      <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setConfirming(true)}>
-        {t("apps.disconnectNamed", { app: app.name })}
-      </button>
+      <OptionsMenu
+        label={t("apps.options", { app: app.name })}
+        items={[{ label: t("apps.disconnectNamed", { app: app.name }), onSelect: () => setConfirming(true) }]}
+      />
       <DisconnectAppDialog
         app={app}
         agent={agent}

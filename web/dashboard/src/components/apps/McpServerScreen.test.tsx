@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { setFaults } from "../../../../packages/auth/test/platform";
 import { startMcpServer, type McpTestServer } from "../../../../../devplatform/test/mcpServer.mjs";
 import { renderAccess, startAccessPlatform, type AccessPlatform } from "../permissions/access.support";
 import { AppsScreen } from "./AppsScreen";
@@ -111,4 +112,73 @@ it("says why the tools couldn't load when the server refuses the connection", as
   fireEvent.click(await screen.findByRole("tab", { name: "What Lumaro can do" }));
   await screen.findByText("Couldn't load tools");
   expect(screen.getByText("The server refused the credentials.")).toBeTruthy();
+});
+
+describe("custom connections on the Connected tab", () => {
+  const rowOf = async (name: string) => {
+    const list = await screen.findByTestId("connected-servers");
+    return list.querySelector<HTMLElement>(`li[data-server="${name}"]`)!;
+  };
+  const askToDelete = async (row: HTMLElement, name: string) => {
+    fireEvent.click(within(row).getByRole("button", { name: `Options for ${name}` }));
+    fireEvent.click(await screen.findByRole("menuitem", { name: `Delete ${name}` }));
+    const dialog = await screen.findByRole("alertdialog");
+    expect(dialog.textContent).toContain("Skills that use it stop working.");
+    fireEvent.click(within(dialog).getByRole("button", { name: "Delete" }));
+  };
+  const listed = async () =>
+    ((await access.direct("GET", "/api/agents/mcp")).body as { name: string }[]).map((s) => s.name);
+
+  it("switches a connection off, then deletes it from its menu", async () => {
+    await access.direct("POST", "/api/agents/mcp", { name: "notes", url: mcp.url, auth_type: "none" });
+    renderAccess(<AppsScreen />, access.api);
+    const row = await rowOf("notes");
+    const use = within(row).getByRole("switch", { name: "Let Lumaro use notes" });
+    expect(use.getAttribute("aria-checked")).toBe("true");
+    fireEvent.click(use);
+    await waitFor(async () =>
+      expect(
+        (await access.direct("GET", "/api/agents/mcp")).body.find((s: { name: string }) => s.name === "notes").enabled,
+      ).toBe(false),
+    );
+    await waitFor(() => expect(use.getAttribute("aria-checked")).toBe("false"));
+
+    await askToDelete(row, "notes");
+    await screen.findByText("Deleted notes");
+    expect(await listed()).not.toContain("notes");
+    await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
+  });
+
+  it("keeps the connection and tells why when the deletion fails", async () => {
+    await access.direct("POST", "/api/agents/mcp", { name: "wiki", url: mcp.url, auth_type: "none" });
+    await setFaults(access.platform, { statuses: [{ method: "DELETE", path: "/v1/agents/mcp/wiki", status: 503 }] });
+    try {
+      renderAccess(<AppsScreen />, access.api);
+      await askToDelete(await rowOf("wiki"), "wiki");
+      await screen.findByText("The platform is temporarily unavailable");
+      expect(await listed()).toContain("wiki");
+      expect((await rowOf("wiki")).isConnected).toBe(true);
+    } finally {
+      await setFaults(access.platform, {});
+    }
+  });
+});
+
+describe("the outcome of a custom connection's sign-in", () => {
+  it.each([
+    { search: "?mcp_oauth=connected", text: "Your custom connection is signed in." },
+    {
+      search: "?mcp_oauth=access_denied",
+      text: "Sign-in didn't finish. Open the custom connection and save it again to retry.",
+    },
+  ])("$search reads “$text”", async ({ search, text }) => {
+    renderAccess(<AppsScreen />, access.api, search);
+    expect((await screen.findByRole("status")).textContent).toBe(text);
+  });
+
+  it("says nothing without an outcome in the address", async () => {
+    renderAccess(<AppsScreen />, access.api);
+    await screen.findByTestId("connected-apps");
+    expect(screen.queryByText(/custom connection is signed in|Sign-in didn't finish/)).toBeNull();
+  });
 });

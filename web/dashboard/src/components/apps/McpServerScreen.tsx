@@ -1,18 +1,20 @@
-import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
 import { toast } from "sonner";
 import { useApplicationApi, type McpServer } from "@lumaro/client";
 import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
-import { ConfirmDialog, OnOffSwitch, SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
+import { OnOffSwitch, SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
 import { ClientLink, useRouter } from "../../application/use-navigation";
 import { useAgentConfig } from "../../hooks/platform";
 import { queryKeys } from "../../lib/query-keys";
 import { agentDisplayName } from "../agent/usePauseAgent";
 import { ListSkeleton, SettingsPage } from "../permissions/SettingsPage";
+import { DeleteMcpServerDialog } from "./DeleteMcpServerDialog";
 import { McpForm } from "./McpForm";
 import { McpTools } from "./McpTools";
 import { TabStrip } from "./TabStrip";
+import { useMcpServerChanges } from "./useMcpServerChanges";
 
 const SERVER_TABS = ["connection", "tools"] as const;
 
@@ -52,31 +54,20 @@ export function McpServerScreen({ name }: { name: string }) {
 }
 
 function McpServerDetail({ server, agent }: { server: McpServer; agent: string }) {
-  const api = useApplicationApi();
-  const queryClient = useQueryClient();
   const router = useRouter();
-  const [confirming, setConfirming] = useState(false);
   const [tab, setTab] = useState<(typeof SERVER_TABS)[number]>("connection");
-  const refresh = () => queryClient.invalidateQueries({ queryKey: queryKeys.mcp });
-  const enable = useMutation({
-    mutationFn: (enabled: boolean) => api.updateMcpServer(server.name, { enabled }),
-    onSettled: refresh,
-    onError: (error) => toast.error(errorText(error)),
-  });
-  const remove = useMutation({
-    mutationFn: () => api.deleteMcpServer(server.name),
-    onSuccess: () => {
-      toast.success(t("apps.deleted", { name: server.name }));
-      void refresh();
-      router.push("/apps?tab=connected");
-    },
-    onError: () => toast.error(t("apps.mcp.deleteFailed", { name: server.name })),
-  });
+  const changes = useMcpServerChanges(server.name);
+  const { enable } = changes;
+  const remove = () =>
+    changes.remove.mutate(undefined, {
+      onSuccess: () => router.push("/apps?tab=connected"),
+      onError: () => toast.error(t("apps.mcp.deleteFailed", { name: server.name })),
+    });
   return (
     <>
       <header className="mb-5 flex items-start justify-between gap-3">
         <h1 className="mx-0 my-1 text-[24px] font-semibold">{server.name}</h1>
-        <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => setConfirming(true)}>
+        <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={() => changes.setConfirming(true)}>
           {t("apps.deleteNamed", { name: server.name })}
         </button>
       </header>
@@ -105,16 +96,7 @@ function McpServerDetail({ server, agent }: { server: McpServer; agent: string }
           <McpForm server={server} agent={agent} />
         </>
       )}
-      <ConfirmDialog
-        open={confirming}
-        title={t("apps.deleteConfirm", { name: server.name })}
-        detail={t("apps.mcp.deleteDetail")}
-        cancelLabel={t("common.cancel")}
-        confirmLabel={remove.isPending ? t("apps.deleting") : t("apps.delete")}
-        confirmDisabled={remove.isPending}
-        onConfirm={() => remove.mutate()}
-        onCancel={() => setConfirming(false)}
-      />
+      <DeleteMcpServerDialog changes={changes} onConfirm={remove} />
     </>
   );
 }

@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { ProblemError, type ApplicationApi, type Idea, type IdeasView } from "@lumaro/client";
 import { useMarkIdeasSeen } from "../../lib/ideas/queries";
 import { renderScreen } from "../../test-support/screens.support";
+import { conversationPlatform, mountScreen } from "../chat/conversation.support";
 import { IdeasScreen } from "./IdeasScreen";
 
 afterEach(() => {
@@ -182,5 +183,59 @@ describe("marking ideas seen", () => {
     rerender({ count: 0 });
     act(() => void vi.advanceTimersByTime(5000));
     expect(markSeen).not.toHaveBeenCalled();
+  });
+});
+
+describe("an idea being worked on", () => {
+  const run = (chat_id: string, run_id: string) => ({ chat_id, run_id });
+  const search = (at: object, id: string, query: string) => ({
+    type: "tool_start",
+    ...at,
+    tool_call_id: id,
+    name: "web_search",
+    arguments: { query },
+  });
+  const ended = (at: object, id: string) => ({
+    type: "tool_end",
+    ...at,
+    tool_call_id: id,
+    is_error: false,
+    attachments: [],
+  });
+  const phases = (row: HTMLElement) =>
+    [...row.querySelectorAll("[data-phase]")].map((step) => `${step.getAttribute("data-phase")}: ${step.textContent}`);
+
+  it("shows its run's steps as they arrive, including those streamed before the screen loaded", async () => {
+    const platform = conversationPlatform();
+    const started = idea("p", { status: "started", started_chat_id: "chat-p", started_at: new Date().toISOString() });
+    platform.on("GET /api/agents/ideas", () => view([], { in_progress: [started] }));
+    const { send } = mountScreen(() => <IdeasScreen />, { route: "/ideas", platform });
+    const mine = run("chat-p", "run-1");
+    send({ type: "run_start", ...mine, source: "chat", label: null }, search(mine, "t1", "flights to Lisbon"));
+
+    const row = await screen.findByTestId("idea-in-progress");
+    const line = () => within(row).getByTestId("idea-in-progress-line").textContent;
+    expect(line()).toBe("Nova is on it · Searching the web for 'flights to Lisbon'…");
+    expect(phases(row)).toEqual(["running: Searching the web for 'flights to Lisbon'"]);
+
+    const other = run("chat-other", "run-9");
+    send(
+      ended(mine, "t1"),
+      { type: "run_start", ...other, source: "chat", label: null },
+      search(other, "t9", "elsewhere"),
+      search(mine, "t2", "hotels in Porto"),
+    );
+    expect(phases(row)).toEqual([
+      "done: Searched the web for 'flights to Lisbon'",
+      "running: Searching the web for 'hotels in Porto'",
+    ]);
+    expect(line()).toBe("Nova is on it · Searching the web for 'hotels in Porto'…");
+
+    send(ended(mine, "t2"), { type: "run_end", ...mine, error: "" });
+    expect(line()).toBe("Nova is on it · started just now");
+    expect(phases(row)).toEqual([
+      "done: Searched the web for 'flights to Lisbon'",
+      "done: Searched the web for 'hotels in Porto'",
+    ]);
   });
 });

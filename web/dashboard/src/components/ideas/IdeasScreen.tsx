@@ -10,6 +10,8 @@ import { useIdeasView, useMarkIdeasSeen } from "../../lib/ideas/queries";
 import { ideasLayout, inProgressLine, pitch } from "../../lib/ideas/view";
 import { IdeaCard } from "./IdeaCard";
 import { IdeaRow } from "./IdeaRow";
+import { RunSteps } from "../activity/RunSteps";
+import { useIdeaWork } from "./useIdeaWork";
 import { useIdeaActions, type IdeaActions } from "./useIdeaActions";
 
 const SECTION_TITLE = "mt-6 mb-2 text-[14px] font-semibold";
@@ -24,21 +26,34 @@ function Header({ name }: { name: string }) {
 }
 
 function InProgressRow({ idea, name, actions }: { idea: Idea; name: string; actions: IdeaActions }) {
+  const work = useIdeaWork(idea.started_chat_id);
   return (
-    <li className="flex items-center gap-2 py-1.5" data-testid="idea-in-progress">
-      <span aria-hidden>{idea.emoji}</span>
-      <span className="grid min-w-0 flex-1">
-        <span className="text-[13px] font-medium">{idea.title}</span>
-        <span className="text-[12px] text-muted-foreground">{inProgressLine(idea, name, null)}</span>
-      </span>
-      <button
-        type="button"
-        className={SECONDARY_BUTTON_CLASS}
-        disabled={idea.started_chat_id === null}
-        onClick={() => void actions.openChat(idea.started_chat_id!)}
-      >
-        {t("ideas.seeIt")}
-      </button>
+    <li className="grid gap-1 py-1.5" data-testid="idea-in-progress">
+      <div className="flex items-center gap-2">
+        <span aria-hidden>{idea.emoji}</span>
+        <span className="grid min-w-0 flex-1">
+          <span className="text-[13px] font-medium">{idea.title}</span>
+          <span
+            className={`text-[12px] text-muted-foreground ${work.step === null ? "" : "animate-pulse"}`}
+            data-testid="idea-in-progress-line"
+          >
+            {inProgressLine(idea, name, work.step)}
+          </span>
+        </span>
+        <button
+          type="button"
+          className={SECONDARY_BUTTON_CLASS}
+          disabled={idea.started_chat_id === null}
+          onClick={() => void actions.openChat(idea.started_chat_id!)}
+        >
+          {t("ideas.seeIt")}
+        </button>
+      </div>
+      {work.steps !== null && (
+        <div className="ml-6">
+          <RunSteps detail={work.steps} failed={false} />
+        </div>
+      )}
     </li>
   );
 }

@@ -6,6 +6,7 @@ import { SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
 import { ClientLink, useRouter } from "../../application/use-navigation";
 import { failureStatus } from "../../lib/memory/status";
 import { detailOrigin, sourceGroups, type ChatDirectory } from "../../lib/memory/origin";
+import { FormattedText } from "../chat/FormattedText";
 import { DeleteMemoryDialog } from "./DeleteMemoryDialog";
 import { MemoryRow } from "./MemoryRow";
 import { useAllMemories, useMemory, useWholeList } from "./useMemories";
@@ -91,9 +92,9 @@ export function MemoryDetail({ id, agentName, chats }: { id: string; agentName: 
         {memory.details !== "" && memory.details !== memory.summary && (
           <section>
             <h2 className={SECTION_TITLE}>{t("memories.detail.details")}</h2>
-            <p className="m-0 text-[14px] whitespace-pre-wrap" data-testid="memory-details">
-              {memory.details}
-            </p>
+            <div className="text-[14px]" data-testid="memory-details">
+              <FormattedText text={memory.details} />
+            </div>
           </section>
         )}
         {memory.kind === "project" && <ProjectMembers project={memory} chats={chats} onDelete={setDeleting} />}

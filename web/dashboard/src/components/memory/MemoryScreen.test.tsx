@@ -1,5 +1,5 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { aMemory } from "../../lib/memory/test-memories";
 import { conversationPlatform, mountScreen } from "../chat/conversation.support";
 import { MemoryScreen } from "./MemoryScreen";
@@ -35,6 +35,36 @@ describe("the Memory screen", () => {
     send({ ...edit, activity: null, finished: true, changed: true, summary: "Updated “Running”." });
     expect(screen.getByTestId("memory-edit-status").textContent).toBe("Updated “Running”.");
     await waitFor(() => expect(screen.getByTestId("memory-summary").textContent).toBe("Trains for a half marathon"));
+  });
+
+  it("shows the details as formatted text, opening only web and mail links, in the browser", async () => {
+    const platform = conversationPlatform();
+    const details = [
+      "Trains **four times** a week:",
+      "",
+      "- Tuesday intervals",
+      "- Sunday long run",
+      "",
+      "Plan from [the club](https://club.example/plan), [mail the coach](mailto:coach@club.example),",
+      'not [this](javascript:alert(1)) nor <a href="file:///etc/passwd">that</a>.',
+      "<script>window.ran = true</script>",
+    ].join("\n");
+    platform.on("GET /api/agents/memories/*", () => aMemory({ details }));
+    const openExternal = vi.fn(async () => undefined);
+    mountScreen(() => <MemoryScreen />, { route: "/config/memory?memory=mem-1", platform, runtime: { openExternal } });
+
+    const shown = await screen.findByTestId("memory-details");
+    expect(shown.querySelector("[data-streamdown=strong]")?.textContent).toBe("four times");
+    expect([...shown.querySelectorAll("li")].map((item) => item.textContent)).toEqual([
+      "Tuesday intervals",
+      "Sunday long run",
+    ]);
+    expect([...shown.querySelectorAll("a")].map((link) => link.textContent)).toEqual(["the club", "mail the coach"]);
+    expect(shown.textContent).toContain("not this nor that.");
+    expect(shown.querySelector("script")).toBeNull();
+    expect((window as { ran?: boolean }).ran).toBeUndefined();
+    fireEvent.click(screen.getByRole("link", { name: "the club" }));
+    expect(openExternal).toHaveBeenCalledWith("https://club.example/plan");
   });
 
   it("shows a memory that is gone", async () => {

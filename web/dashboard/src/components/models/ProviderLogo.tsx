@@ -1,3 +1,4 @@
+import { LogoImage } from "@lumaro/ui";
 import { OWN_ICON, OWN_PROVIDER, providerLogoUrl } from "../../lib/models/providerLogos";
 
 export interface ProviderLogoProps {
@@ -8,28 +9,22 @@ export interface ProviderLogoProps {
 
 /** The provider's logo: the product's own icon, the catalogue's logo, or the name's first letter. */
 export function ProviderLogo({ provider, name, size = 18 }: ProviderLogoProps) {
-  const source = provider === OWN_PROVIDER ? OWN_ICON : providerLogoUrl(provider);
-  if (source !== undefined) {
-    return (
-      <img
-        src={source}
-        alt=""
-        width={size}
-        height={size}
-        loading="lazy"
-        className={`flex-none ${provider === OWN_PROVIDER ? "" : "dark:invert"}`}
-        data-testid="provider-logo"
-      />
-    );
-  }
   return (
-    <span
-      aria-hidden="true"
-      className="grid flex-none place-items-center rounded bg-muted text-[10px] font-semibold text-muted-foreground"
-      style={{ width: size, height: size }}
-      data-testid="provider-logo"
-    >
-      {name.slice(0, 1).toUpperCase()}
-    </span>
+    <LogoImage
+      src={provider === OWN_PROVIDER ? OWN_ICON : providerLogoUrl(provider)}
+      size={size}
+      className={provider === OWN_PROVIDER ? "" : "dark:invert"}
+      testId="provider-logo"
+      fallback={
+        <span
+          aria-hidden="true"
+          className="grid flex-none place-items-center rounded bg-muted text-[10px] font-semibold text-muted-foreground"
+          style={{ width: size, height: size }}
+          data-testid="provider-logo"
+        >
+          {name.slice(0, 1).toUpperCase()}
+        </span>
+      }
+    />
   );
 }

@@ -19,6 +19,7 @@ import { SECONDARY_BUTTON_CLASS, StatePlaceholder } from "@lumaro/ui";
 import { useState } from "react";
 import { ClientLink } from "../../application/use-navigation";
 import { useAppDetail, useConnectedApps, usePermissions } from "../../hooks/access";
+import { AppLogo } from "../apps/AppLogo";
 import { useMcpServers } from "../apps/McpServerScreen";
 import { ExceptionSheet } from "./ExceptionSheet";
 import { builtinFallback, groupFallback } from "./permission-rule-behavior";
@@ -134,7 +135,7 @@ function AppPermissions({
   );
   const title = (
     <>
-      {app.logo ? <img src={app.logo} alt="" className="size-4 rounded" /> : null}
+      <AppLogo app={app} size={16} />
       {app.name}
     </>
   );

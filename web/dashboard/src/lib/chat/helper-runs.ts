@@ -3,7 +3,7 @@ import type { ActivityDetail, ActivityStep } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { capitalFirst } from "./label-subjects";
 import { isBlank } from "./messages";
-import type { RunLog, RunLogStep } from "./run-logs";
+import { runLogStatus, type RunLog, type RunLogStep } from "./run-logs";
 import { toolLabel } from "./tool-labels";
 
 /** A helper's step with its times as ISO strings, from the live log or the stored record. */
@@ -46,7 +46,7 @@ export interface HelperRun {
 }
 
 function statusOf(log: RunLog | undefined, detail: ActivityDetail | undefined): HelperStatus {
-  if (log?.ended) return isBlank(log.error) ? "done" : log.error === "interrupted" ? "stopped" : "failed";
+  if (log?.ended) return runLogStatus(log);
   if (detail && detail.status !== "running") return detail.status;
   return "running";
 }

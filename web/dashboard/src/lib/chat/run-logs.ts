@@ -1,6 +1,7 @@
 /** The recorded steps of runs that never stream into a conversation (helpers, check-ins, reminders). */
 import type { JsonValue, RunSource } from "@lumaro/client";
 import type { RunEvent } from "./live-runs";
+import { isBlank } from "./messages";
 
 export const LOGGED_RUNS = 50;
 
@@ -25,6 +26,13 @@ export interface RunLog {
   readonly ended: boolean;
   readonly error: string | null;
   readonly output: string | null;
+}
+
+/** How a logged run stands: running until its end arrives, then as its error says. */
+export function runLogStatus(log: RunLog): "running" | "done" | "failed" | "stopped" {
+  if (!log.ended) return "running";
+  if (isBlank(log.error)) return "done";
+  return log.error === "interrupted" ? "stopped" : "failed";
 }
 
 function filled(value: string | null | undefined): string | null {

@@ -48,7 +48,7 @@ interface RunInProgress {
   readonly events: PlatformEvent[];
 }
 
-function isRunEvent(event: PlatformEvent): event is RunEvent {
+export function isRunEvent(event: PlatformEvent): event is RunEvent {
   return (
     event.type !== "post" && event.type !== "approval" && event.type !== "request_state" && event.type !== "memory_edit"
   );

@@ -246,6 +246,8 @@ export default {
   "apps.delete": "Delete",
   "apps.mcp.section": "Custom connections",
   "apps.mcp.listFailed": "Your custom connections couldn't load",
+  "apps.mcp.signedIn": "Your custom connection is signed in.",
+  "apps.mcp.signInFailed": "Sign-in didn't finish. Open the custom connection and save it again to retry.",
 
   "apps.add.menu": "Add",
   "apps.add.app": "App",

@@ -247,6 +247,9 @@ export default {
   "apps.delete": "Eliminar",
   "apps.mcp.section": "Conexiones personalizadas",
   "apps.mcp.listFailed": "No se pudieron cargar tus conexiones personalizadas",
+  "apps.mcp.signedIn": "Tu conexión personalizada ha iniciado sesión.",
+  "apps.mcp.signInFailed":
+    "El inicio de sesión no terminó. Abre la conexión personalizada y vuelve a guardarla para intentarlo de nuevo.",
 
   "apps.add.menu": "Añadir",
   "apps.add.app": "App",
