@@ -8,8 +8,10 @@
 import assert from "node:assert/strict";
 import { DatabaseSync } from "node:sqlite";
 import { after, afterEach, before, describe, it } from "node:test";
+import { CONTRAST_REPORT, setAppearance } from "./contrast.mjs";
 import { CLICK_BUTTON, COMPOSER_FIELD, NAVIGATE, SEND_MESSAGE } from "./conversation-page.mjs";
 import { declineCookies, PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { OVERFLOWING } from "./layout.mjs";
 import {
   answerCreator,
   answerInBrowser,
@@ -83,6 +85,13 @@ describe("the agent's identity and the account", () => {
     await driver.execute("return new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)))");
     await screenshot(name);
   };
+  /** Takes a screenshot and asserts that the text and controls on screen read well. */
+  const readable = async (name) => {
+    await shot(name);
+    const report = await driver.execute(CONTRAST_REPORT);
+    assert.ok(report.checked.length >= 3, `too few elements checked: ${JSON.stringify(report)}`);
+    assert.deepEqual(report.failures, [], `${name}: ${JSON.stringify(report.failures, null, 2)}`);
+  };
   before(async () => {
     platform = await startPlatform({ stepMs: 50 });
     desktop = await startDesktop({ keyring: true });
@@ -108,6 +117,11 @@ describe("the agent's identity and the account", () => {
     driver = app.driver;
     // A refusal made signed out is carried to the new account, so no banner follows the sign-in.
     await declineCookies(driver);
+    // The whole journey runs in the dark appearance, the one less often looked at.
+    await setAppearance(driver, "dark");
+    await waitFor(() => exists(driver, "[data-testid=creator] form input"), "the creator, dark", 30_000);
+    await readable("creator-dark");
+    assert.deepEqual(await driver.execute(OVERFLOWING, "[data-testid=creator] form input"), []);
     await answerCreator(driver, { name: "Juno", vibe: 1, firstName: "Ana" });
     await waitFor(
       async () => (await exists(driver, CONTINUE)) && !(await exists(driver, "main[aria-busy=true]")),
@@ -116,7 +130,8 @@ describe("the agent's identity and the account", () => {
     );
     assert.equal(await text(driver, "[data-testid=account-step] h2"), "Create your account");
     assert.match(await text(driver, "[data-testid=account-step]"), /Your agent: Juno/);
-    await shot("account-step");
+    assert.deepEqual(await driver.execute(OVERFLOWING, "[data-testid=account-step] > *"), []);
+    await readable("account-step-dark");
 
     await driver.click(CONTINUE);
     const browser = await answerInBrowser(await authorizeUrl(desktop), "approve", email);
@@ -128,7 +143,8 @@ describe("the agent's identity and the account", () => {
       "the agent's greeting under its name",
       30_000,
     );
-    await shot("greeting");
+    assert.deepEqual(await driver.execute(OVERFLOWING, "[data-testid=setup-checklist]"), []);
+    await shot("greeting-dark");
   });
 
   it("shows in the about panel the model the agent reports, and follows a change from the header", async () => {
@@ -136,7 +152,7 @@ describe("the agent's identity and the account", () => {
     const label = await thinkingLabel(driver);
     const report = await modelReport(driver, 0);
     assert.ok(report.includes(`I think with ${label} (`), `"${report}" names ${label}`);
-    await shot("about");
+    await readable("about-dark");
 
     await driver.click("[data-testid=chat-header-model]");
     const other = "[data-testid=model-row]:not([aria-label*=', in use'])";

@@ -1,18 +1,16 @@
 /** Test support: one conversation over the real stream hub and transport, a stream fed by hand and a small in-test platform. */
-import { act, render, waitFor } from "@testing-library/react";
+import { act, waitFor } from "@testing-library/react";
 import { expect } from "vitest";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
-import { Toaster } from "sonner";
-import { ApplicationApiProvider, createApplicationApi, type HistoryMessage } from "@lumaro/client";
+import { createApplicationApi, type HistoryMessage } from "@lumaro/client";
 import { answers, customerConfig, page } from "../../../../packages/client/test/fixtures";
-import { SidePanelWorkspace } from "../../application/SidePanelWorkspace";
-import { NavigationProvider, useApplicationNavigation } from "../../application/use-navigation";
+import { useApplicationNavigation } from "../../application/use-navigation";
+import { renderScreenWith } from "../../test-support/render-screen.support";
 import { historyToMessages } from "../../lib/chat/history";
 import type { StreamCallbacks, StreamFactory } from "../../lib/chat/stream-factory";
 import { ChatConversation } from "./ChatConversation";
-import { ChatStreamProvider, useChatStream, type ChatStream } from "./ChatStreamProvider";
-import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
+import { useChatStream, type ChatStream } from "./ChatStreamProvider";
+import type { ApplicationRuntime } from "../../application/runtime";
 import { fakeRuntime } from "./composer/composer.support";
 
 export interface Call {
@@ -78,14 +76,8 @@ export function conversationPlatform() {
 
 export type ConversationPlatform = ReturnType<typeof conversationPlatform>;
 
-function Navigated({ children }: { children: ReactNode }) {
-  const navigation = useApplicationNavigation(() => undefined);
-  return (
-    <NavigationProvider navigation={navigation}>
-      <SidePanelWorkspace>{children}</SidePanelWorkspace>
-    </NavigationProvider>
-  );
-}
+/** The application's own navigation, over the window's address. */
+const useWindowNavigation = () => useApplicationNavigation(() => undefined);
 
 let captured: ChatStream | null = null;
 function Capture() {
@@ -114,23 +106,21 @@ export function mountScreen(
     opened.push(callbacks);
     return { close: () => undefined };
   };
-  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const runtime = { ...fakeRuntime(), ...options.runtime } as unknown as ApplicationRuntime;
   const tree = (key: number) => (
-    <QueryClientProvider client={queryClient}>
-      <ApplicationApiProvider api={platform.api}>
-        <ApplicationRuntimeProvider runtime={runtime}>
-          <ChatStreamProvider createStream={createStream}>
-            <Capture />
-            <Navigated>{screen(key)}</Navigated>
-            <Toaster />
-          </ChatStreamProvider>
-        </ApplicationRuntimeProvider>
-      </ApplicationApiProvider>
-    </QueryClientProvider>
+    <>
+      <Capture />
+      {screen(key)}
+    </>
   );
   let key = 0;
-  const view = render(tree(key));
+  const view = renderScreenWith(tree(key), {
+    api: platform.api,
+    navigation: useWindowNavigation,
+    runtime,
+    createStream,
+    workspace: true,
+  });
   act(() => opened.at(-1)!.onOpen());
   return {
     platform,

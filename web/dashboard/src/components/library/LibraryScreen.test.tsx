@@ -1,18 +1,10 @@
 import { Blob as NodeBlob } from "node:buffer";
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { Toaster } from "sonner";
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  ApplicationApiProvider,
-  type AgentFile,
-  type AgentFilesQuery,
-  type ApplicationApi,
-  type AttachmentReference,
-} from "@lumaro/client";
-import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
-import { SidePanelWorkspace } from "../../application/SidePanelWorkspace";
-import { NavigationProvider, type ApplicationNavigation } from "../../application/use-navigation";
+import { type AgentFile, type AgentFilesQuery, type ApplicationApi, type AttachmentReference } from "@lumaro/client";
+import type { ApplicationRuntime } from "../../application/runtime";
+import { renderScreenWith } from "../../test-support/render-screen.support";
+import { stubNavigation } from "../chat/navigation.support";
 import { LibraryScreen } from "./LibraryScreen";
 
 afterEach(cleanup);
@@ -35,39 +27,18 @@ function agentFile(id: string, filename: string, created_at: string, extra: Part
 }
 
 function renderLibrary(api: Partial<ApplicationApi>) {
-  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const navigation = {
-    pathname: "/library",
-    searchParams: new URLSearchParams(),
-    canGoBack: false,
-    canGoForward: false,
-    scrollToTop: false,
-    push: vi.fn(),
-    replace: vi.fn(),
-    back: vi.fn(),
-    forward: vi.fn(),
-    refresh: vi.fn(),
-  } satisfies ApplicationNavigation;
   const fullApi = {
     getConfig: async () => ({ agent: { name: "Ada" } }),
     getHomeChat: async () => ({ id: "home", chat_id: "chat_home", created_at: "", updated_at: "" }),
     listAgentFiles: async () => ({ items: [], limit: 50, offset: 0, total: 0 }),
     ...api,
   } as unknown as ApplicationApi;
-  render(
-    <QueryClientProvider client={queryClient}>
-      <ApplicationApiProvider api={fullApi}>
-        <NavigationProvider navigation={navigation}>
-          <ApplicationRuntimeProvider runtime={{} as ApplicationRuntime}>
-            <SidePanelWorkspace>
-              <LibraryScreen />
-            </SidePanelWorkspace>
-            <Toaster />
-          </ApplicationRuntimeProvider>
-        </NavigationProvider>
-      </ApplicationApiProvider>
-    </QueryClientProvider>,
-  );
+  const { queryClient } = renderScreenWith(<LibraryScreen />, {
+    api: fullApi,
+    navigation: stubNavigation("", "/library"),
+    runtime: {} as ApplicationRuntime,
+    workspace: true,
+  });
   return { queryClient };
 }
 

@@ -1,20 +1,17 @@
 /** Test support: the access screens over a real local platform, its real API client and a fresh query cache. */
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { Toaster } from "sonner";
 import { vi } from "vitest";
 import { AuthSession } from "@lumaro/auth";
-import { ApplicationApiProvider, createApplicationApi, type ApplicationApi } from "@lumaro/client";
+import { createApplicationApi, type ApplicationApi } from "@lumaro/client";
 import {
   approvedTokenHash,
   memoryStorage,
   startPlatform,
   type Platform,
 } from "../../../../packages/auth/test/platform";
-import { ApplicationRuntimeProvider, type ApplicationRuntime } from "../../application/runtime";
-import { NavigationProvider } from "../../application/use-navigation";
-import { ChatStreamProvider, useChatStream } from "../chat/ChatStreamProvider";
+import type { ApplicationRuntime } from "../../application/runtime";
+import { quietStream, renderScreenWith } from "../../test-support/render-screen.support";
+import { useChatStream } from "../chat/ChatStreamProvider";
 import type { ChatDraftStore } from "../../lib/chat/drafts";
 import { stubNavigation } from "../chat/navigation.support";
 
@@ -84,7 +81,6 @@ function Drafts({ found }: { found(drafts: ChatDraftStore): void }) {
  * and a conversation stream that stays quiet, whose composer drafts the test can read.
  */
 export function renderAccess(ui: ReactNode, api: ApplicationApi, search = "") {
-  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const navigation = stubNavigation(search, "/config");
   const runtime = {
     dashboardUrl: DASHBOARD_URL,
@@ -92,20 +88,12 @@ export function renderAccess(ui: ReactNode, api: ApplicationApi, search = "") {
     analytics: { messageSubmitted: vi.fn(), exception: vi.fn() },
   } as unknown as ApplicationRuntime;
   let drafts: ChatDraftStore | undefined;
-  const view = render(
-    <QueryClientProvider client={queryClient}>
-      <ApplicationApiProvider api={api}>
-        <NavigationProvider navigation={navigation}>
-          <ApplicationRuntimeProvider runtime={runtime}>
-            <ChatStreamProvider createStream={() => ({ close: () => undefined })}>
-              <Drafts found={(store) => (drafts = store)} />
-              {ui}
-              <Toaster />
-            </ChatStreamProvider>
-          </ApplicationRuntimeProvider>
-        </NavigationProvider>
-      </ApplicationApiProvider>
-    </QueryClientProvider>,
+  const view = renderScreenWith(
+    <>
+      <Drafts found={(store) => (drafts = store)} />
+      {ui}
+    </>,
+    { api, navigation, runtime, createStream: quietStream },
   );
-  return { ...view, queryClient, navigation, runtime, drafts: drafts! };
+  return { ...view, navigation, runtime, drafts: drafts! };
 }

@@ -1,12 +1,9 @@
 /** Test support: the scheduled screens over an in-test jobs endpoint that records every call. */
-import { render } from "@testing-library/react";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
-import { Toaster } from "sonner";
-import { vi } from "vitest";
-import { ApplicationApiProvider, createApplicationApi, type Job } from "@lumaro/client";
+import { createApplicationApi, type Job } from "@lumaro/client";
 import { aJob } from "../../lib/scheduled/test-jobs";
-import { NavigationProvider, type ApplicationNavigation } from "../../application/use-navigation";
+import { renderScreenWith } from "../../test-support/render-screen.support";
+import { stubNavigation } from "../chat/navigation.support";
 
 export interface Call {
   readonly method: string;
@@ -35,29 +32,8 @@ export function renderScheduled(ui: ReactNode, jobs: Job[] = []) {
       status: method === "POST" ? 201 : 200,
     });
   });
-  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const navigation = {
-    pathname: "/scheduled",
-    searchParams: new URLSearchParams(),
-    canGoBack: false,
-    canGoForward: false,
-    scrollToTop: false,
-    push: vi.fn(),
-    replace: vi.fn(),
-    back: vi.fn(),
-    forward: vi.fn(),
-    refresh: vi.fn(),
-  } satisfies ApplicationNavigation;
-  const view = render(
-    <QueryClientProvider client={queryClient}>
-      <ApplicationApiProvider api={api}>
-        <NavigationProvider navigation={navigation}>
-          {ui}
-          <Toaster />
-        </NavigationProvider>
-      </ApplicationApiProvider>
-    </QueryClientProvider>,
-  );
+  const navigation = stubNavigation("", "/scheduled");
+  const view = renderScreenWith(ui, { api, navigation });
   const writes = () => calls.filter((call) => call.method !== "GET");
   return { ...view, calls, writes, navigation };
 }
