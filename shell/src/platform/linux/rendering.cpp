@@ -62,10 +62,16 @@ void apply_rendering(Rendering rendering) {
   // a display; display() returns early when nothing is dirty, and only a
   // display that painted something sends the waiting answers. So on a page that
   // has stopped changing the answer never comes and the screenshot hangs
-  // (later WebKit marks the whole page dirty there). The end-to-end tests'
+  // (later WebKit marks the whole page dirty there). The shell cannot step in:
+  // WebKitAutomationSession tells it nothing about a screenshot, and a resize
+  // repaints without sending those answers. So the end-to-end tests'
   // WebDriver client keeps a one-pixel transparent mark changing on every
   // animation frame while a screenshot is taken, which gives that display
   // something to paint; the app itself renders exactly as users see it.
+  //
+  // The environment switch rather than the settings' hardware-acceleration
+  // policy "never": the setting left the web process about 8 MiB heavier. The
+  // WebKitGTK 6 API has no "on demand" policy any more.
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
 }
 
