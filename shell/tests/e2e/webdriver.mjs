@@ -2,6 +2,32 @@
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
+// Without compositing (the app's software rendering), WebKitGTK 2.50 answers a
+// screenshot only after a paint that changed something, so a screenshot of a
+// page that has stopped changing never completes. While one is taken, a
+// one-pixel mark switches between two fully transparent colours on every
+// animation frame: each frame then paints, and nothing shown changes.
+const MARK_CHANGING = `
+  const mark = document.createElement("div");
+  mark.setAttribute("data-screenshot-mark", "");
+  mark.setAttribute("aria-hidden", "true");
+  mark.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647";
+  let odd = false;
+  const change = () => {
+    odd = !odd;
+    mark.style.backgroundColor = odd ? "rgba(255, 255, 255, 0)" : "rgba(0, 0, 0, 0)";
+    mark.dataset.frame = String(requestAnimationFrame(change));
+  };
+  document.documentElement.append(mark);
+  change();
+`;
+const MARK_REMOVED = `
+  for (const mark of document.querySelectorAll("[data-screenshot-mark]")) {
+    cancelAnimationFrame(Number(mark.dataset.frame));
+    mark.remove();
+  }
+`;
+
 export class WebDriverError extends Error {
   constructor(command, value) {
     super(`${command}: ${value?.error ?? "error"}: ${value?.message ?? ""}`);
@@ -96,7 +122,12 @@ export class WebDriver {
   }
 
   async screenshot() {
-    return Buffer.from(await this.command("GET", "/screenshot"), "base64");
+    await this.execute(MARK_CHANGING);
+    try {
+      return Buffer.from(await this.command("GET", "/screenshot"), "base64");
+    } finally {
+      await this.execute(MARK_REMOVED).catch(() => undefined);
+    }
   }
 
   setTimeouts(timeouts) {

@@ -51,9 +51,28 @@ RenderingFacts rendering_facts() {
 void apply_rendering(Rendering rendering) {
   if (rendering != Rendering::Software) return;
   setenv("GSK_RENDERER", "cairo", /*overwrite=*/0);
-  // WebKit's compositing stays on: without it, WebKitGTK 2.50 never completes
-  // a snapshot of a page that has stopped changing, and WebDriver screenshots
-  // of the idle window hang.
+  // Without compositing the web process paints the page into shared memory
+  // with the CPU and GTK draws that with cairo: no llvmpipe pass per frame, a
+  // faster first paint and a lighter web process.
+  //
+  // WebKitGTK 2.50 has one fault on this path. A WebDriver screenshot (and
+  // anything else that waits for WebPageProxy::callAfterNextPresentationUpdate)
+  // asks the web process to answer after its next paint. Without a layer tree,
+  // DrawingAreaCoordinatedGraphics::dispatchAfterEnsuringDrawing only schedules
+  // a display; display() returns early when nothing is dirty, and only a
+  // display that painted something sends the waiting answers. So on a page that
+  // has stopped changing the answer never comes and the screenshot hangs
+  // (later WebKit marks the whole page dirty there). The shell cannot step in:
+  // WebKitAutomationSession tells it nothing about a screenshot, and a resize
+  // repaints without sending those answers. So the end-to-end tests'
+  // WebDriver client keeps a one-pixel transparent mark changing on every
+  // animation frame while a screenshot is taken, which gives that display
+  // something to paint; the app itself renders exactly as users see it.
+  //
+  // The environment switch rather than the settings' hardware-acceleration
+  // policy "never": the setting left the web process about 8 MiB heavier. The
+  // WebKitGTK 6 API has no "on demand" policy any more.
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
 }
 
 }  // namespace lumaro::linux_shell
