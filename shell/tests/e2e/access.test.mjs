@@ -2,12 +2,14 @@
 // connected through the provider's page (the test plays the browser), a
 // permission exception that is still listed after the app restarts, a skill
 // added and then offered by the composer's skill picker, and a custom server
-// (a real MCP server on loopback) whose tools the app lists.
+// (a real MCP server on loopback) whose tools the app lists; then the
+// Connected tab with the app's logo and the server's switch, light and dark.
 import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
 import { startMcpServer } from "../../../devplatform/test/mcpServer.mjs";
 import { CLICK_BUTTON, COMPOSER_FIELD } from "./conversation-page.mjs";
-import { PLATFORM, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { setAppearance } from "./contrast.mjs";
+import { PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { exists, newcomer, signInWithAgent } from "./sign-in.mjs";
 
 const NAVIGATE = "window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: arguments[0] })); return true;";
@@ -64,6 +66,7 @@ describe("apps, permissions, skills and custom servers", () => {
     waitFor(() => driver.execute(FILL, target, value, scope), `the field "${target}"`);
   const shows = (css, part, what, timeoutMs = 20_000) =>
     waitFor(async () => (await text(driver, css)).includes(part), what, timeoutMs);
+  const shot = screenshots("access", () => driver);
   const open = async (path, css) => {
     await driver.execute(NAVIGATE, path);
     await waitFor(() => exists(driver, css), `the page ${path}`, 20_000);
@@ -162,5 +165,35 @@ describe("apps, permissions, skills and custom servers", () => {
     );
     await shows("[data-testid=mcp-tools]", "Create issue", "the server's tools", 30_000);
     assert.match(await text(driver, "[data-testid=mcp-tools]"), /List issues/);
+  });
+
+  it("lists the connected app with its logo and the custom server with its switch, light and dark", async () => {
+    const gmailLogo = "[data-testid=connected-apps] [data-app=gmail] img[data-testid=app-logo]";
+    const trackerSwitch = "[data-testid=connected-servers] [data-server=tracker] [role=switch]";
+    for (const preference of ["light", "dark"]) {
+      await setAppearance(driver, preference);
+      await waitFor(() => exists(driver, "[data-testid=workspace]"), "the workspace after the reload", 30_000);
+      // The banner this device shows since the restart above would cover the list.
+      await driver.execute(CLICK_BUTTON, "Reject all");
+      await open("/apps", "[data-testid=connected-servers]");
+      // The platform's logo is a data image, which the app's content policy lets load.
+      await waitFor(
+        () =>
+          driver.execute(
+            "const logo = document.querySelector(arguments[0]); return logo?.complete && logo.naturalWidth > 0",
+            gmailLogo,
+          ),
+        "the Gmail logo loaded",
+      );
+      assert.equal(
+        await driver.execute(
+          "return document.querySelector(arguments[0])?.getAttribute('aria-checked')",
+          trackerSwitch,
+        ),
+        "true",
+      );
+      await shot(`connected-${preference}`);
+    }
+    await setAppearance(driver, "light");
   });
 });
