@@ -4,7 +4,6 @@ export default {
   "you.accountDescription": "How you sign in and how Lumaro looks.",
   "you.accountAppearance": "Account & appearance",
   "you.email": "Email",
-  "you.language": "Language",
   "account.signOut": "Sign out",
   "account.signOutConfirm": "Sign out?",
   "account.signOutDetail": "Your conversation remains in your account.",

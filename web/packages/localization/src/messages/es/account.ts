@@ -4,7 +4,6 @@ export default {
   "you.accountDescription": "Cómo inicias sesión y cómo se ve Lumaro.",
   "you.accountAppearance": "Cuenta y apariencia",
   "you.email": "Correo",
-  "you.language": "Idioma",
   "account.signOut": "Cerrar sesión",
   "account.signOutConfirm": "¿Cerrar sesión?",
   "account.signOutDetail": "Tu conversación sigue en tu cuenta.",
