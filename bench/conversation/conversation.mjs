@@ -17,7 +17,7 @@ import {
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
 import { COMPOSER_FIELD, SEND_MESSAGE } from "../../shell/tests/e2e/conversation-page.mjs";
 import { pssMiB } from "../lib/process-memory.mjs";
-import { INSTALL_PROBES, READ_PROBES, THREAD_PAINTED } from "./probes.mjs";
+import { INSTALL_PROBES, READ_PROBES, STAMP, THREAD_PAINTED } from "./probes.mjs";
 
 const { values: options } = parseArgs({
   options: {
@@ -41,6 +41,8 @@ const ms = (value) => (value === undefined ? "n/a" : `${value.toFixed(1)}`);
  */
 function followSocketReads(pid) {
   const received = new Map();
+  // Only words written from now on: a refetched history carries the earlier reply's words through the socket again.
+  const since = Date.now();
   const child = spawn(
     "strace",
     // Every thread named: the network library reads on a worker thread that already runs.
@@ -64,9 +66,10 @@ function followSocketReads(pid) {
     lines += 1;
     if (lines === 1) first = line.slice(0, 120).replace(/"[^"]*"/g, '"…"');
     const at = /^(?:\[pid\s+\d+\]\s+|\d+\s+)?(\d+\.\d+)\s+recv/.exec(line);
-    if (!at) return;
-    for (const stamp of line.match(/\b1\d{12}\b/g) ?? [])
-      if (!received.has(stamp)) received.set(stamp, Number(at[1]) * 1000);
+    // The platform's event stream only: other sockets (the desktop's buses among them) carry the words too.
+    if (!at || !line.includes("text_delta")) return;
+    for (const stamp of line.match(STAMP) ?? [])
+      if (Number(stamp) >= since && !received.has(stamp)) received.set(stamp, Number(at[1]) * 1000);
   });
   return {
     received,
@@ -82,38 +85,47 @@ function followSocketReads(pid) {
 async function streamStamps(driver) {
   await driver.execute(INSTALL_PROBES);
   await waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, "stamps"), "the composer", 20_000);
+  let probe = null;
   return waitFor(
     async () => {
-      const probe = await driver.execute(READ_PROBES);
+      probe = await driver.execute(READ_PROBES);
       return Object.keys(probe.painted).length >= STAMPED_WORDS ? probe : null;
     },
     "every stamped word on the screen",
     120_000,
-  );
+  ).catch((error) => {
+    const counts = Object.entries(probe ?? {}).map(([name, stamps]) => `${name} ${Object.keys(stamps).length}`);
+    throw new Error(`${error.message}; stamps ${counts.join(", ")}`);
+  });
+}
+
+/** Each stamp's time at `to` minus its time at `from` (a stamp's own value when `from` is null), where both are known. */
+function spans(from, to) {
+  return Object.entries(to).flatMap(([stamp, at]) => {
+    const start = from === null ? Number(stamp) : from[stamp];
+    return start === undefined ? [] : [at - start];
+  });
 }
 
 async function eventToPaint(app) {
   const plain = await streamStamps(app.driver);
-  const latencies = Object.entries(plain.painted).map(([stamp, at]) => at - Number(stamp));
-  const page = { inserted: [], toFrame: [] };
-  for (const [stamp, painted] of Object.entries(plain.painted)) {
-    const inserted = plain.inserted[stamp];
-    if (inserted === undefined) continue;
-    page.inserted.push(inserted - Number(stamp));
-    page.toFrame.push(painted - inserted);
-  }
+  const latencies = spans(null, plain.painted);
+  const page = {
+    received: spans(null, plain.received),
+    inserted: spans(plain.received, plain.inserted),
+    toFrame: spans(plain.inserted, plain.painted),
+  };
   // A second reply with the shell's socket reads followed, for where the time goes.
   const reads = followSocketReads(app.pid);
   await delay(500);
   const traced = await streamStamps(app.driver);
   reads.stop();
-  const layers = { shell: [], shellToPaint: [] };
-  for (const [stamp, painted] of Object.entries(traced.painted)) {
-    const shell = reads.received.get(stamp);
-    if (shell === undefined) continue;
-    layers.shell.push(shell - Number(stamp));
-    layers.shellToPaint.push(painted - shell);
-  }
+  const shell = Object.fromEntries(reads.received);
+  const layers = {
+    shell: spans(null, shell),
+    page: spans(shell, traced.received),
+    painted: spans(traced.received, traced.painted),
+  };
   return { latencies, page, layers };
 }
 
@@ -164,12 +176,13 @@ async function main() {
       `event to paint p50 ${ms(median(latencies))} ms p95 ${ms(percentile(latencies, 95))} ms (${latencies.length} words)`,
     );
     console.log(
-      `  in the page (medians, same reply): platform write → in the document ${ms(median(page.inserted))} ms, ` +
-        `in the document → frame ${ms(median(page.toFrame))} ms`,
+      `  in the page (medians, same reply): platform write → page receive ${ms(median(page.received))} ms, ` +
+        `page receive → in the document ${ms(median(page.inserted))} ms, in the document → frame ${ms(median(page.toFrame))} ms`,
     );
     console.log(
       `  where it goes (medians, traced reply, ${layers.shell.length} words): platform write → shell receive ` +
-        `${ms(median(layers.shell))} ms, shell → painted ${ms(median(layers.shellToPaint))} ms`,
+        `${ms(median(layers.shell))} ms, shell → page receive ${ms(median(layers.page))} ms, ` +
+        `page receive → painted ${ms(median(layers.painted))} ms`,
     );
     console.log(
       `long conversation ${(long.paint / short.paint).toFixed(2)}x first paint, ${(long.memory / short.memory).toFixed(2)}x memory`,
