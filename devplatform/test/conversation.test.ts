@@ -346,6 +346,42 @@ describe('scripted steps', () => {
     });
     assert.equal(activity.body.status, 'stopped');
   });
+
+  test('a reply stopped mid-text keeps the text sent so far as its entry', async () => {
+    const accepted = await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/messages`, {
+      token: fixture.token,
+      body: { text: 'stamps', client_id: 'stamps-stop-1' },
+    });
+    const start = await fixture.stream.next(
+      (event) => event.data.request_id === accepted.body.request_id && event.data.status === 'assigned',
+    );
+    const runId = start.data.run_id;
+    const stamp = /\d{13}/;
+    await fixture.stream.next(
+      (event) => event.name === 'text_delta' && event.data.run_id === runId && stamp.test(event.data.delta),
+    );
+    await call(fixture.server, 'POST', `/v1/agents/chats/${fixture.home.chat_id}/interrupt`, { token: fixture.token });
+    const persisted = await fixture.stream.next(
+      (event) => event.name === 'run_persisted' && event.data.run_id === runId,
+    );
+    assert.equal(persisted.data.error, 'interrupted');
+    const segments = new Map<string, string>();
+    for (const event of fixture.stream.of(runId).filter((each) => each.name === 'text_delta'))
+      segments.set(event.data.segment_id, (segments.get(event.data.segment_id) ?? '') + event.data.delta);
+    const history = await call(fixture.server, 'GET', `/v1/agents/sessions/${fixture.home.id}/messages?limit=1000`, {
+      token: fixture.token,
+    });
+    const replies = history.body.items.filter((row: any) => row.run_id === runId && row.role === 'assistant');
+    assert.deepEqual(
+      replies.map((row: any) => row.content),
+      [...segments.values()],
+    );
+    assert.ok(stamp.test(replies.at(-1).content));
+    assert.deepEqual(
+      persisted.data.entry_ids,
+      replies.map((row: any) => row.entry_id),
+    );
+  });
 });
 
 describe('approvals', () => {

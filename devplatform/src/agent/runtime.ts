@@ -413,19 +413,28 @@ export class AgentRuntime {
     const segmentId = resumed?.segmentId ?? newId('seg', 6);
     let content = resumed?.content ?? '';
     let sent = 0;
-    for (const delta of pieces) {
-      // A carried-on text skips what the cut-short process already sent.
-      if (sent++ < (resumed?.sent ?? 0)) continue;
-      content += delta;
-      // Stored before it is sent: a crash before the store loses the word for no one (the carried-on run sends it),
-      // and one after it leaves it in the stored reply, which replaces what the reader saw.
-      this.progress.text(runId, { segmentId, content, sent });
-      this.journal.emit(chat.user_id, { type: 'text_delta', ...base, segment_id: segmentId, delta });
-      await this.pause(signal);
+    const store = () => {
+      const entryId = this.journal.addEntry(chat, { role: 'assistant', content, runId, requestId });
+      entryIds.push(entryId);
+      this.journal.emit(chat.user_id, { type: 'response_end', ...base, segment_id: segmentId, entry_id: entryId });
+    };
+    try {
+      for (const delta of pieces) {
+        // A carried-on text skips what the cut-short process already sent.
+        if (sent++ < (resumed?.sent ?? 0)) continue;
+        content += delta;
+        // Stored before it is sent: a crash before the store loses the word for no one (the carried-on run sends it),
+        // and one after it leaves it in the stored reply, which replaces what the reader saw.
+        this.progress.text(runId, { segmentId, content, sent });
+        this.journal.emit(chat.user_id, { type: 'text_delta', ...base, segment_id: segmentId, delta });
+        await this.pause(signal);
+      }
+    } catch (caught) {
+      // A reply stopped mid-text keeps what the reader has already seen.
+      if (caught instanceof Interrupted && content !== '') store();
+      throw caught;
     }
-    const entryId = this.journal.addEntry(chat, { role: 'assistant', content, runId, requestId });
-    entryIds.push(entryId);
-    this.journal.emit(chat.user_id, { type: 'response_end', ...base, segment_id: segmentId, entry_id: entryId });
+    store();
   }
 
   /** Runs one step; returns the run's failure text when the step ends the run with an error. */
