@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/configuration.h"
@@ -86,8 +87,9 @@ void register_update_service(fw::App& app, const lumaro::UpdaterSettings& settin
 
 void register_state(fw::App& app) {
   app.state().manage(std::make_shared<lumaro::UpdateStatus>());
-  platform_requests =
-      std::make_shared<lumaro::PlatformRequests>(lumaro::BrokerOptions{lumaro::platform::desktop_proxy_resolver()});
+  lumaro::BrokerOptions broker;
+  broker.proxies = lumaro::platform::desktop_proxy_resolver();
+  platform_requests = std::make_shared<lumaro::PlatformRequests>(std::move(broker));
   app.state().manage(platform_requests);
   app.state().manage(std::make_shared<lumaro::AuthSessionReads>(lumaro::linux_shell::make_secret_service_store()));
   app.state().manage(std::make_shared<lumaro::AuthCallbacks>());
