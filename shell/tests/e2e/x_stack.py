@@ -1,7 +1,9 @@
-"""X11 stacking for the tests, with no window manager running.
+"""X11 stacking and sizing for the tests, with no window manager running.
   x_stack.py order   prints the root window's children, bottom-most first
   x_stack.py cover   maps a full-screen window of another program on top of
-                     everything, prints its id and keeps it until stdin closes"""
+                     everything, prints its id and keeps it until stdin closes
+  x_stack.py resize ID WIDTH HEIGHT
+                     resizes a window, as a window manager would"""
 import ctypes
 import sys
 
@@ -16,6 +18,7 @@ x11.XCreateSimpleWindow.restype = ctypes.c_ulong
 x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
 x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
@@ -33,6 +36,9 @@ if sys.argv[1] == "order":
         print(hex(children[i]))
     if children:
         x11.XFree(children)
+elif sys.argv[1] == "resize":
+    x11.XResizeWindow(display, int(sys.argv[2], 16), int(sys.argv[3]), int(sys.argv[4]))
+    x11.XSync(display, 0)
 else:
     window = x11.XCreateSimpleWindow(display, root, 0, 0, 1280, 900, 0, 0, 0)
     x11.XMapRaised(display, window)
