@@ -1,40 +1,64 @@
 // Tools the agent builds, in the real app against the local platform: the
 // tool card opens the tool in the side panel, its surface sits over its
-// placeholder and gives way to the app's own dialog, its app data is saved on
-// the platform and is back after the app restarts, and a tool cannot reach
-// the network, the platform, the app or another tool's data.
+// placeholder, follows it as the window resizes and the panel scrolls, and
+// gives way to the app's own dialog, its app data is saved on the platform and
+// is back after the app restarts, a tool cannot reach the network, the
+// platform, the app or another tool's data, and an earlier version of a tool
+// can be restored.
 // Screenshots are kept under artifacts/e2e/interactive-tools.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
 import { DatabaseSync } from "node:sqlite";
+import { isDeepStrictEqual } from "node:util";
 import { after, afterEach, before, describe, it } from "node:test";
 import { CALL } from "./bridge-call.mjs";
 import { CLICK_BUTTON, COMPOSER_FIELD, SEND_MESSAGE } from "./conversation-page.mjs";
 import { findColour, PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
 
-// The scripted tip calculator's background, which fills its surface.
+// The scripted tip calculator's background, which fills its surface, and its revised version's.
 const TIP_COLOUR = [255, 236, 179];
+const REVISED_COLOUR = [179, 229, 252];
 const MARKER_COLOUR = [0, 255, 0];
 const SURFACE = "[data-testid=side-panel] [data-testid=tool-surface]";
 
-// The app data the platform keeps for the app of each tool file, by the file's name.
-function savedAppData(file) {
+// The apps the platform keeps: the title of each one's current version, the
+// titles of its versions, oldest first, and its app data; by the current
+// file's name.
+function storedApps(file) {
   const db = new DatabaseSync(file, { readOnly: true });
   try {
-    const names = new Map(
+    const files = new Map(
       db
-        .prepare("SELECT id, filename FROM attachments")
+        .prepare("SELECT id, filename, title FROM attachments")
         .all()
-        .map((row) => [row.id, row.filename]),
+        .map((row) => [row.id, row]),
     );
     const apps = db
       .prepare("SELECT data FROM documents WHERE kind = 'generated-app'")
       .all()
       .map((row) => JSON.parse(row.data));
-    return Object.fromEntries(apps.map((app) => [names.get(app.current_attachment_id), app.state.data]));
+    return Object.fromEntries(
+      apps.map((app) => {
+        const current = files.get(app.current_attachment_id);
+        const versions = app.revisions.map((revision) => files.get(revision.attachment_id).title);
+        return [current.filename, { current: current.title, versions, data: app.state.data }];
+      }),
+    );
   } finally {
     db.close();
   }
+}
+
+// Resizes the app's main window from its bottom-right corner, as a window
+// manager would, and returns the size it had.
+function resizeWindow(env, { width, height }) {
+  const tree = execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" });
+  const [, window, oldWidth, oldHeight] = tree.match(/^\s*(0x[0-9a-f]+) "Lumaro":.*?\s(\d+)x(\d+)[+-]/m);
+  const helper = join(import.meta.dirname, "x_stack.py");
+  execFileSync("python3", [helper, "resize", window, String(width), String(height)], { env });
+  return { width: Number(oldWidth), height: Number(oldHeight) };
 }
 
 // The placeholder's rectangle in the page, as far as the side panel shows it.
@@ -46,6 +70,21 @@ const panel = surface.closest("[data-testid=side-panel]").getBoundingClientRect(
 const left = Math.max(box.left, panel.left), top = Math.max(box.top, panel.top);
 const right = Math.min(box.right, panel.right, innerWidth), bottom = Math.min(box.bottom, panel.bottom, innerHeight);
 return { x: Math.round(left), y: Math.round(top), width: Math.round(right - left), height: Math.round(bottom - top) };
+`;
+
+// Scrolls the side panel by arguments[0] pixels, after making its content
+// taller than the window with a block below the tool, and returns how far it
+// went; with null, takes the block away and scrolls back.
+const SCROLL_PANEL = `
+const panel = document.querySelector("[data-testid=side-panel]");
+panel.querySelector("[data-test-filler]")?.remove();
+if (arguments[0] === null) { panel.scrollTop = 0; return 0; }
+const filler = panel.appendChild(document.createElement("div"));
+filler.dataset.testFiller = "";
+filler.style.cssText = "flex: none; height: 1000px";
+const top = panel.scrollTop;
+panel.scrollTop = top + arguments[0];
+return panel.scrollTop - top;
 `;
 
 describe("tools the agent builds", () => {
@@ -65,7 +104,7 @@ describe("tools the agent builds", () => {
   const savedFor = (name, what, ready) =>
     waitFor(
       () => {
-        const data = savedAppData(platform.file)[name];
+        const data = storedApps(platform.file)[name]?.data;
         return data && ready(data) ? data : null;
       },
       what,
@@ -89,16 +128,26 @@ describe("tools the agent builds", () => {
     return origin;
   };
   // The tool's colour on the screen near its placeholder, in page coordinates, or null.
-  const toolOnScreen = async (expected) => {
+  const toolOnScreen = async (expected, colour = TIP_COLOUR) => {
     const page = await pageOrigin();
     const margin = 24;
-    const found = findColour(desktop.screen(), TIP_COLOUR, {
+    const found = findColour(desktop.screen(), colour, {
       x: page.x + expected.x - margin,
       y: page.y + expected.y - margin,
       width: expected.width + 2 * margin,
       height: expected.height + 2 * margin,
     });
     return found && { x: found.x - page.x, y: found.y - page.y, width: found.width, height: found.height };
+  };
+  // Waits until the tool's colour covers exactly the visible part of its
+  // placeholder, and returns that rectangle.
+  const toolOverPlaceholder = async (what, colour = TIP_COLOUR) => {
+    let placeholder = null;
+    await waitFor(async () => {
+      placeholder = await driver.execute(PLACEHOLDER_RECT, SURFACE);
+      return placeholder && isDeepStrictEqual(await toolOnScreen(placeholder, colour), placeholder);
+    }, what);
+    return placeholder;
   };
   const openTool = async (name) => {
     await waitFor(
@@ -134,14 +183,32 @@ describe("tools the agent builds", () => {
     assert.deepEqual(await savedFor("tip-calculator.app.html", "the first opening saved", (d) => d.opens === 1), {
       opens: 1,
     });
-    const placeholder = await driver.execute(PLACEHOLDER_RECT, SURFACE);
+    const placeholder = await toolOverPlaceholder("the tool over its placeholder");
     assert.ok(placeholder.width > 100 && placeholder.height > 100, JSON.stringify(placeholder));
-    const shown = await waitFor(async () => {
-      const found = await toolOnScreen(placeholder);
-      return found && found.width === placeholder.width && found.height === placeholder.height ? found : null;
-    }, "the tool over its placeholder").catch(async () => toolOnScreen(placeholder));
     await shot("tool-open");
-    assert.deepEqual(shown, placeholder);
+  });
+
+  it("keeps the surface over its placeholder as the window resizes and the panel scrolls", async () => {
+    const before = await driver.execute(PLACEHOLDER_RECT, SURFACE);
+    // Wider and shorter: the panel turns from a sheet into a column.
+    const size = resizeWindow(desktop.env, { width: 1200, height: 520 });
+    try {
+      const resized = await toolOverPlaceholder("the tool over its placeholder after the resize");
+      assert.notDeepEqual(resized, before);
+      // The panel scrolls once its content is taller than the window; the
+      // surface follows its placeholder up and is cut at the panel's top.
+      const moved = await driver.execute(SCROLL_PANEL, 200);
+      assert.equal(moved, 200);
+      const scrolled = await toolOverPlaceholder("the tool over its placeholder after the scroll");
+      assert.ok(scrolled.y < resized.y && scrolled.height < resized.height, JSON.stringify({ resized, scrolled }));
+      await shot("tool-scrolled");
+    } finally {
+      await driver.execute(SCROLL_PANEL, null);
+      resizeWindow(desktop.env, size);
+    }
+    // Back at its first size the window may lay the panel out as a column
+    // rather than a sheet (its workspace is at the threshold between them).
+    await toolOverPlaceholder("the tool over its placeholder at the first size");
   });
 
   it("gives the surface an empty rectangle while the leave dialog is up, and asks before a tool with unsaved data goes", async () => {
@@ -199,5 +266,37 @@ describe("tools the agent builds", () => {
     await shot("sandbox-probe");
     for (const [name, outcome] of Object.entries(tries)) assert.equal(outcome, "refused", name);
     assert.ok(tries.network && tries.platform && tries.app && tries.tool1 && tries.parent, JSON.stringify(tries));
+  });
+
+  it("restores an earlier version of a tool from its versions", async () => {
+    await send("Please revise the tip calculator");
+    await openTool("Tip calculator (revised)");
+    await waitFor(async () => (await saveStatus()) === "Saved", "the revised tool's data saved", 30_000);
+    await toolOverPlaceholder("the revised tool over its placeholder", REVISED_COLOUR);
+    const { opens } = storedApps(platform.file)["tip-calculator.app.html"].data;
+
+    await click("Versions", "[data-testid=tool-viewer]");
+    await waitFor(
+      () => text("[data-testid=tool-versions]").then((t) => t.includes("Version 2 · Current")),
+      "the versions",
+    );
+    await shot("tool-versions");
+    await click("Restore", "[data-testid=tool-versions]");
+    await click("Use this version");
+    await toolOverPlaceholder("the earlier version over its placeholder", TIP_COLOUR);
+    await shot("tool-restored");
+
+    // The earlier version is current again, both versions are kept, and the
+    // restored version went on counting in the same data.
+    const stored = await savedFor(
+      "tip-calculator.app.html",
+      "the restored version's opening saved",
+      (d) => d.opens === opens + 1,
+    );
+    assert.deepEqual(storedApps(platform.file)["tip-calculator.app.html"], {
+      current: "Tip calculator",
+      versions: ["Tip calculator", "Tip calculator (revised)"],
+      data: stored,
+    });
   });
 });

@@ -1,9 +1,11 @@
-"""X11 stacking and focus for the tests, with no window manager running.
+"""X11 stacking, focus and sizing for the tests, with no window manager running.
   x_stack.py order   prints the root window's children, bottom-most first
   x_stack.py cover   maps a full-screen window of another program on top of
                      everything, prints its id and keeps it until stdin closes
   x_stack.py focus ID  gives the window ID the keyboard focus, as a window
-                     manager does for the window the user clicks"""
+                     manager does for the window the user clicks
+  x_stack.py resize ID WIDTH HEIGHT
+                     resizes a window, as a window manager would"""
 import ctypes
 import sys
 
@@ -18,6 +20,7 @@ x11.XCreateSimpleWindow.restype = ctypes.c_ulong
 x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
 x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
 x11.XFree.argtypes = [ctypes.c_void_p]
@@ -38,6 +41,8 @@ if sys.argv[1] == "order":
         x11.XFree(children)
 elif sys.argv[1] == "focus":
     x11.XSetInputFocus(display, int(sys.argv[2], 0), 2, 0)  # RevertToParent, CurrentTime
+elif sys.argv[1] == "resize":
+    x11.XResizeWindow(display, int(sys.argv[2], 16), int(sys.argv[3]), int(sys.argv[4]))
     x11.XSync(display, 0)
 else:
     window = x11.XCreateSimpleWindow(display, root, 0, 0, 1280, 900, 0, 0, 0)
