@@ -41,6 +41,7 @@ if sys.argv[1] == "order":
         x11.XFree(children)
 elif sys.argv[1] == "focus":
     x11.XSetInputFocus(display, int(sys.argv[2], 0), 2, 0)  # RevertToParent, CurrentTime
+    x11.XSync(display, 0)
 elif sys.argv[1] == "resize":
     x11.XResizeWindow(display, int(sys.argv[2], 16), int(sys.argv[3]), int(sys.argv[4]))
     x11.XSync(display, 0)
