@@ -2,6 +2,7 @@ export { Spinner, CenteredSpinner } from "./Spinner";
 export { StatePlaceholder, type StatePlaceholderProps } from "./StatePlaceholder";
 export { PlainComposer, type PlainComposerProps } from "./PlainComposer";
 export { OnOffSwitch, type OnOffSwitchProps } from "./OnOffSwitch";
+export { FormActions, type FormActionsProps } from "./FormActions";
 export { BUTTON_CLASS, ICON_BUTTON_CLASS, MENU_ITEM_CLASS, POPUP_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
 export {
   BACKDROP_CLASS,
