@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
-import { CONTRAST_REPORT, setAppearance } from "./contrast.mjs";
+import { assertReadable, setAppearance } from "./contrast.mjs";
 import { COMPOSER_FIELD, SEND_MESSAGE } from "./conversation-page.mjs";
 import { ARTIFACTS, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { OVERFLOWING } from "./layout.mjs";
@@ -35,15 +35,6 @@ const navigate = (driver, route) =>
 async function shot(driver, name) {
   mkdirSync(SHOTS, { recursive: true });
   writeFileSync(join(SHOTS, `${name}.png`), await driver.screenshot());
-}
-
-/** Takes a screenshot and asserts that the text and controls on screen read well. */
-async function readable(driver, name) {
-  await shot(driver, name);
-  const report = await driver.execute(CONTRAST_REPORT);
-  writeFileSync(join(SHOTS, `${name}-contrast.json`), JSON.stringify(report, null, 2));
-  assert.ok(report.checked.length >= 3, `too few elements checked: ${JSON.stringify(report)}`);
-  assert.deepEqual(report.failures, [], `${name}: ${JSON.stringify(report.failures, null, 2)}`);
 }
 
 async function openAbout(driver) {
@@ -75,14 +66,14 @@ describe("the agent's identity", () => {
     await waitFor(() => exists(driver, "[data-testid=creator] form input"), "the creator", 30_000);
     await setAppearance(driver, "dark");
     await waitFor(() => exists(driver, "[data-testid=creator] form input"), "the creator, dark", 30_000);
-    await readable(driver, "00-creator-dark");
+    await assertReadable(driver, SHOTS, "00-creator-dark");
     assert.deepEqual(await driver.execute(OVERFLOWING, "[data-testid=creator] form input"), []);
     await answerCreator(driver, { name: "Juno", vibe: 1, firstName: "Ana" });
     await waitFor(() => exists(driver, CONTINUE), "the account step", 20_000);
     assert.equal(await text(driver, "[data-testid=account-step] h2"), "Create your account");
     assert.match(await text(driver, "[data-testid=account-step]"), /Your agent: Juno/);
     assert.deepEqual(await driver.execute(OVERFLOWING, "[data-testid=account-step] > *"), []);
-    await readable(driver, "01-account-step-dark");
+    await assertReadable(driver, SHOTS, "01-account-step-dark");
 
     await driver.click(CONTINUE);
     const browser = await answerInBrowser(await authorizeUrl(desktop), "approve", newcomer("juno"));
@@ -114,7 +105,7 @@ describe("the agent's identity", () => {
       30_000,
     );
     assert.ok(report.includes(`I think with ${label} (`), `"${report}" names ${label}`);
-    await readable(driver, "03-about-dark");
+    await assertReadable(driver, SHOTS, "03-about-dark");
 
     await driver.click("[data-testid=about-name]");
     await fill(driver, "[data-testid=profile-editor] input", "Wren");
