@@ -6,10 +6,11 @@
 // Connected tab with the app's logo and the server's switch, light and dark.
 import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
+import { join } from "node:path";
 import { startMcpServer } from "../../../devplatform/test/mcpServer.mjs";
+import { assertReadable, setAppearance } from "./contrast.mjs";
 import { CLICK_BUTTON, COMPOSER_FIELD } from "./conversation-page.mjs";
-import { setAppearance } from "./contrast.mjs";
-import { PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import { ARTIFACTS, PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { exists, newcomer, signInWithAgent } from "./sign-in.mjs";
 
 const NAVIGATE = "window.dispatchEvent(new CustomEvent('lumaro-navigate', { detail: arguments[0] })); return true;";
@@ -148,6 +149,23 @@ describe("apps, permissions, skills and custom servers", () => {
     await open("/home", COMPOSER_FIELD);
     await fill(COMPOSER_FIELD, "/trip");
     await shows("[data-testid=skill-picker]", "Trip planner", "the skill in the picker");
+  });
+
+  it("shows the skills tab and the exception sheet readably in dark", async () => {
+    const shots = join(ARTIFACTS, "access");
+    const appearance = async (preference) => {
+      await setAppearance(driver, preference);
+      await waitFor(() => exists(driver, "[data-testid=workspace]"), `the workspace, ${preference}`, 30_000);
+    };
+    await appearance("dark");
+    await open("/apps?tab=skills", "[data-testid=skills-directory]");
+    await shows("[data-testid=skills-directory]", "Trip planner", "the skills listed");
+    await assertReadable(driver, shots, "skills-dark");
+    await open("/config/permissions", "[data-testid=permissions-computer]");
+    await click("Add an exception");
+    await waitFor(() => exists(driver, "[data-testid=exception-sheet]"), "the exception sheet");
+    await assertReadable(driver, shots, "exception-sheet-dark");
+    await appearance("light");
   });
 
   it("adds a custom server and lists the tools it reports", async () => {

@@ -1,3 +1,6 @@
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { waitFor } from "./harness.mjs";
 import { exists } from "./sign-in.mjs";
 
@@ -84,3 +87,13 @@ for (const [kind, selector] of targets) {
 }
 return { checked, failures };
 `;
+
+/** Saves a screenshot with its contrast report in `folder`, and asserts that the text and controls read well. */
+export async function assertReadable(driver, folder, name) {
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, `${name}.png`), await driver.screenshot());
+  const report = await driver.execute(CONTRAST_REPORT);
+  writeFileSync(join(folder, `${name}-contrast.json`), JSON.stringify(report, null, 2));
+  assert.ok(report.checked.length >= 3, `too few elements checked: ${JSON.stringify(report)}`);
+  assert.deepEqual(report.failures, [], `${name}: ${JSON.stringify(report.failures, null, 2)}`);
+}

@@ -6,11 +6,21 @@
 // restart; the app reads Spanish once chosen; deleting the account ends on the
 // creator with the user gone from the platform.
 import assert from "node:assert/strict";
+import { join } from "node:path";
 import { DatabaseSync } from "node:sqlite";
 import { after, afterEach, before, describe, it } from "node:test";
-import { CONTRAST_REPORT, setAppearance } from "./contrast.mjs";
+import { assertReadable, setAppearance } from "./contrast.mjs";
 import { CLICK_BUTTON, COMPOSER_FIELD, NAVIGATE, SEND_MESSAGE } from "./conversation-page.mjs";
-import { declineCookies, PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
+import {
+  ARTIFACTS,
+  declineCookies,
+  PLATFORM,
+  screenshots,
+  startApp,
+  startDesktop,
+  startPlatform,
+  waitFor,
+} from "./harness.mjs";
 import { OVERFLOWING } from "./layout.mjs";
 import {
   answerCreator,
@@ -81,16 +91,16 @@ describe("the agent's identity and the account", () => {
   const email = newcomer("juno");
   const screenshot = screenshots("identity", () => driver);
   // On a busy machine the window's picture lags behind the page: wait for two frames to be drawn.
+  const drawn = () =>
+    driver.execute("return new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)))");
   const shot = async (name) => {
-    await driver.execute("return new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)))");
+    await drawn();
     await screenshot(name);
   };
   /** Takes a screenshot and asserts that the text and controls on screen read well. */
   const readable = async (name) => {
-    await shot(name);
-    const report = await driver.execute(CONTRAST_REPORT);
-    assert.ok(report.checked.length >= 3, `too few elements checked: ${JSON.stringify(report)}`);
-    assert.deepEqual(report.failures, [], `${name}: ${JSON.stringify(report.failures, null, 2)}`);
+    await drawn();
+    await assertReadable(driver, join(ARTIFACTS, "identity"), name);
   };
   before(async () => {
     platform = await startPlatform({ stepMs: 50 });

@@ -1,7 +1,8 @@
 import { AlertDialog } from "@base-ui/react/alert-dialog";
 import { Dialog } from "@base-ui/react/dialog";
 import { useRef, type ReactNode } from "react";
-import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "./classes";
+import { BUTTON_CLASS } from "./classes";
+import { FormActions } from "./FormActions";
 
 /** The dimmed window behind a dialog; dialogs lie over the sidebar (z-20) and the toolbar (z-30). */
 export const BACKDROP_CLASS = "fixed inset-0 z-40 bg-black/32";
@@ -13,7 +14,6 @@ const DIALOG_CLASS = dialogClass();
 /** The title of a dialog. */
 export const TITLE_CLASS = "mx-0 mt-0 mb-2 text-[17px] font-semibold";
 const TEXT_CLASS = "mx-0 mt-0 mb-2 text-[13px] leading-[1.45] text-muted-foreground";
-const ACTIONS_CLASS = "mt-4 flex justify-end gap-2";
 
 export interface InformationDialogProps {
   readonly open: boolean;
@@ -45,7 +45,7 @@ export function InformationDialog({
           <Dialog.Title className={TITLE_CLASS}>{title}</Dialog.Title>
           {description !== undefined && <Dialog.Description className={TEXT_CLASS}>{description}</Dialog.Description>}
           {children}
-          <div className={ACTIONS_CLASS}>
+          <div className="mt-4 flex justify-end gap-2">
             <Dialog.Close ref={close} className={BUTTON_CLASS}>
               {closeLabel}
             </Dialog.Close>
@@ -87,12 +87,13 @@ export function ConfirmDialog({
         <AlertDialog.Popup className={DIALOG_CLASS} data-testid={testId}>
           <AlertDialog.Title className={TITLE_CLASS}>{title}</AlertDialog.Title>
           {detail !== undefined && <AlertDialog.Description className={TEXT_CLASS}>{detail}</AlertDialog.Description>}
-          <div className={ACTIONS_CLASS}>
-            <AlertDialog.Close className={SECONDARY_BUTTON_CLASS}>{cancelLabel}</AlertDialog.Close>
-            <button type="button" className={BUTTON_CLASS} disabled={confirmDisabled} onClick={onConfirm}>
-              {confirmLabel}
-            </button>
-          </div>
+          <FormActions
+            cancelLabel={cancelLabel}
+            onCancel={onCancel}
+            submitLabel={confirmLabel}
+            onSubmit={onConfirm}
+            submitDisabled={confirmDisabled}
+          />
         </AlertDialog.Popup>
       </AlertDialog.Portal>
     </AlertDialog.Root>

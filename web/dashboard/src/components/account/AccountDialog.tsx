@@ -1,14 +1,7 @@
 import { Dialog } from "@base-ui/react/dialog";
 import type { ComponentProps, FormEvent, ReactNode } from "react";
 import { t } from "@lumaro/localization";
-import {
-  BACKDROP_CLASS,
-  BUTTON_CLASS,
-  DIALOG_TITLE_CLASS,
-  SECONDARY_BUTTON_CLASS,
-  Spinner,
-  dialogClass,
-} from "@lumaro/ui";
+import { BACKDROP_CLASS, DIALOG_TITLE_CLASS, dialogClass, FormActions } from "@lumaro/ui";
 
 export interface AccountDialogProps {
   readonly open: boolean;
@@ -53,19 +46,14 @@ export function AccountDialog(props: AccountDialogProps) {
                 {error}
               </p>
             )}
-            <div className="mt-4 flex justify-end gap-2">
-              <button type="button" className={SECONDARY_BUTTON_CLASS} disabled={busy} onClick={onClose}>
-                {props.cancelLabel ?? t("common.cancel")}
-              </button>
-              <button
-                type="submit"
-                className={`${BUTTON_CLASS} inline-flex items-center gap-1.5 ${props.destructive ? "bg-destructive text-white" : ""}`}
-                disabled={busy || disabled}
-              >
-                {busy && <Spinner size={14} />}
-                {props.submitLabel}
-              </button>
-            </div>
+            <FormActions
+              cancelLabel={props.cancelLabel ?? t("common.cancel")}
+              onCancel={onClose}
+              submitLabel={props.submitLabel}
+              submitDisabled={disabled}
+              busy={busy}
+              destructive={props.destructive}
+            />
           </form>
         </Dialog.Popup>
       </Dialog.Portal>

@@ -3,7 +3,7 @@ import { Dialog } from "@base-ui/react/dialog";
 import type { AppDetail, PermissionSettings } from "@lumaro/client";
 import { actionRule, appPermissionAction, appPermissionGroups, groupDetail, groupTitle } from "@lumaro/core";
 import { localization, t } from "@lumaro/localization";
-import { BACKDROP_CLASS, BUTTON_CLASS, DIALOG_TITLE_CLASS, SECONDARY_BUTTON_CLASS, dialogClass } from "@lumaro/ui";
+import { BACKDROP_CLASS, DIALOG_TITLE_CLASS, dialogClass, FormActions } from "@lumaro/ui";
 import { groupFallback } from "../permissions/permission-rule-behavior";
 
 const ASKED = {
@@ -68,12 +68,11 @@ export function ConnectConsent({
             <p className="mt-3 mb-0 text-[13px]">{t("apps.consent.asksBefore", { agent, actions: asks })}</p>
           )}
           <p className="mt-2 mb-0 text-[13px] text-muted-foreground">{t("apps.consent.disconnectAnytime")}</p>
-          <div className="mt-4 flex justify-end gap-2">
-            <Dialog.Close className={SECONDARY_BUTTON_CLASS}>{t("common.cancel")}</Dialog.Close>
-            <button type="button" className={BUTTON_CLASS} onClick={onConnect}>
-              {t("apps.connectNamed", { app: app.name })}
-            </button>
-          </div>
+          <FormActions
+            cancelLabel={t("common.cancel")}
+            submitLabel={t("apps.connectNamed", { app: app.name })}
+            onSubmit={onConnect}
+          />
         </Dialog.Popup>
       </Dialog.Portal>
     </Dialog.Root>

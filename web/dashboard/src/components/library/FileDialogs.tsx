@@ -4,14 +4,7 @@ import { useState } from "react";
 import { toast } from "sonner";
 import { useApplicationApi, type AgentFile, type AttachmentReference } from "@lumaro/client";
 import { localization, t } from "@lumaro/localization";
-import {
-  BACKDROP_CLASS,
-  BUTTON_CLASS,
-  ConfirmDialog,
-  DIALOG_TITLE_CLASS,
-  dialogClass,
-  SECONDARY_BUTTON_CLASS,
-} from "@lumaro/ui";
+import { BACKDROP_CLASS, ConfirmDialog, DIALOG_TITLE_CLASS, dialogClass, FormActions } from "@lumaro/ui";
 import { displayName } from "../../lib/files/file-kinds";
 import { MAX_SEARCH_CHARS } from "../../lib/files/library-filters";
 import { queryKeys } from "../../lib/query-keys";
@@ -57,12 +50,11 @@ export function RenameDialog({ file, onClose }: { file: AgentFile; onClose(): vo
               maxLength={MAX_TITLE_CHARS}
               onChange={(event) => setTitle(event.target.value)}
             />
-            <div className="mt-4 flex justify-end gap-2">
-              <Dialog.Close className={SECONDARY_BUTTON_CLASS}>{t("library.cancel")}</Dialog.Close>
-              <button type="submit" className={BUTTON_CLASS} disabled={trimmed === "" || rename.isPending}>
-                {t("library.save")}
-              </button>
-            </div>
+            <FormActions
+              cancelLabel={t("library.cancel")}
+              submitLabel={t("library.save")}
+              submitDisabled={trimmed === "" || rename.isPending}
+            />
           </form>
         </Dialog.Popup>
       </Dialog.Portal>

@@ -4,7 +4,7 @@ import { toast } from "sonner";
 import { useApplicationApi, type Job } from "@lumaro/client";
 import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
-import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
+import { FormActions } from "@lumaro/ui";
 import { DEFAULT_REPEAT, buildRepeat, type RepeatChoice } from "../../lib/scheduled/cron";
 import { formRepeat } from "../../lib/scheduled/form-schedule";
 import { reminderChange, reminderCreation, type ReminderTiming } from "../../lib/scheduled/reminder-save";
@@ -146,14 +146,13 @@ export function ReminderForm({ job, onDone, onCancel }: ReminderFormProps) {
       )}
       <SchedulePreview text={preview ?? t("scheduled.choose")} error={error} />
       <p className="m-0 text-[12px] text-muted-foreground">{t("scheduled.reminder.destination")}</p>
-      <div className="flex justify-end gap-2">
-        <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={onCancel}>
-          {t("scheduled.cancel")}
-        </button>
-        <button type="submit" className={BUTTON_CLASS} disabled={!canSave}>
-          {save.isPending ? t("scheduled.saving") : t("scheduled.save")}
-        </button>
-      </div>
+      <FormActions
+        className=""
+        cancelLabel={t("scheduled.cancel")}
+        onCancel={onCancel}
+        submitLabel={save.isPending ? t("scheduled.saving") : t("scheduled.save")}
+        submitDisabled={!canSave}
+      />
     </form>
   );
 }

@@ -4,7 +4,7 @@ import { toast } from "sonner";
 import { useApplicationApi, type Job } from "@lumaro/client";
 import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
-import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS } from "@lumaro/ui";
+import { FormActions } from "@lumaro/ui";
 import { DEFAULT_REPEAT, buildRepeat, type RepeatChoice } from "../../lib/scheduled/cron";
 import { formRepeat } from "../../lib/scheduled/form-schedule";
 import { schedulePreview } from "../../lib/scheduled/sentences";
@@ -129,14 +129,13 @@ export function TaskForm({ job, template = null, agentName, onDone, onCancel }: 
         </select>
         <span className="font-normal">{t("scheduled.task.deliveryDetail")}</span>
       </label>
-      <div className="flex justify-end gap-2">
-        <button type="button" className={SECONDARY_BUTTON_CLASS} onClick={onCancel}>
-          {t("scheduled.cancel")}
-        </button>
-        <button type="submit" className={BUTTON_CLASS} disabled={!canSave}>
-          {saving ? t("scheduled.saving") : t("scheduled.save")}
-        </button>
-      </div>
+      <FormActions
+        className=""
+        cancelLabel={t("scheduled.cancel")}
+        onCancel={onCancel}
+        submitLabel={saving ? t("scheduled.saving") : t("scheduled.save")}
+        submitDisabled={!canSave}
+      />
     </form>
   );
 }

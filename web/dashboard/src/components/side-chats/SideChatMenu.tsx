@@ -2,7 +2,7 @@ import { Dialog } from "@base-ui/react/dialog";
 import { useState } from "react";
 import type { SideChat } from "@lumaro/client";
 import { t } from "@lumaro/localization";
-import { BACKDROP_CLASS, BUTTON_CLASS, DIALOG_TITLE_CLASS, SECONDARY_BUTTON_CLASS, dialogClass } from "@lumaro/ui";
+import { BACKDROP_CLASS, DIALOG_TITLE_CLASS, dialogClass, FormActions } from "@lumaro/ui";
 import { renamedTitle, SIDE_CHAT_TITLE_MAX } from "../../lib/side-chats/titles";
 import { ChatActionsMenu } from "./ChatActionsMenu";
 import { useArchiveWithUndo, useRenameSideChat } from "./useSideChats";
@@ -48,12 +48,11 @@ function RenameDialog({ chat, open, onClose }: { chat: SideChat; open: boolean; 
                 {t("sidePanel.renameFailed")}
               </p>
             )}
-            <div className="mt-4 flex justify-end gap-2">
-              <Dialog.Close className={SECONDARY_BUTTON_CLASS}>{t("common.cancel")}</Dialog.Close>
-              <button type="submit" className={BUTTON_CLASS} disabled={rename.isPending}>
-                {t("sidePanel.save")}
-              </button>
-            </div>
+            <FormActions
+              cancelLabel={t("common.cancel")}
+              submitLabel={t("sidePanel.save")}
+              submitDisabled={rename.isPending}
+            />
           </form>
         </Dialog.Popup>
       </Dialog.Portal>

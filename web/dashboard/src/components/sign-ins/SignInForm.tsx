@@ -11,14 +11,7 @@ import { toast } from "sonner";
 import { useApplicationApi, type SavedSignIn, type SaveSignInInput, type UpdateSignInInput } from "@lumaro/client";
 import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
-import {
-  BACKDROP_CLASS,
-  BUTTON_CLASS,
-  DIALOG_TITLE_CLASS,
-  SECONDARY_BUTTON_CLASS,
-  Spinner,
-  dialogClass,
-} from "@lumaro/ui";
+import { BACKDROP_CLASS, DIALOG_TITLE_CLASS, dialogClass, FormActions } from "@lumaro/ui";
 import { queryKeys } from "../../lib/query-keys";
 import { newSignIn, signInChange, type SignInFields } from "./sign-in-request";
 
@@ -162,14 +155,13 @@ export function SignInForm({
                 {t("signIns.form.removeCode")}
               </label>
             )}
-            <div className="mt-1 flex justify-end gap-2">
-              <button type="button" className={SECONDARY_BUTTON_CLASS} disabled={busy} onClick={onClose}>
-                {t("common.cancel")}
-              </button>
-              <button type="submit" className={BUTTON_CLASS} disabled={busy}>
-                {busy && <Spinner size={12} />} {t("signIns.form.save")}
-              </button>
-            </div>
+            <FormActions
+              className="mt-1"
+              cancelLabel={t("common.cancel")}
+              onCancel={onClose}
+              submitLabel={t("signIns.form.save")}
+              busy={busy}
+            />
           </form>
         </Dialog.Popup>
       </Dialog.Portal>
