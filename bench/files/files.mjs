@@ -21,25 +21,35 @@ const { values: options } = parseArgs({
 const RUNS = Number(options.runs);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const OFFICE = "application/vnd.openxmlformats-officedocument";
+const UPLOAD_BATCH = 4;
 
 // Clicks the Library's "Open <name>" button, then resolves with the
 // milliseconds until the first animation frame in which the view's content is
-// in the document (the condition is a function body given as text).
+// in the document: the element `css` passes the check `check` (the page's
+// policy allows no code made from text, so the checks are named).
 const TIME_TO_CONTENT = `
-const [name, condition, done] = arguments;
-const shown = new Function(condition);
+const [name, { css, check, wanted }, done] = arguments;
+const checks = {
+  drawn: (element) => element.width > 0,
+  loaded: (element) => element.complete === true,
+  text: (element) => element.textContent.includes(wanted),
+};
+const shown = () => {
+  const element = document.querySelector(css);
+  return element !== null && checks[check](element);
+};
 const button = [...document.querySelectorAll("button")].find((each) => each.getAttribute("aria-label") === "Open " + name);
 const start = performance.now();
 button.click();
-const check = () => {
+const poll = () => {
   if (shown()) return done(performance.now() - start);
   if (performance.now() - start > 60000) return done(-1);
-  requestAnimationFrame(check);
+  requestAnimationFrame(poll);
 };
-requestAnimationFrame(check);
+requestAnimationFrame(poll);
 `;
 
-const text = (css) => `return (document.querySelector("${css}")?.textContent ?? "")`;
+const text = (css, wanted) => ({ css, check: "text", wanted });
 
 /** The files, made here, and what shows that each one's first content is on screen. */
 async function kinds() {
@@ -52,37 +62,37 @@ async function kinds() {
       name: `book-${options["pdf-pages"]}.pdf`,
       type: "application/pdf",
       bytes: pdf(Number(options["pdf-pages"])),
-      shown: "const c = document.querySelector('[data-testid=pdf-page]'); return !!c && c.width > 0;",
+      shown: { css: "[data-testid=pdf-page]", check: "drawn" },
     },
     {
       name: `sheet-${rows.length}.xlsx`,
       type: `${OFFICE}.spreadsheetml.sheet`,
       bytes: await xlsx([["Name", "Value", "Group"], ...rows]),
-      shown: `${text("[data-testid=sheet-grid]")}.includes("Row 1");`,
+      shown: text("[data-testid=sheet-grid]", "Row 1"),
     },
     {
       name: "letter.docx",
       type: `${OFFICE}.wordprocessingml.document`,
       bytes: docx(paragraphs),
-      shown: `${text("[data-testid=document-view]")}.includes("Paragraph 1 ");`,
+      shown: text("[data-testid=document-view]", "Paragraph 1 "),
     },
     {
       name: "deck.pptx",
       type: `${OFFICE}.presentationml.presentation`,
       bytes: pptx(slides),
-      shown: `${text("[data-testid=presentation-view]")}.includes("Slide 1");`,
+      shown: text("[data-testid=presentation-view]", "Slide 1"),
     },
     {
       name: "photo.png",
       type: "image/png",
       bytes: png(2400, 1600),
-      shown: "return document.querySelector('[data-testid=document-viewer] img')?.complete === true;",
+      shown: { css: "[data-testid=document-viewer] img", check: "loaded" },
     },
     {
       name: "lines.py",
       type: "text/x-python",
       bytes: Buffer.from(code),
-      shown: `${text("[data-testid=code-view]")}.includes("def line_0");`,
+      shown: text("[data-testid=code-view]", "def line_0"),
     },
   ];
 }
@@ -101,15 +111,19 @@ async function measure() {
       type,
       base64: Buffer.from(bytes).toString("base64"),
     }));
-    await waitFor(() => driver.execute(PICK_FILES, upload), "the Upload button", 20_000);
-    await waitFor(
-      () =>
-        driver
-          .execute("return document.querySelectorAll('[data-testid=library-file]').length")
-          .then((n) => n === files.length),
-      "the uploads",
-      120_000,
-    );
+    // The Library refuses more than four files at once, as a message does.
+    for (let at = 0; at < upload.length; at += UPLOAD_BATCH) {
+      const batch = upload.slice(at, at + UPLOAD_BATCH);
+      await waitFor(() => driver.execute(PICK_FILES, batch), "the Upload button", 20_000);
+      await waitFor(
+        () =>
+          driver
+            .execute("return document.querySelectorAll('[data-testid=library-file]').length")
+            .then((n) => n === at + batch.length),
+        "the uploads",
+        120_000,
+      );
+    }
     const baseline = pssMiB(app.pid);
     const results = [];
     for (const kind of files) {

@@ -50,6 +50,15 @@ const crossing = [...page.querySelectorAll("input, select, button, li")]
 return { sideways: frame.scrollWidth - frame.clientWidth, crossing };
 `;
 
+// Whether the Library's cards of a PDF, a picture and a Word document have drawn their thumbnails.
+const LIBRARY_THUMBNAILS = `
+const cards = [...document.querySelectorAll("[data-testid=library-file]")];
+const thumbnail = (name, css) =>
+  cards.find((each) => each.textContent.includes(name))?.querySelector("[data-testid=file-thumbnail] " + css);
+return thumbnail("report.pdf", "canvas")?.width > 0 && thumbnail("swatch.png", "img")?.complete === true &&
+  (thumbnail("letter.docx", "[data-testid=office-thumbnail]")?.textContent.includes("in bloom") ?? false);
+`;
+
 // The file cards of the newest reply: its buttons that name a file and its size.
 const REPLY_CARDS = `
 const replies = document.querySelectorAll("[data-message-id] [data-role=assistant]");
@@ -137,6 +146,7 @@ describe("file views and the Library", () => {
     ]);
     await waitFor(() => count(driver, "[data-testid=library-file]").then((n) => n === 6), "six files", 60_000);
     assert.deepEqual(await driver.execute(LIBRARY_OVERFLOW), { sideways: 0, crossing: [] });
+    await waitFor(() => driver.execute(LIBRARY_THUMBNAILS), "the thumbnails of the Library's cards", 30_000);
     await shot("library-grid");
   });
 
