@@ -16,6 +16,14 @@ export interface StallRule {
   path: string;
 }
 
+/** A rule that keeps matching requests waiting until the test releases them, then handles them as usual. */
+export interface HoldRule {
+  method: string | null;
+  path: string;
+  /** How many matching requests are still held; null means every one. */
+  remaining: number | null;
+}
+
 /** A rule that answers matching requests with a body that never ends: one line every `intervalMs`. */
 export interface DripRule {
   method: string | null;
@@ -29,10 +37,23 @@ export interface FaultState {
   statuses: StatusRule[];
   stalls: StallRule[];
   drips: DripRule[];
+  holds: HoldRule[];
 }
 
 function empty(): FaultState {
-  return { latencyMs: 0, streamDropAfter: null, statuses: [], stalls: [], drips: [] };
+  return { latencyMs: 0, streamDropAfter: null, statuses: [], stalls: [], drips: [], holds: [] };
+}
+
+type CountedRule = { method: string | null; path: string; remaining: number | null };
+
+/** The first rule that matches the request, and the rules left once a counted one has spent a use. */
+function spend<R extends CountedRule>(rules: R[], method: string, path: string): { rule: R | null; rest: R[] } {
+  const rule = rules.find(
+    (candidate) => (candidate.method === null || candidate.method === method) && pathMatches(candidate.path, path),
+  );
+  if (!rule || rule.remaining === null) return { rule: rule ?? null, rest: rules };
+  rule.remaining -= 1;
+  return { rule, rest: rule.remaining <= 0 ? rules.filter((candidate) => candidate !== rule) : rules };
 }
 
 /** Path patterns are literal paths where "*" matches one segment and a trailing "/**" any rest. */
@@ -48,6 +69,7 @@ export function pathMatches(pattern: string, path: string): boolean {
 export class Faults {
   private state: FaultState = empty();
   private drips = { open: 0, served: 0 };
+  private held: (() => void)[] = [];
 
   snapshot(): FaultState {
     return structuredClone(this.state);
@@ -55,6 +77,7 @@ export class Faults {
 
   reset(): void {
     this.state = empty();
+    this.release();
   }
 
   /** Replaces the switches from a JSON document (see the README for its members). */
@@ -70,28 +93,28 @@ export class Faults {
       const item = new Fields(rule, `statuses[${index}]`);
       const status = integer(item.raw('status'), `statuses[${index}].status`, 400, 599);
       if (status !== 429 && status < 500) throw problems.invalid(`"statuses[${index}].status" must be 429 or 5xx.`);
-      const times = item.raw('times');
       return {
-        method: item.optionalString('method', { min: 1 })?.toUpperCase() ?? null,
-        path: item.string('path', { min: 1 }),
+        ...target(item),
         status,
-        remaining:
-          times === undefined || times === null ? null : integer(times, `statuses[${index}].times`, 1, 1_000_000),
+        remaining: counted(item.raw('times'), `statuses[${index}].times`),
       };
     });
     next.stalls = list(fields.raw('stalls'), 'stalls').map((rule, index) => {
       const item = new Fields(rule, `stalls[${index}]`);
-      return {
-        method: item.optionalString('method', { min: 1 })?.toUpperCase() ?? null,
-        path: item.string('path', { min: 1 }),
-      };
+      return target(item);
     });
     next.drips = list(fields.raw('drips'), 'drips').map((rule, index) => {
       const item = new Fields(rule, `drips[${index}]`);
       return {
-        method: item.optionalString('method', { min: 1 })?.toUpperCase() ?? null,
-        path: item.string('path', { min: 1 }),
+        ...target(item),
         intervalMs: integer(item.raw('interval_ms'), `drips[${index}].interval_ms`, 1, 60_000),
+      };
+    });
+    next.holds = list(fields.raw('holds'), 'holds').map((rule, index) => {
+      const item = new Fields(rule, `holds[${index}]`);
+      return {
+        ...target(item),
+        remaining: counted(item.raw('times'), `holds[${index}].times`),
       };
     });
     this.state = next;
@@ -108,15 +131,28 @@ export class Faults {
 
   /** The forced status for this request, if a rule matches; spends one use of a counted rule. */
   takeStatus(method: string, path: string): number | null {
-    const rule = this.state.statuses.find(
-      (candidate) => (candidate.method === null || candidate.method === method) && pathMatches(candidate.path, path),
-    );
-    if (!rule) return null;
-    if (rule.remaining !== null) {
-      rule.remaining -= 1;
-      if (rule.remaining <= 0) this.state.statuses = this.state.statuses.filter((candidate) => candidate !== rule);
-    }
-    return rule.status;
+    const { rule, rest } = spend(this.state.statuses, method, path);
+    this.state.statuses = rest;
+    return rule?.status ?? null;
+  }
+
+  /** Waits while a hold rule keeps this request, until `release`; spends one use of a counted rule. */
+  async hold(method: string, path: string): Promise<void> {
+    const { rule, rest } = spend(this.state.holds, method, path);
+    this.state.holds = rest;
+    if (rule) await new Promise<void>((resolve) => this.held.push(resolve));
+  }
+
+  /** How many requests a hold keeps waiting now. */
+  heldCount(): number {
+    return this.held.length;
+  }
+
+  /** Lets every held request go on to be handled. */
+  release(): void {
+    const waiting = this.held;
+    this.held = [];
+    for (const resume of waiting) resume();
   }
 
   drip(method: string, path: string): DripRule | null {
@@ -169,6 +205,19 @@ function integer(value: unknown, name: string, min: number, max: number): number
     throw problems.invalid(`"${name}" must be an integer between ${min} and ${max}.`);
   }
   return value;
+}
+
+/** The method (any when absent) and path pattern a rule matches. */
+function target(item: Fields): { method: string | null; path: string } {
+  return {
+    method: item.optionalString('method', { min: 1 })?.toUpperCase() ?? null,
+    path: item.string('path', { min: 1 }),
+  };
+}
+
+/** A rule's `times`: absent or null for ever, else 1 to 1,000,000 uses. */
+function counted(times: unknown, name: string): number | null {
+  return times === undefined || times === null ? null : integer(times, name, 1, 1_000_000);
 }
 
 function list(value: unknown, name: string): JsonObject[] {

@@ -155,6 +155,11 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
     control.get('/__dev/faults', () => ({ json: faults.snapshot() }));
     control.put('/__dev/faults', async (ctx) => ({ json: faults.configure(await readJson(ctx.req)) }));
     control.get('/__dev/drips', () => ({ json: faults.dripCounts() }));
+    control.get('/__dev/holds', () => ({ json: { held: faults.heldCount() } }));
+    control.delete('/__dev/holds', () => {
+      faults.release();
+      return { status: 204 };
+    });
     control.delete('/__dev/faults', () => {
       faults.reset();
       return { status: 204 };
@@ -200,6 +205,7 @@ export async function startServer(config: ServerConfig): Promise<RunningServer> 
       if (app.faults) {
         const latency = app.faults.latencyMs();
         if (latency > 0) await delay(latency);
+        await app.faults.hold(method, url.pathname);
         if (app.faults.stalls(method, url.pathname)) {
           // A stalled answer: nothing is sent until the client gives up.
           await new Promise<void>((resolve) => req.socket.once('close', resolve));

@@ -74,6 +74,31 @@ describe('fault switches', () => {
     assert.equal(counts.open, before.open);
   });
 
+  test('a held request waits until released, then is handled with the data as it is by then', async () => {
+    await call(server, 'PUT', '/__dev/faults', {
+      body: { holds: [{ method: 'PUT', path: '/v1/agents/config', times: 1 }] },
+    });
+    const read = await call(server, 'GET', '/v1/agents/config', { token });
+    const etag = read.headers.get('etag')!;
+    const write = (name: string) =>
+      call(server, 'PUT', '/v1/agents/config', {
+        token,
+        headers: { 'If-Match': etag },
+        body: { ...read.body, agent: { ...read.body.agent, name } },
+      });
+    const held = write('Held');
+    for (let waited = 0; (await call(server, 'GET', '/__dev/holds')).body.held !== 1; waited += 20) {
+      assert.ok(waited < 3000, 'the write is held');
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    assert.equal((await write('Elsewhere')).status, 200, 'a spent hold lets the next write through');
+    assert.equal((await call(server, 'DELETE', '/__dev/holds')).status, 204);
+    const answer = await held;
+    assert.equal(answer.status, 409);
+    assert.equal(answer.body.code, 'config.version_conflict');
+    assert.equal((await call(server, 'GET', '/__dev/holds')).body.held, 0);
+  });
+
   test('the event stream is cut after N events', async () => {
     await call(server, 'PUT', '/__dev/faults', { body: { stream_drop_after: 3 } });
     const stream = await EventStream.open(server, token);

@@ -1,9 +1,10 @@
 // The agent's identity and the account in the real app against the local
 // platform: a newcomer names the agent in the creator, creates the account in
 // the browser (the test plays it) and lands in the conversation with the
-// agent's greeting; the about panel and the header's model picker change what
-// the scripted agent reports; an edit and the analytics choice hold across a
-// restart; the app reads Spanish once chosen; deleting the account ends on the
+// agent's greeting; the model picker, from the header and from the about
+// panel's Thinking row, changes what the scripted agent reports; an edit saved
+// while another device changed the configuration asks to save again and keeps
+// what the user typed; an edit and the analytics choice hold across a restart; the app reads Spanish once chosen; deleting the account ends on the
 // creator with the user gone from the platform.
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -74,14 +75,90 @@ async function modelReport(driver, known) {
   );
 }
 
-const usersWithEmail = (file, email) => {
-  const db = new DatabaseSync(file, { readOnly: true });
+// Picks, in the open model picker, a model other than the one in use; answers its id.
+async function pickAnotherModel(driver) {
+  const other = "[data-testid=model-row]:not([aria-label*=', in use'])";
+  await waitFor(() => exists(driver, other), "the model picker", 20_000);
+  const chosen = await driver.execute("return document.querySelector(arguments[0]).dataset.model", other);
+  await driver.click(`[data-testid=model-row][data-model="${chosen}"]`);
+  return chosen;
+}
+
+// Runs `work` on the platform's SQLite file, open while it runs.
+function withDatabase(file, work, readOnly = true) {
+  const db = new DatabaseSync(file, { readOnly });
   try {
-    return db.prepare("SELECT COUNT(*) AS n FROM users WHERE email = ?").get(email).n;
+    db.exec("PRAGMA busy_timeout = 5000");
+    return work(db);
   } finally {
     db.close();
   }
+}
+
+// The user's agent configuration as the platform stores it: the document and its revision.
+const configOf = (db, email) => {
+  const key = `config:${db.prepare("SELECT id FROM users WHERE email = ?").get(email).id}`;
+  return { key, stored: JSON.parse(db.prepare("SELECT value FROM settings WHERE key = ?").get(key).value) };
 };
+const storedConfig = (file, email) => withDatabase(file, (db) => configOf(db, email).stored.document);
+
+// Changes the user's agent configuration as another device's write would: the
+// document and its revision, so the ETag the app read no longer matches.
+function changeElsewhere(file, email, change) {
+  withDatabase(
+    file,
+    (db) => {
+      const { key, stored } = configOf(db, email);
+      change(stored.document);
+      const next = JSON.stringify({ document: stored.document, revision: stored.revision + 1 });
+      db.prepare("UPDATE settings SET value = ? WHERE key = ?").run(next, key);
+    },
+    false,
+  );
+}
+
+// A call of the platform's test control ("/__dev/…"); answers its JSON, if any.
+const control = async (method, path, body) => {
+  const answer = await fetch(`${PLATFORM}/__dev/${path}`, { method, body: body && JSON.stringify(body) });
+  if (!answer.ok) assert.fail(`${method} /__dev/${path}: ${answer.status} ${await answer.text()}`);
+  return answer.status === 204 ? null : answer.json();
+};
+
+const EDITOR = "[data-testid=profile-editor]";
+
+// Edits a row of the about panel and saves while another device changes the
+// configuration between the app's read and its write (the platform holds the
+// write until the other change is in): the editor stays open, asks to save
+// again and keeps what the user typed.
+async function editAgainstAnotherDevice(driver, { row, value, file, email, change }) {
+  await driver.click(`[data-testid=about-${row}]`);
+  await fill(driver, `${EDITOR} input`, value);
+  await control("PUT", "faults", { holds: [{ method: "PUT", path: "/v1/agents/config", times: 1 }] });
+  await driver.click(`${EDITOR} button[type=submit]`);
+  await waitFor(async () => (await control("GET", "holds")).held === 1, "the app's write, held");
+  changeElsewhere(file, email, change);
+  await control("DELETE", "holds");
+  const message = await waitFor(() => text(driver, `${EDITOR} [role=alert]`), "the stale write's message");
+  assert.equal(message, "Your settings changed elsewhere. Save again to apply this edit.");
+  assert.equal(await driver.execute("return document.querySelector(arguments[0]).value", `${EDITOR} input`), value);
+}
+
+// Saves the open editor again and waits for the row to show the value.
+async function saveAgain(driver, row, value) {
+  await driver.click(`${EDITOR} button[type=submit]`);
+  await waitFor(async () => !(await exists(driver, EDITOR)), "the editor to close");
+  await waitFor(async () => (await text(driver, `[data-testid=about-${row}]`)).includes(value), `the ${row} saved`);
+}
+
+// Opens the model picker from the Thinking row, a button once the catalogue has the current model.
+async function openThinkingPicker(driver) {
+  await waitFor(() => exists(driver, "button[data-testid=about-thinking]"), "the Thinking row's picker", 20_000);
+  await driver.click("[data-testid=about-thinking]");
+  await waitFor(() => exists(driver, "[data-testid=model-row]"), "the model picker", 20_000);
+}
+
+const usersWithEmail = (file, email) =>
+  withDatabase(file, (db) => db.prepare("SELECT COUNT(*) AS n FROM users WHERE email = ?").get(email).n);
 
 describe("the agent's identity and the account", () => {
   let platform;
@@ -165,10 +242,7 @@ describe("the agent's identity and the account", () => {
     await readable("about-dark");
 
     await driver.click("[data-testid=chat-header-model]");
-    const other = "[data-testid=model-row]:not([aria-label*=', in use'])";
-    await waitFor(() => exists(driver, other), "the model picker", 20_000);
-    const chosen = await driver.execute("return document.querySelector(arguments[0]).dataset.model", other);
-    await driver.click(`[data-testid=model-row][data-model="${chosen}"]`);
+    const chosen = await pickAnotherModel(driver);
     const next = await waitFor(async () => {
       const now = await thinkingLabel(driver);
       return now !== label ? now : null;
@@ -178,12 +252,63 @@ describe("the agent's identity and the account", () => {
     assert.ok(nextReport.includes(`I think with ${next} (${chosen}).`), `"${nextReport}" names ${next}`);
   });
 
-  it("keeps an edit and the analytics choice after a restart", async () => {
-    await driver.click("[data-testid=about-name]");
-    await fill(driver, "[data-testid=profile-editor] input", "Wren");
-    await driver.click("[data-testid=profile-editor] button[type=submit]");
-    await waitFor(async () => (await text(driver, "[data-testid=about-name]")).includes("Wren"), "the new name");
+  it("changes the model from the about panel's Thinking row", async () => {
+    const label = await thinkingLabel(driver);
+    await openThinkingPicker(driver);
+    await shot("thinking-picker-dark");
+    const chosen = await pickAnotherModel(driver);
+    const next = await waitFor(async () => {
+      const now = await thinkingLabel(driver);
+      return now !== label ? now : null;
+    }, "the Thinking row to show the chosen model");
+    const report = await modelReport(driver, (await replies(driver)).length);
+    assert.ok(report.includes(`I think with ${next} (${chosen}).`), `"${report}" names ${next}`);
+  });
 
+  it("asks to save again when another device changed the configuration, keeping what the user typed", async () => {
+    const note = "Walks the dog at six.";
+    const { file } = platform;
+    await editAgainstAnotherDevice(driver, {
+      row: "name",
+      value: "Wren",
+      file,
+      email,
+      change: (config) => {
+        config.user.about = note;
+      },
+    });
+    await readable("editor-stale-dark");
+    await saveAgain(driver, "name", "Wren");
+    const stored = storedConfig(file, email);
+    assert.equal(stored.agent.name, "Wren");
+    assert.equal(stored.user.about, note, "the other device's change is kept");
+    assert.ok((await text(driver, "[data-testid=about-instructions]")).includes(note), "and shown");
+
+    // The same in the light appearance, on another field.
+    await setAppearance(driver, "light");
+    await openAbout(driver);
+    await openThinkingPicker(driver);
+    await shot("thinking-picker-light");
+    await driver.execute(
+      "document.activeElement?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))",
+    );
+    await waitFor(async () => !(await exists(driver, "[data-testid=model-row]")), "the picker to close");
+    const checkIns = { enabled: true, interval_minutes: 240 };
+    await editAgainstAnotherDevice(driver, {
+      row: "you",
+      value: "Ana María",
+      file,
+      email,
+      change: (config) => {
+        config.heartbeat = checkIns;
+      },
+    });
+    await shot("editor-stale-light");
+    await saveAgain(driver, "you", "Ana María");
+    assert.deepEqual(storedConfig(file, email).heartbeat, checkIns);
+  });
+
+  it("keeps an edit and the analytics choice after a restart", async () => {
     await openAccount(driver);
     assert.equal(
       await driver.execute("return document.querySelector(arguments[0]).ariaChecked", ANALYTICS_SWITCH),
@@ -210,11 +335,9 @@ describe("the agent's identity and the account", () => {
     await shot("account-es-dark");
     await driver.execute(CHOOSE, "[data-testid=screen-account] select[aria-label]", "light");
 
-    const faults = await fetch(`${PLATFORM}/__dev/faults`, {
-      method: "PUT",
-      body: JSON.stringify({ statuses: [{ method: "DELETE", path: "/v1/account", status: 503, times: 1 }] }),
+    await control("PUT", "faults", {
+      statuses: [{ method: "DELETE", path: "/v1/account", status: 503, times: 1 }],
     });
-    assert.equal(faults.status, 200, await faults.text());
     const dialog = "[data-testid=delete-account-dialog]";
     await waitFor(() => driver.execute(CLICK_BUTTON, "Eliminar cuenta", "[data-testid=screen-account]"), "the row");
     await waitFor(() => driver.execute(CLICK_BUTTON, "Eliminar cuenta", dialog), "the dialog");

@@ -1,7 +1,9 @@
 /**
  * One round of the arrival: from a saved agent set-up to a running, configured
  * and greeted agent. Each round does what the account's status allows and
- * ends; the account polling starts the next round with the new status.
+ * ends; the account polling starts the next round with the new status. One
+ * set-up gives one greeting: the round that took it greets and forgets it at
+ * once, under the lock that keeps a second window's round waiting.
  */
 import { ProblemError, type ApplicationApi, type CustomerConfig } from "@lumaro/client";
 import type { MessageKey } from "@lumaro/localization";
@@ -32,7 +34,7 @@ export interface ArrivalContext {
   /** The set-up was marked started. */
   onBegun(setup: AgentSetup): void;
   onConfigured(config: AgentConfig): void;
-  /** The agent was greeted: forget the draft and read the account again. */
+  /** The agent was greeted, by this round or by another window's: forget the draft and read the account again. */
   onGreeted(): Promise<void> | void;
   refetchAccount(): Promise<unknown>;
 }
@@ -92,9 +94,13 @@ export async function arrivalRound(context: ArrivalContext): Promise<"greeted" |
     await context.refetchAccount();
     return "waiting";
   }
-  await context.api.sayHello();
-  if (!context.isCurrent()) return "stopped";
-  context.store.clear(context.userId);
+  // Only the round that took the stored set-up greets. A second window that waited on the lock while
+  // the first one greeted finds no set-up: the agent has been greeted already.
+  if (chosen !== null) {
+    await context.api.sayHello();
+    context.store.clear(context.userId);
+    if (!context.isCurrent()) return "stopped";
+  }
   await context.onGreeted();
   return "greeted";
 }

@@ -201,6 +201,44 @@ describe("the arrival", () => {
   });
 });
 
+/**
+ * The web platform's named locks for windows of one profile, in memory (jsdom has none): a request
+ * waits until the earlier holders of the same name are done.
+ */
+function windowLocks() {
+  const queues = new Map<string, Promise<unknown>>();
+  return {
+    request(name: string, work: () => Promise<unknown>) {
+      const turn = (queues.get(name) ?? Promise.resolve()).then(work);
+      queues.set(
+        name,
+        turn.catch(() => undefined),
+      );
+      return turn;
+    },
+  };
+}
+
+describe("two windows on the arrival", () => {
+  beforeEach(() => Object.defineProperty(navigator, "locks", { value: windowLocks(), configurable: true }));
+  afterEach(() => Reflect.deleteProperty(navigator, "locks"));
+
+  it("greet the running agent once: the second window's round finds the set-up gone and opens the workspace", async () => {
+    localStorage.setItem(
+      AGENT_SETUP_KEY,
+      JSON.stringify({ name: "Juno", personality: { kind: "vibe", vibe: "warm" }, ownerId: "user-1", started: true }),
+    );
+    const platform = fakePlatform();
+    startingPlatform(platform);
+    const auth = fakeAuth({ id: "user-1" });
+    for (let window = 0; window < 2; window += 1)
+      renderApp(staticRuntime(readySnapshot(platform, auth)), fakePorts().ports, platform);
+    await waitFor(() => expect(screen.getAllByTestId("workspace")).toHaveLength(2), { timeout: 8000 });
+    expect(platform.count("POST", "/v1/agents/hello")).toBe(1);
+    expect(localStorage.getItem(AGENT_SETUP_KEY)).toBeNull();
+  });
+});
+
 describe("the restart", () => {
   it.each([
     ["failed", "Nova is asleep", "Wake Nova up"],
