@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ApplicationApi, Goal } from "@lumaro/client";
+import type { ApplicationRuntime } from "../../application/runtime";
 import { goal } from "../../lib/goals/fixtures.support";
 import { renderScreen } from "../../test-support/screens.support";
 import { GoalPanel } from "./GoalPanel";
@@ -80,6 +81,22 @@ describe("the goal panel", () => {
     const panel = await screen.findByTestId("side-panel");
     await within(panel).findByTestId("goal-panel");
     expect(within(panel).getAllByRole("button", { name: /close/i })).toHaveLength(1);
+  });
+
+  it("opens the goal's web links in the browser and follows no link in the app", async () => {
+    const detail = "Train with [the club](https://club.example/plan) and read [the notes](notes/week-1).";
+    const openExternal = vi.fn(async () => undefined);
+    const { navigation } = renderScreen(
+      <GoalPanel goalId="g1" />,
+      platform([goal("g1", { detail })]) as Partial<ApplicationApi>,
+      { route: "/goals", runtime: { openExternal } as unknown as ApplicationRuntime },
+    );
+    // fireEvent.click answers false when the page prevented the link's own navigation.
+    expect(fireEvent.click(await screen.findByRole("link", { name: "the club" }))).toBe(false);
+    expect(openExternal).toHaveBeenCalledWith("https://club.example/plan");
+    expect(fireEvent.click(screen.getByRole("link", { name: "the notes" }))).toBe(false);
+    expect(openExternal).toHaveBeenCalledTimes(1);
+    expect(navigation.routes).toEqual([]);
   });
 
   it("says so when the goal is gone", async () => {
