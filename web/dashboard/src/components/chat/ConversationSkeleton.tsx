@@ -2,7 +2,7 @@
 export function ConversationSkeleton({ testId }: { testId: string }) {
   return (
     <div
-      className="mx-auto my-0 box-border flex w-[min(720px,100%)] flex-col gap-3 p-6"
+      className="mx-auto my-0 flex w-[min(720px,100%)] flex-col gap-3 p-6"
       aria-busy="true"
       data-testid={testId}
     >
