@@ -23,8 +23,8 @@ function platform(goals: Goal[]) {
   };
 }
 
-const renderPanel = (api: object, id = "g1") =>
-  renderScreen(<GoalPanel goalId={id} />, api as Partial<ApplicationApi>, { route: "/goals" });
+const renderPanel = (api: object, id = "g1", runtime?: ApplicationRuntime) =>
+  renderScreen(<GoalPanel goalId={id} />, api as Partial<ApplicationApi>, { route: "/goals", runtime });
 
 const renderGoals = (api: object) => renderScreen(<GoalsScreen />, api as Partial<ApplicationApi>, { route: "/goals" });
 
@@ -86,11 +86,8 @@ describe("the goal panel", () => {
   it("opens the goal's web links in the browser and follows no link in the app", async () => {
     const detail = "Train with [the club](https://club.example/plan) and read [the notes](notes/week-1).";
     const openExternal = vi.fn(async () => undefined);
-    const { navigation } = renderScreen(
-      <GoalPanel goalId="g1" />,
-      platform([goal("g1", { detail })]) as Partial<ApplicationApi>,
-      { route: "/goals", runtime: { openExternal } as unknown as ApplicationRuntime },
-    );
+    const runtime = { openExternal } as unknown as ApplicationRuntime;
+    const { navigation } = renderPanel(platform([goal("g1", { detail })]), "g1", runtime);
     // fireEvent.click answers false when the page prevented the link's own navigation.
     expect(fireEvent.click(await screen.findByRole("link", { name: "the club" }))).toBe(false);
     expect(openExternal).toHaveBeenCalledWith("https://club.example/plan");
