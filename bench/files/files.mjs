@@ -92,7 +92,8 @@ async function kinds() {
       name: "lines.py",
       type: "text/x-python",
       bytes: Buffer.from(code),
-      shown: text("[data-testid=code-view]", "def line_0"),
+      // Past the colouring limit: the file shows as plain text.
+      shown: text("[data-testid=text-view]", "def line_0"),
     },
   ];
 }

@@ -171,6 +171,36 @@ describe('custom connections', () => {
     );
   });
 
+  test("the OAuth page's answer grants the connection and sends the browser back with the outcome", async () => {
+    for (const [decision, outcome, granted] of [
+      ['deny', 'access_denied', false],
+      ['allow', 'connected', true],
+    ] as const) {
+      await call(server, 'POST', '/v1/agents/mcp', {
+        token,
+        body: { name: `web-${decision}`, url: 'https://web.example.com/mcp', auth_type: 'oauth' },
+      });
+      const authorize = await call(server, 'POST', `/v1/agents/mcp/web-${decision}/oauth`, { token, body: {} });
+      const completion = new URL(authorize.body.authorization_url).searchParams.get('completion')!;
+      const answer = () =>
+        fetch(new URL('/apps/mcp-authorize', server.url), {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+          body: new URLSearchParams({ completion, decision }),
+          redirect: 'manual',
+        });
+      const answered = await answer();
+      assert.equal(answered.status, 303, decision);
+      const back = new URL(answered.headers.get('location')!);
+      assert.equal(`${back.origin}${back.pathname}`, new URL('/apps', server.url).toString());
+      assert.equal(back.searchParams.get('mcp_oauth'), outcome);
+      assert.equal((await fetch(back)).status, 200);
+      const listed = (await call(server, 'GET', '/v1/agents/mcp', { token })).body;
+      assert.equal(listed.find((c: any) => c.name === `web-${decision}`).has_credentials, granted, decision);
+      assert.equal((await answer()).status, 404, 'a completion is answered once');
+    }
+  });
+
   test('connector names and addresses', () => {
     const names: [string, boolean][] = [
       ['notes', true],

@@ -191,24 +191,38 @@ export function connectorRoutes(app: App, router: Router): void {
     return { json: { authorization_url: url.toString() } };
   });
 
-  // The tool server's sign-in page, played by the development platform: it shows the completion to hand back.
+  // The tool server's sign-in page, played by the development platform. Allowing grants the connection;
+  // either answer sends the browser back to the dashboard's Apps page with the outcome in "mcp_oauth".
   router.get('/apps/mcp-authorize', (ctx) => {
     const completion = ctx.url.searchParams.get('completion') ?? '';
     const row = app.db.prepare("SELECT 1 FROM documents WHERE kind = 'mcp-grant' AND id = ?").get(completion);
     if (!row) return { ...page('Authorization not found', '<p>Start again from the app.</p>'), status: 404 };
     return page(
       'Authorize the connection',
-      `<form method="post" action="/apps/mcp-authorize"><input type="hidden" name="completion" value="${completion}"><button>Allow</button></form>`,
+      `<form method="post" action="/apps/mcp-authorize"><input type="hidden" name="completion" value="${completion}"><button name="decision" value="allow">Allow</button> <button name="decision" value="deny">Deny</button></form>`,
     );
   });
 
   router.post('/apps/mcp-authorize', async (ctx) => {
-    const completion = new URLSearchParams((await readBytes(ctx.req, 4096)).toString('utf8')).get('completion') ?? '';
-    const row = app.db.prepare("SELECT 1 FROM documents WHERE kind = 'mcp-grant' AND id = ?").get(completion);
+    const form = new URLSearchParams((await readBytes(ctx.req, 4096)).toString('utf8'));
+    const completion = form.get('completion') ?? '';
+    const row = app.db.prepare("SELECT user_id FROM documents WHERE kind = 'mcp-grant' AND id = ?").get(completion) as
+      { user_id: string } | undefined;
     if (!row) return { ...page('Authorization not found', '<p>Start again from the app.</p>'), status: 404 };
-    return page(
-      'Connection authorized',
-      `<p>Return to Lumaro to finish. Completion code:</p><p><code>${completion}</code></p>`,
-    );
+    const grant = grants.get(row.user_id, completion)!;
+    grants.delete(row.user_id, completion);
+    const connector = store.get(row.user_id, grant.name);
+    const allowed = form.get('decision') === 'allow' && connector !== undefined;
+    if (allowed) store.put(row.user_id, connector.name, { ...connector, has_oauth_grant: true });
+    const back = new URL('/apps', app.origin());
+    back.searchParams.set('mcp_oauth', allowed ? 'connected' : 'access_denied');
+    return { status: 303, headers: { Location: back.toString() } };
   });
+
+  // The dashboard's Apps page, as far as a browser coming back from a sign-in needs it.
+  router.get('/apps', (ctx) =>
+    ctx.url.searchParams.get('mcp_oauth') === 'connected'
+      ? page('Custom connection signed in', '<p>Return to Lumaro. You can close this window.</p>')
+      : page('Sign-in did not finish', '<p>Open the custom connection in Lumaro and save it again to retry.</p>'),
+  );
 }

@@ -36,7 +36,8 @@ const SKILLS: CatalogueSkill[] = [
     source: 'lumaro/skills',
     description: 'Plans a trip day by day.',
     installs: 800,
-    markdown: '# Trip planner\n\nAsk for dates and budget first.\n',
+    markdown:
+      '# Trip planner\n\nAsk for dates and budget first, then check [the rail map](https://rail.example/map) and [the notes](notes.md).\n',
   },
   {
     id: 'lumaro/skills/inbox-zero',

@@ -72,6 +72,13 @@ const right = Math.min(box.right, panel.right, innerWidth), bottom = Math.min(bo
 return { x: Math.round(left), y: Math.round(top), width: Math.round(right - left), height: Math.round(bottom - top) };
 `;
 
+// How far the element's bottom lies above the side panel's bottom, in pixels.
+const PANEL_GAP_BELOW = `
+const element = document.querySelector(arguments[0]);
+const panel = element.closest("[data-testid=side-panel]").getBoundingClientRect();
+return Math.round(panel.bottom - element.getBoundingClientRect().bottom);
+`;
+
 // Scrolls the side panel by arguments[0] pixels, after making its content
 // taller than the window with a block below the tool, and returns how far it
 // went; with null, takes the block away and scrolls back.
@@ -100,6 +107,7 @@ describe("tools the agent builds", () => {
     waitFor(() => driver.execute(CLICK_BUTTON, name, scope), `the button "${name}"`, 20_000);
   const send = (message) =>
     waitFor(() => driver.execute(SEND_MESSAGE, COMPOSER_FIELD, message), "the composer to take a message", 20_000);
+  const panelLayout = () => driver.execute("return document.querySelector('[data-testid=side-panel]').dataset.layout");
   const saveStatus = () => text("[data-testid=tool-viewer] [role=status]");
   const savedFor = (name, what, ready) =>
     waitFor(
@@ -185,11 +193,15 @@ describe("tools the agent builds", () => {
     });
     const placeholder = await toolOverPlaceholder("the tool over its placeholder");
     assert.ok(placeholder.width > 100 && placeholder.height > 100, JSON.stringify(placeholder));
+    // The surface fills the panel down to the panel's padding.
+    const gap = await driver.execute(PANEL_GAP_BELOW, SURFACE);
+    assert.ok(gap >= 0 && gap <= 24, `${gap} px between the surface and the panel's bottom`);
     await shot("tool-open");
   });
 
   it("keeps the surface over its placeholder as the window resizes and the panel scrolls", async () => {
     const before = await driver.execute(PLACEHOLDER_RECT, SURFACE);
+    const firstLayout = await panelLayout();
     // Wider and shorter: the panel turns from a sheet into a column.
     const size = resizeWindow(desktop.env, { width: 1200, height: 520 });
     try {
@@ -206,8 +218,8 @@ describe("tools the agent builds", () => {
       await driver.execute(SCROLL_PANEL, null);
       resizeWindow(desktop.env, size);
     }
-    // Back at its first size the window may lay the panel out as a column
-    // rather than a sheet (its workspace is at the threshold between them).
+    // Back at its first size, the panel is laid out as it was at first.
+    await waitFor(async () => (await panelLayout()) === firstLayout, `the panel laid out as a ${firstLayout} again`);
     await toolOverPlaceholder("the tool over its placeholder at the first size");
   });
 

@@ -3,7 +3,7 @@ import { resolveApplicationRoute } from "./routes";
 import { useRouter } from "./use-navigation";
 
 /** The common page shell of "page" screens: a centred column. */
-const PAGE_FRAME_CLASS = "mx-auto my-0 box-border w-[min(880px,100%)] px-6 pt-2 pb-8";
+const PAGE_FRAME_CLASS = "mx-auto my-0 w-[min(880px,100%)] px-6 pt-2 pb-8";
 
 /** The screen of the current path; a redirect replaces the entry without scrolling. */
 export function RoutedScreen() {

@@ -103,7 +103,12 @@ function PanelContent({ tab, item }: { tab: PanelTab | null; item: PanelItem | n
   }
   if (item === null) return null;
   return (
-    <section className={CONTENT_CLASS} data-testid={`side-panel-${item.kind}`} data-item={item.id}>
+    // An item fills the panel's height at least, so that a viewer (a tool's surface) can take what is left.
+    <section
+      className={`${CONTENT_CLASS} flex flex-[1_0_auto] flex-col`}
+      data-testid={`side-panel-${item.kind}`}
+      data-item={item.id}
+    >
       {item.kind === "file" && (
         <DocumentPanel fileId={item.id} title={item.title} actionCard={item.actionCard} file={item.file} />
       )}

@@ -37,7 +37,7 @@ import { ClientLink, usePathname, useRouter } from "./use-navigation";
 
 /** A row of the sidebar: the agent card, a screen's link, the account or the search. */
 const ROW_CLASS =
-  "box-border flex w-full cursor-pointer items-center gap-2.5 bg-transparent px-2.5 text-left no-underline hover:bg-sidebar-accent hover:text-sidebar-accent-foreground focus-visible:outline-2 focus-visible:outline-offset-1 focus-visible:outline-sidebar-ring";
+  "flex w-full cursor-pointer items-center gap-2.5 bg-transparent px-2.5 text-left no-underline hover:bg-sidebar-accent hover:text-sidebar-accent-foreground focus-visible:outline-2 focus-visible:outline-offset-1 focus-visible:outline-sidebar-ring";
 const PLAIN_ROW_CLASS = `${ROW_CLASS} rounded-[10px] border-0 text-[14px] text-inherit`;
 const CURRENT_CLASS = "aria-[current=page]:bg-sidebar-accent aria-[current=page]:text-sidebar-accent-foreground";
 const LINK_CLASS = `${PLAIN_ROW_CLASS} py-[7px] ${CURRENT_CLASS}`;
@@ -228,7 +228,7 @@ export function Sidebar({ header }: { header?: ReactNode }) {
   const settings = isUnder(pathname, "/config");
   return (
     <aside
-      className={`z-20 box-border flex w-[var(--sidebar-width)] flex-[0_0_var(--sidebar-width)] flex-col border-r border-sidebar-border bg-sidebar text-sidebar-foreground transition-[margin-left,translate] duration-200 ease-[ease] motion-reduce:transition-none ${sidebarPlacement(open, narrow)}`}
+      className={`z-20 flex w-[var(--sidebar-width)] flex-[0_0_var(--sidebar-width)] flex-col border-r border-sidebar-border bg-sidebar text-sidebar-foreground transition-[margin-left,translate] duration-200 ease-[ease] motion-reduce:transition-none ${sidebarPlacement(open, narrow)}`}
       data-open={open}
       data-testid="sidebar"
       aria-hidden={!open}

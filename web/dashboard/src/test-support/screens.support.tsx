@@ -4,6 +4,7 @@
  */
 import { useState, type ReactNode } from "react";
 import type { ApplicationApi } from "@lumaro/client";
+import type { ApplicationRuntime } from "../application/runtime";
 import type { ApplicationNavigation } from "../application/use-navigation";
 import { quietStream, renderScreenWith } from "./render-screen.support";
 
@@ -39,7 +40,11 @@ function useRecordedNavigation(record: RecordedNavigation): ApplicationNavigatio
 const AGENT_CONFIG = { agent: { name: "Sam" }, autonomy: { paused: false } };
 
 /** Renders a screen inside the side panel workspace at a route, over the given platform calls. */
-export function renderScreen(ui: ReactNode, api: Partial<ApplicationApi>, options: { route?: string } = {}) {
+export function renderScreen(
+  ui: ReactNode,
+  api: Partial<ApplicationApi>,
+  options: { route?: string; runtime?: ApplicationRuntime } = {},
+) {
   const record: RecordedNavigation = { routes: [], current: options.route ?? "/home" };
   const stub = {
     getConfig: async () => AGENT_CONFIG,
@@ -54,6 +59,7 @@ export function renderScreen(ui: ReactNode, api: Partial<ApplicationApi>, option
     navigation: useNavigation,
     createStream: quietStream,
     workspace: true,
+    runtime: options.runtime,
   });
   return { ...view, navigation: record };
 }

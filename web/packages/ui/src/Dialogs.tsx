@@ -8,7 +8,7 @@ import { FormActions } from "./FormActions";
 export const BACKDROP_CLASS = "fixed inset-0 z-40 bg-black/32";
 /** A dialog box, centred unless `placement` puts it elsewhere (top and vertical shift). */
 export function dialogClass(width = "w-[min(380px,calc(100vw-32px))]", placement = "top-1/2 -translate-y-1/2"): string {
-  return `fixed left-1/2 z-40 box-border -translate-x-1/2 rounded-panel border border-border bg-popover p-5 text-popover-foreground shadow-[0_16px_48px_rgb(0_0_0/0.2)] ${width} ${placement}`;
+  return `fixed left-1/2 z-40 -translate-x-1/2 rounded-panel border border-border bg-popover p-5 text-popover-foreground shadow-[0_16px_48px_rgb(0_0_0/0.2)] ${width} ${placement}`;
 }
 const DIALOG_CLASS = dialogClass();
 /** The title of a dialog. */

@@ -2,7 +2,7 @@
 export function Spinner({ label, size = 20 }: { readonly label?: string; readonly size?: number }) {
   return (
     <span
-      className="inline-block box-border animate-spin rounded-full border-2 border-border border-t-muted-foreground motion-reduce:[animation-duration:2.4s]"
+      className="inline-block animate-spin rounded-full border-2 border-border border-t-muted-foreground motion-reduce:[animation-duration:2.4s]"
       role={label === undefined ? undefined : "status"}
       aria-label={label}
       aria-hidden={label === undefined ? true : undefined}

@@ -31,7 +31,7 @@ export class ApplicationErrorBoundary extends Component<BoundaryProps, { error: 
     const message = errorText(error);
     return (
       <main
-        className="box-border flex h-full flex-col items-center justify-center gap-3 p-6 text-center"
+        className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center"
         data-testid="error-boundary"
       >
         <h1 className={WORDMARK_CLASS}>Lumaro</h1>

@@ -49,7 +49,7 @@ export function DesktopWindowToolbar() {
         />
       )}
       <header
-        className="pointer-events-auto absolute inset-x-0 top-0 z-30 box-border flex h-[var(--header-height,3rem)] items-center gap-0.5 pl-[84px]"
+        className="pointer-events-auto absolute inset-x-0 top-0 z-30 flex h-[var(--header-height,3rem)] items-center gap-0.5 pl-[84px]"
         aria-label={t("desktop.chrome.toolbar")}
         data-testid="window-toolbar"
         {...{ [DRAG_REGION_ATTRIBUTE]: "" }}

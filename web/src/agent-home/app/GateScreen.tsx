@@ -39,7 +39,7 @@ export function GateScreen({
   const { version, menuError } = useGateFrame();
   return (
     <main
-      className="box-border flex h-full flex-col items-center justify-center gap-2 bg-background p-6 text-foreground select-none"
+      className="flex h-full flex-col items-center justify-center gap-2 bg-background p-6 text-foreground select-none"
       data-testid={testId}
       aria-busy={busy || undefined}
     >

@@ -72,4 +72,4 @@ export function Field({ label, ...input }: { readonly label: string } & Componen
 }
 
 const FIELD_CLASS =
-  "box-border w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px] outline-none aria-invalid:border-destructive";
+  "w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px] outline-none aria-invalid:border-destructive";

@@ -38,7 +38,7 @@ function AppearanceRow() {
 export function AccountScreen() {
   const { ConsentSwitch } = useApplicationRuntime().analytics;
   return (
-    <div className="mx-auto box-border grid w-full max-w-[640px] content-start gap-4 p-6" data-testid="screen-account">
+    <div className="mx-auto grid w-full max-w-[640px] content-start gap-4 p-6" data-testid="screen-account">
       <header>
         <h1 className="m-0 text-[20px] font-semibold">{t("you.account")}</h1>
         <p className="m-0 mt-1 text-[13px] text-muted-foreground">{t("you.accountDescription")}</p>

@@ -7,7 +7,7 @@ import { t } from "@lumaro/localization";
 import { BACKDROP_CLASS, BUTTON_CLASS, DIALOG_TITLE_CLASS, dialogClass } from "@lumaro/ui";
 import { addFailure, skillNameOf, useSkillChanges } from "./useSkills";
 
-const FIELD_CLASS = "box-border w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px]";
+const FIELD_CLASS = "w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px]";
 const LABEL_CLASS = "grid gap-1 text-[13px] font-medium";
 
 /** The source a filled-in form asks for: blanks left out, one folder a line. */

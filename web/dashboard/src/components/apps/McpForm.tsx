@@ -14,7 +14,7 @@ import { useApplicationRuntime } from "../../application/runtime";
 import { queryKeys } from "../../lib/query-keys";
 import { initialAuth, keepsSavedToken, mcpFormValid, mcpRequest, type McpAuth, type McpFields } from "./mcp-form";
 
-const FIELD_CLASS = "box-border w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px]";
+const FIELD_CLASS = "w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px]";
 const LABEL_CLASS = "grid gap-1 text-[13px] font-medium";
 const HINT_CLASS = "text-[12px] font-normal text-muted-foreground";
 const AUTH_WORD = { none: "apps.mcp.authNone", bearer: "apps.mcp.authToken", oauth: "apps.mcp.authOAuth" } as const;

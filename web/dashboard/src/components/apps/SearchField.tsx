@@ -18,7 +18,7 @@ export function SearchField({
       value={value}
       maxLength={SEARCH_LIMIT}
       onChange={(event) => onChange(event.target.value)}
-      className="mb-4 box-border w-full rounded-lg border border-border bg-transparent px-3 py-1.5 text-[13px]"
+      className="mb-4 w-full rounded-lg border border-border bg-transparent px-3 py-1.5 text-[13px]"
     />
   );
 }

@@ -1,9 +1,9 @@
 /** One skill: what it is, where it comes from, its text, and adding or deleting it. */
 import { Dialog } from "@base-ui/react/dialog";
-import { Streamdown } from "streamdown";
 import { t } from "@lumaro/localization";
 import { BACKDROP_CLASS, BUTTON_CLASS, DIALOG_TITLE_CLASS, Spinner, StatePlaceholder, dialogClass } from "@lumaro/ui";
 import { errorText } from "@lumaro/core";
+import { FormattedText } from "../chat/FormattedText";
 import { useSkillChanges, useSkillDetail } from "./useSkills";
 
 const COMMIT_SHOWN = 12;
@@ -41,7 +41,7 @@ export function SkillDetailDialog({ id, onClose }: { id: string; onClose(): void
                 {skill.source} · {t("skills.dialog.version", { version: skill.commit_sha.slice(0, COMMIT_SHOWN) })}
               </p>
               <div className="mb-4 max-h-[50vh] overflow-y-auto rounded-lg border border-border p-3 text-[13px]">
-                <Streamdown>{skill.markdown}</Streamdown>
+                <FormattedText text={skill.markdown} textClass="text-[13px]" />
               </div>
               <div className="flex justify-end">
                 <button type="button" className={BUTTON_CLASS} disabled={busy} onClick={act}>

@@ -58,6 +58,18 @@ describe("the skills tab", { timeout: 20_000 }, () => {
     expect((await installed()).map((skill) => skill.id)).not.toContain("lumaro/skills/meeting-notes");
   });
 
+  it("opens a web link of a skill's text in the browser and follows no link in the app", async () => {
+    const { runtime, navigation } = renderAccess(<AppsScreen tab="skills" />, access.api);
+    fireEvent.click(within(await screen.findByTestId("skill-list")).getByRole("button", { name: /^Trip planner/ }));
+    const dialog = await screen.findByTestId("skill-dialog");
+    // fireEvent.click answers false when the page prevented the link's own navigation.
+    expect(fireEvent.click(await within(dialog).findByRole("link", { name: "the rail map" }))).toBe(false);
+    expect(runtime.openExternal).toHaveBeenCalledWith("https://rail.example/map");
+    expect(fireEvent.click(within(dialog).getByRole("link", { name: "the notes" }))).toBe(false);
+    expect(runtime.openExternal).toHaveBeenCalledTimes(1);
+    expect(navigation.push).not.toHaveBeenCalled();
+  });
+
   it("adds a skill by the link to its folder, and shows the platform's reason when it can't", async () => {
     const { navigation } = renderAccess(<AppsScreen />, access.api);
     await addMenu("Skill from GitHub");

@@ -1,11 +1,7 @@
 /** Four grey message shapes while a conversation loads. */
 export function ConversationSkeleton({ testId }: { testId: string }) {
   return (
-    <div
-      className="mx-auto my-0 box-border flex w-[min(720px,100%)] flex-col gap-3 p-6"
-      aria-busy="true"
-      data-testid={testId}
-    >
+    <div className="mx-auto my-0 flex w-[min(720px,100%)] flex-col gap-3 p-6" aria-busy="true" data-testid={testId}>
       {["agent", "user", "agent", "user"].map((side, index) => (
         <span
           key={index}

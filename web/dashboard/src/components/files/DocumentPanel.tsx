@@ -29,7 +29,7 @@ export function DocumentPanel({ fileId, title, file }: DocumentPanelProps) {
   const kind = previewKind(record);
   const name = displayName(record);
   return (
-    <div className="flex min-h-0 flex-col gap-3" data-testid="document-panel" data-kind={kind}>
+    <div className="flex min-h-0 flex-1 flex-col gap-3" data-testid="document-panel" data-kind={kind}>
       <header ref={setHeader} className="flex items-center gap-2.5">
         <FileIcon file={record} size={20} />
         <div className="min-w-0 flex-1">

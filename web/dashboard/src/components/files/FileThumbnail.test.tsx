@@ -9,10 +9,10 @@ afterEach(cleanup);
 
 const DOCX = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
 
-/** The smallest Word document docx-preview reads: one paragraph per line. */
-async function wordDocument(lines: string[]): Promise<Uint8Array> {
+/** The smallest Word document docx-preview reads: one paragraph per line, then the section's properties if any. */
+async function wordDocument(lines: string[], section = ""): Promise<Uint8Array> {
   const zip = new JSZip();
-  const body = lines.map((line) => `<w:p><w:r><w:t>${line}</w:t></w:r></w:p>`).join("");
+  const body = lines.map((line) => `<w:p><w:r><w:t>${line}</w:t></w:r></w:p>`).join("") + section;
   zip.file(
     "word/document.xml",
     `<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>${body}</w:body></w:document>`,
@@ -52,6 +52,22 @@ describe("file card thumbnails", () => {
     const { fetchAttachment } = renderThumbnail(storedFile("huge.log", "text/plain", "", 300_000_000));
     expect(screen.getByTestId("file-thumbnail").querySelector("svg")).not.toBeNull();
     expect(fetchAttachment).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    { page: "Word's default page", section: "", width: "8.5in", margin: "1in" },
+    {
+      page: "its own A4 page",
+      section:
+        '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="720" w:right="720" w:bottom="720" w:left="720"/></w:sectPr>',
+      width: "595.3pt",
+      margin: "36pt",
+    },
+  ])("lays the first page of a Word document out on $page", async ({ section, width, margin }) => {
+    renderThumbnail(storedFile("letter.docx", DOCX, await wordDocument(["Dear reader,"], section)));
+    await waitFor(() => expect(screen.getByTestId("office-thumbnail").textContent).toContain("Dear reader"));
+    const page = screen.getByTestId("office-thumbnail").querySelector<HTMLElement>("section.docx")!;
+    expect({ width: page.style.width, margin: page.style.paddingLeft }).toEqual({ width, margin });
   });
 
   it("draws the first page of a Word document rather than its kind icon", async () => {

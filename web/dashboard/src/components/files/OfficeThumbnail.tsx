@@ -4,10 +4,10 @@ import { useApplicationApi } from "@lumaro/client";
 import type { FileRecord } from "../../lib/files/file-kinds";
 import { fileBytes } from "../../lib/files/file-queries";
 import { loadSlides } from "./viewers/slides";
-import { drawWordDocument, parseWordDocument } from "./viewers/word-document";
+import { drawWordDocument, giveDefaultPage, parseWordDocument } from "./viewers/word-document";
 
-/** The width docx-preview gives a US Letter page; the thumbnail scales the first page down from it. */
-const PAGE_WIDTH = 816;
+/** The width of a US Letter page, for a page not laid out yet. */
+const LETTER_WIDTH = 816;
 const FALLBACK_WIDTH = 240;
 
 type Draw = (stage: HTMLElement, width: number, bytes: Uint8Array) => Promise<void>;
@@ -17,14 +17,18 @@ const drawFirstSlide: Draw = async (stage, width, bytes) => {
   deck.renderSingleSlide(0);
 };
 
+/** The first page at its own size, scaled down so that its width is the tile's. */
 const drawFirstPage: Draw = async (stage, width, bytes) => {
   const pages = await drawWordDocument(await parseWordDocument(bytes), false);
   const sheet = document.createElement("div");
-  sheet.style.width = `${PAGE_WIDTH}px`;
+  sheet.style.width = "max-content";
   sheet.style.transformOrigin = "0 0";
-  sheet.style.transform = `scale(${width / PAGE_WIDTH})`;
   sheet.replaceChildren(...pages);
   stage.replaceChildren(sheet);
+  const page = sheet.querySelector<HTMLElement>("section.docx");
+  if (page !== null) giveDefaultPage(page);
+  const pageWidth = page?.offsetWidth || LETTER_WIDTH;
+  sheet.style.transform = `scale(${width / pageWidth})`;
 };
 
 /**

@@ -1,11 +1,7 @@
-import { Streamdown } from "streamdown";
 import { escapeTildes } from "../../lib/goals/standing";
+import { FormattedText } from "../chat/FormattedText";
 
 /** A goal's formatted detail or plan, its tildes shown as written. */
 export function GoalText({ text }: { text: string }) {
-  return (
-    <div className="text-[13px]">
-      <Streamdown>{escapeTildes(text)}</Streamdown>
-    </div>
-  );
+  return <FormattedText text={escapeTildes(text)} textClass="text-[13px]" />;
 }

@@ -123,7 +123,7 @@ export function GoalsScreen() {
           {body}
         </div>
       </div>
-      <footer className="mx-auto box-border w-full max-w-[720px] px-6 pb-4">
+      <footer className="mx-auto w-full max-w-[720px] px-6 pb-4">
         <GoalComposer
           category={picked}
           disabled={start.isPending}

@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ApplicationApi, Goal } from "@lumaro/client";
+import type { ApplicationRuntime } from "../../application/runtime";
 import { goal } from "../../lib/goals/fixtures.support";
 import { renderScreen } from "../../test-support/screens.support";
 import { GoalPanel } from "./GoalPanel";
@@ -22,8 +23,8 @@ function platform(goals: Goal[]) {
   };
 }
 
-const renderPanel = (api: object, id = "g1") =>
-  renderScreen(<GoalPanel goalId={id} />, api as Partial<ApplicationApi>, { route: "/goals" });
+const renderPanel = (api: object, id = "g1", runtime?: ApplicationRuntime) =>
+  renderScreen(<GoalPanel goalId={id} />, api as Partial<ApplicationApi>, { route: "/goals", runtime });
 
 const renderGoals = (api: object) => renderScreen(<GoalsScreen />, api as Partial<ApplicationApi>, { route: "/goals" });
 
@@ -80,6 +81,19 @@ describe("the goal panel", () => {
     const panel = await screen.findByTestId("side-panel");
     await within(panel).findByTestId("goal-panel");
     expect(within(panel).getAllByRole("button", { name: /close/i })).toHaveLength(1);
+  });
+
+  it("opens the goal's web links in the browser and follows no link in the app", async () => {
+    const detail = "Train with [the club](https://club.example/plan) and read [the notes](notes/week-1).";
+    const openExternal = vi.fn(async () => undefined);
+    const runtime = { openExternal } as unknown as ApplicationRuntime;
+    const { navigation } = renderPanel(platform([goal("g1", { detail })]), "g1", runtime);
+    // fireEvent.click answers false when the page prevented the link's own navigation.
+    expect(fireEvent.click(await screen.findByRole("link", { name: "the club" }))).toBe(false);
+    expect(openExternal).toHaveBeenCalledWith("https://club.example/plan");
+    expect(fireEvent.click(screen.getByRole("link", { name: "the notes" }))).toBe(false);
+    expect(openExternal).toHaveBeenCalledTimes(1);
+    expect(navigation.routes).toEqual([]);
   });
 
   it("says so when the goal is gone", async () => {

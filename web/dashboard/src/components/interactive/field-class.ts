@@ -1,2 +1,2 @@
 export const FIELD_CLASS =
-  "box-border h-8 w-full rounded-md border border-border bg-background px-2 text-[14px] text-foreground aria-invalid:border-destructive disabled:opacity-60";
+  "h-8 w-full rounded-md border border-border bg-background px-2 text-[14px] text-foreground aria-invalid:border-destructive disabled:opacity-60";

@@ -44,7 +44,7 @@ export function RenameDialog({ file, onClose }: { file: AgentFile; onClose(): vo
             }}
           >
             <input
-              className="box-border w-full rounded-lg border border-border bg-background px-2.5 py-1.5 text-[13px]"
+              className="w-full rounded-lg border border-border bg-background px-2.5 py-1.5 text-[13px]"
               aria-label={t("library.renameField")}
               value={title}
               maxLength={MAX_TITLE_CHARS}

@@ -175,7 +175,7 @@ export function LibraryScreen() {
   const [layout, setLayout] = useLibraryLayout();
   const set = (change: Partial<LibraryFilters>) => setFilters((current) => ({ ...current, ...change }));
   return (
-    <div className="mx-auto box-border grid w-full max-w-[960px] gap-4 px-6 py-6" data-testid="library-screen">
+    <div className="mx-auto grid w-full max-w-[960px] gap-4 px-6 py-6" data-testid="library-screen">
       <Header
         description={name?.trim() ? t("library.description", { name: agentName }) : t("library.descriptionNoName")}
       >
@@ -202,7 +202,7 @@ export function LibraryScreen() {
       </Header>
       <input
         type="search"
-        className="box-border w-full rounded-lg border border-border bg-background px-3 py-1.5 text-[13px]"
+        className="w-full rounded-lg border border-border bg-background px-3 py-1.5 text-[13px]"
         placeholder={t("library.search")}
         aria-label={t("library.search")}
         maxLength={MAX_SEARCH_CHARS}

@@ -19,7 +19,7 @@ export function MemoryScreen() {
   const chats = useChatDirectory(agentName);
   const id = navigation.searchParams.get("memory");
   return (
-    <div className="mx-auto box-border grid w-full max-w-[720px] gap-5 px-6 py-6" data-testid="screen-memory">
+    <div className="mx-auto grid w-full max-w-[720px] gap-5 px-6 py-6" data-testid="screen-memory">
       {id === null ? (
         <>
           <MemoryIndex agentName={agentName} chats={chats} />

@@ -3,7 +3,7 @@ import type { PermissionScope } from "@lumaro/client";
 import type { PermissionConditions, PermissionRuleErrors } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 
-const FIELD_CLASS = "box-border w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px]";
+const FIELD_CLASS = "w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px]";
 const TEXT_CONDITIONS = [
   {
     key: "hostname",

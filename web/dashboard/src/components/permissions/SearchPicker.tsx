@@ -35,7 +35,7 @@ export function SearchPicker({
         placeholder={searchLabel}
         value={search}
         onChange={(event) => setSearch(event.target.value)}
-        className="box-border w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px]"
+        className="w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px]"
       />
       {status ?? (
         <div

@@ -15,7 +15,7 @@ export function PageHeader({ title, description, action }: { title: string; desc
 
 export function SettingsPage({ testId, children }: { testId: string; children: ReactNode }) {
   return (
-    <section className="mx-auto box-border w-[min(760px,100%)] px-6 py-2" data-testid={testId}>
+    <section className="mx-auto w-[min(760px,100%)] px-6 py-2" data-testid={testId}>
       {children}
     </section>
   );

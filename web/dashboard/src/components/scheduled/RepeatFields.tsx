@@ -3,7 +3,7 @@ import type { Frequency, RepeatChoice } from "../../lib/scheduled/cron";
 import { weekdayName } from "../../lib/scheduled/sentences";
 
 export const FIELD_CLASS =
-  "box-border w-full rounded-lg border border-border bg-background px-2.5 py-1.5 text-[13px] text-foreground disabled:opacity-60";
+  "w-full rounded-lg border border-border bg-background px-2.5 py-1.5 text-[13px] text-foreground disabled:opacity-60";
 export const LABEL_CLASS = "grid gap-1 text-[12px] font-medium text-muted-foreground";
 
 const FREQUENCIES: readonly Frequency[] = ["daily", "weekly", "monthly", "custom"];

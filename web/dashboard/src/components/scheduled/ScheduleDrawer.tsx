@@ -31,7 +31,7 @@ export function ScheduleDrawer({
       <Dialog.Portal>
         <Dialog.Backdrop className={BACKDROP_CLASS} />
         <Dialog.Popup
-          className="fixed top-0 right-0 bottom-0 z-40 box-border w-[min(440px,100vw)] overflow-y-auto border-l border-border bg-popover p-5 text-popover-foreground shadow-[0_16px_48px_rgb(0_0_0/0.2)]"
+          className="fixed top-0 right-0 bottom-0 z-40 w-[min(440px,100vw)] overflow-y-auto border-l border-border bg-popover p-5 text-popover-foreground shadow-[0_16px_48px_rgb(0_0_0/0.2)]"
           data-testid="schedule-drawer"
         >
           {draft !== null && (

@@ -134,7 +134,7 @@ export function ScheduledScreen() {
   }
 
   return (
-    <div className="mx-auto box-border grid w-full max-w-[720px] gap-5 px-6 py-6" data-testid="screen-scheduled">
+    <div className="mx-auto grid w-full max-w-[720px] gap-5 px-6 py-6" data-testid="screen-scheduled">
       <header className="flex items-start justify-between gap-3">
         <div>
           <h1 className="m-0 text-[22px] font-semibold">{t("scheduled.title")}</h1>

@@ -18,7 +18,7 @@ import { newSignIn, signInChange, type SignInFields } from "./sign-in-request";
 type Outgoing = { kind: "save"; body: SaveSignInInput } | { kind: "update"; id: string; body: UpdateSignInInput };
 
 const FIELD_CLASS =
-  "w-full box-border rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px] disabled:opacity-50";
+  "w-full rounded-lg border border-border bg-transparent px-2.5 py-1.5 text-[13px] disabled:opacity-50";
 const LABEL_CLASS = "grid gap-1 text-[13px] font-medium";
 const HINT_CLASS = "text-[12px] font-normal text-muted-foreground";
 

@@ -42,6 +42,8 @@ export interface MarkdownProps {
   readonly text: string;
   /** The text is still arriving: incomplete syntax is tolerated. */
   readonly streaming?: boolean;
+  /** The type size and leading; messages read at 15 px. */
+  readonly textClass?: string;
 }
 
 /**
@@ -49,11 +51,15 @@ export interface MarkdownProps {
  * word animation would hold each one back (faded out, up to 320 ms behind the stream) and nearly doubles the
  * cost of rendering each delta.
  */
-export const Markdown = memo(function Markdown({ text, streaming = false }: MarkdownProps) {
+export const Markdown = memo(function Markdown({
+  text,
+  streaming = false,
+  textClass = "text-[15px] leading-relaxed",
+}: MarkdownProps) {
   const code = useCodePlugin(hasCodeBlock(text));
   return (
     <Streamdown
-      className="markdown text-[15px] leading-relaxed"
+      className={`markdown ${textClass}`}
       mode={streaming ? "streaming" : "static"}
       isAnimating={streaming}
       animated={false}

@@ -8,7 +8,7 @@ import { useAgentConfig } from "../../../hooks/platform";
 
 // Border-box: a link row is as wide as a button row, its padding inside the width.
 const STEP_CLASS =
-  "box-border flex w-full items-center gap-2.5 rounded-lg border-0 bg-transparent px-2.5 py-2 text-left text-[14px] text-inherit no-underline";
+  "flex w-full items-center gap-2.5 rounded-lg border-0 bg-transparent px-2.5 py-2 text-left text-[14px] text-inherit no-underline";
 const OPEN_STEP_CLASS = `${STEP_CLASS} cursor-pointer hover:bg-accent`;
 
 /** What the checklist needs to know, once everything has loaded. */

@@ -56,10 +56,7 @@ export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps)
           if (shown.grow()) heightBeforeGrowth.current = height;
         }}
       >
-        <div
-          ref={observed ? contentRef : undefined}
-          className="mx-auto box-border flex w-[min(720px,100%)] flex-col gap-3 p-6"
-        >
+        <div ref={observed ? contentRef : undefined} className="mx-auto flex w-[min(720px,100%)] flex-col gap-3 p-6">
           {children}
         </div>
       </div>

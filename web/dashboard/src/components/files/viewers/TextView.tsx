@@ -6,8 +6,11 @@ import { extensionOf, type FileRecord } from "../../../lib/files/file-kinds";
 import { UnavailableView } from "../UnavailableView";
 import { useFileText } from "./useFileQuery";
 
-/** Longer texts are shown plain: colouring them would hold the page for too long. */
-const MAX_HIGHLIGHTED_CHARS = 200_000;
+/**
+ * Longer texts are shown plain: Shiki takes most of a second and over 100 MiB
+ * to colour a source file of 88 KiB.
+ */
+export const MAX_HIGHLIGHTED_CHARS = 64 * 1024;
 const PLAIN_EXTENSIONS = new Set(["txt", "log", "env", "cfg", "conf"]);
 
 type Highlighter = Awaited<ReturnType<typeof import("shiki").createHighlighter>>;
@@ -30,6 +33,12 @@ function loadHighlighter() {
   return highlighter;
 }
 
+/** The language to colour a text in, named by its file's extension; null when it is shown plain. */
+export function highlightLanguage(text: string, extension: string | null): string | null {
+  if (extension === null || PLAIN_EXTENSIONS.has(extension)) return null;
+  return text.length > MAX_HIGHLIGHTED_CHARS ? null : extension;
+}
+
 async function highlight(text: string, language: string, dark: boolean): Promise<string | null> {
   const { highlighter, languages } = await loadHighlighter();
   if (!languages.has(language)) return null;
@@ -42,10 +51,10 @@ function useHighlighted(text: string | undefined, extension: string | null, dark
   const [html, setHtml] = useState<string | null>(null);
   useEffect(() => {
     setHtml(null);
-    if (text === undefined || extension === null || PLAIN_EXTENSIONS.has(extension)) return;
-    if (text.length > MAX_HIGHLIGHTED_CHARS) return;
+    const language = text === undefined ? null : highlightLanguage(text, extension);
+    if (text === undefined || language === null) return;
     let current = true;
-    highlight(text, extension, dark).then(
+    highlight(text, language, dark).then(
       (value) => current && setHtml(value),
       () => undefined,
     );

@@ -13,3 +13,16 @@ export type WordDocument = Awaited<ReturnType<typeof parseWordDocument>>;
 export function drawWordDocument({ library, document }: WordDocument, inWrapper: boolean) {
   return library.renderDocument(document, { className: "docx", inWrapper, ignoreLastRenderedPageBreak: true });
 }
+
+/**
+ * Gives a page of a document that names no page size or margins Word's own:
+ * US Letter with one-inch margins. docx-preview would otherwise run the text
+ * edge to edge, as wide as its container.
+ */
+export function giveDefaultPage(page: HTMLElement) {
+  if (page.style.width === "") {
+    page.style.width = "8.5in";
+    page.style.minHeight = "11in";
+  }
+  if (page.style.paddingLeft === "") page.style.padding = "1in";
+}
