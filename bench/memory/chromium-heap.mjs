@@ -7,6 +7,7 @@
 //
 //   node bench/memory/chromium-heap.mjs [--only panel|file] [--cycles N] [--trace TYPE:NAME,...]
 import { spawn } from "node:child_process";
+import { once } from "node:events";
 import { createHash, randomBytes } from "node:crypto";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -36,7 +37,7 @@ const work = mkdtempSync(join(tmpdir(), "lumaro-chromium-heap-"));
 const children = [];
 process.on("exit", () => {
   for (const child of children.reverse()) child.kill("SIGTERM");
-  rmSync(work, { recursive: true, force: true });
+  rmSync(work, { recursive: true, force: true, maxRetries: 10 });
 });
 process.on("SIGINT", () => process.exit(1));
 
@@ -245,4 +246,10 @@ console.log(`grown most, by constructor (bytes, count, now):\n${compareSnapshots
 for (const wanted of options.trace?.split(",") ?? []) {
   console.log(`new ${wanted}, held by:\n${retainerPaths(before.snapshot, after.snapshot, wanted)}`);
 }
+// Chromium writes its profile until it has ended.
+for (const child of children.reverse()) {
+  child.kill("SIGTERM");
+  if (child.exitCode === null) await Promise.race([once(child, "exit"), delay(5000)]);
+}
+children.length = 0;
 process.exit(0);
