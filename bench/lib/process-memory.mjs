@@ -1,6 +1,7 @@
 // Memory of a process and everything it started (the engine's web and network
 // processes), read from /proc, for the benchmarks.
 import { readdirSync, readFileSync } from "node:fs";
+import { basename } from "node:path";
 
 /** The process and its descendants (the engine's web and network processes). */
 export function processTree(root) {
@@ -65,5 +66,43 @@ export function breakdownTable(before, after) {
   return [...rows.values()]
     .sort((a, b) => (b.after ?? b.before) - (a.after ?? a.before))
     .map((row) => `  ${row.label.padEnd(28)}${shown(row.before)}${shown(row.after)} MiB`)
+    .join("\n");
+}
+
+/**
+ * The PSS of the tree summed by what is mapped, in KiB: a file by its name,
+ * "[anon]" for anonymous memory (the engine's allocators and script heap),
+ * "[heap]" for the C library's heap.
+ */
+export function pssByMapping(root) {
+  const total = new Map();
+  for (const pid of processTree(root)) {
+    let text;
+    try {
+      text = readFileSync(`/proc/${pid}/smaps`, "utf8");
+    } catch {
+      continue; // the process ended meanwhile
+    }
+    let mapping = "[anon]";
+    for (const line of text.split("\n")) {
+      const range = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+      if (range) mapping = basename(range[1] || "[anon]");
+      else if (line.startsWith("Pss:")) total.set(mapping, (total.get(mapping) ?? 0) + Number(line.split(/\s+/)[1]));
+    }
+  }
+  return total;
+}
+
+/** The mappings whose PSS changed most between two readings of pssByMapping, one line each. */
+export function mappingGrowthTable(before, after, count = 10) {
+  const rows = [...new Set([...before.keys(), ...after.keys()])].map((mapping) => ({
+    mapping,
+    growth: ((after.get(mapping) ?? 0) - (before.get(mapping) ?? 0)) / 1024,
+    now: (after.get(mapping) ?? 0) / 1024,
+  }));
+  return rows
+    .sort((a, b) => Math.abs(b.growth) - Math.abs(a.growth))
+    .slice(0, count)
+    .map((row) => `  ${row.mapping.padEnd(36)}${row.growth.toFixed(1).padStart(9)} MiB (now ${row.now.toFixed(1)})`)
     .join("\n");
 }

@@ -8,7 +8,7 @@ import { startApp, startDesktop, startPlatform, waitFor } from "../../shell/test
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
 import { CALL } from "../../shell/tests/e2e/bridge-call.mjs";
 import { COMPOSER_FIELD, SEND_MESSAGE } from "../../shell/tests/e2e/conversation-page.mjs";
-import { breakdownTable, pssByProcess } from "../lib/process-memory.mjs";
+import { breakdownTable, mappingGrowthTable, pssByMapping, pssByProcess } from "../lib/process-memory.mjs";
 
 const KINDS = ["panel", "tool", "file"];
 const { values: options } = parseArgs({
@@ -16,10 +16,17 @@ const { values: options } = parseArgs({
     cycles: { type: "string", default: "100" },
     idle: { type: "string", default: "5" },
     only: { type: "string" },
+    env: { type: "string", multiple: true, default: [] },
+    mappings: { type: "boolean", default: false },
   },
 });
 if (options.only !== undefined && !KINDS.includes(options.only)) {
   console.error(`--only takes one of ${KINDS.join(", ")}`);
+  process.exit(2);
+}
+const badSetting = options.env.find((setting) => !/^[A-Za-z_][A-Za-z0-9_]*=/.test(setting));
+if (badSetting !== undefined) {
+  console.error(`--env takes NAME=VALUE, not ${badSetting}`);
   process.exit(2);
 }
 const CYCLES = Number(options.cycles);
@@ -96,6 +103,11 @@ async function settledTree(pid) {
 
 const platform = await startPlatform();
 const desktop = await startDesktop({ keyring: true });
+// Settings for the app and its engine processes, such as the script engine's JSC_* options.
+for (const setting of options.env) {
+  const at = setting.indexOf("=");
+  desktop.env[setting.slice(0, at)] = setting.slice(at + 1);
+}
 let app;
 try {
   app = await startApp(desktop);
@@ -106,6 +118,7 @@ try {
   // One cycle first, so that the code and caches every cycle uses are loaded before the baseline.
   await cycle(driver);
   const before = await settledTree(app.pid);
+  const mappingsBefore = options.mappings ? pssByMapping(app.pid) : null;
   const started = Date.now();
   for (let count = 1; count <= CYCLES; count += 1) {
     await cycle(driver);
@@ -113,6 +126,7 @@ try {
   }
   const seconds = (Date.now() - started) / 1000;
   const after = await settledTree(app.pid);
+  const mappingsAfter = options.mappings ? pssByMapping(app.pid) : null;
   const growth = sum(after) - sum(before);
   const what = KINDS_RUN.map((kind) => DESCRIPTION[kind]).join(", ");
   console.log(`${CYCLES} cycles of ${what}, in ${seconds.toFixed(0)} s`);
@@ -122,6 +136,7 @@ try {
     `growth                                ${growth.toFixed(1)} MiB (${((growth / sum(before)) * 100).toFixed(1)} %)`,
   );
   console.log(`by process, after the first cycle and after the last:\n${breakdownTable(before, after)}`);
+  if (options.mappings) console.log(`by mapping, growth:\n${mappingGrowthTable(mappingsBefore, mappingsAfter)}`);
 } finally {
   await app?.stop();
   desktop.stop();
