@@ -139,8 +139,8 @@ export function png(width = 64, height = 48, [r, g, b]: [number, number, number]
 }
 
 /** A Word document of plain paragraphs. */
-export function docx(paragraphs: string[]): Buffer {
-  const body = paragraphs.map((text) => `<w:p><w:r><w:t>${escapeXml(text)}</w:t></w:r></w:p>`).join('');
+export function docx(paragraphs: string[], sectionXml = ''): Buffer {
+  const body = paragraphs.map((text) => `<w:p><w:r><w:t>${escapeXml(text)}</w:t></w:r></w:p>`).join('') + sectionXml;
   return zip({
     '[Content_Types].xml': types(BASE_TYPES, {
       '/word/document.xml': 'application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml',

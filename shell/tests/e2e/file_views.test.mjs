@@ -72,6 +72,15 @@ const card = cards.find((each) => each.querySelector("span span").textContent ==
 card?.click();
 return card !== undefined;`;
 
+const A4_PAGE =
+  '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440"/></w:sectPr>';
+// Whether the document's page begins left of where its scrolling view can reach.
+const PAGE_CUT_OFF = `
+  const view = document.querySelector("[data-testid=document-view]");
+  const page = view?.querySelector("section.docx");
+  if (!page) throw new Error("no page drawn");
+  view.scrollLeft = 0;
+  return page.getBoundingClientRect().left < view.getBoundingClientRect().left - 0.5;`;
 const text = (driver, css) => driver.execute("return document.querySelector(arguments[0])?.textContent ?? ''", css);
 const count = (driver, css) => driver.execute("return document.querySelectorAll(arguments[0]).length", css);
 const upload = (name, type, bytes) => ({ name, type, base64: Buffer.from(bytes).toString("base64") });
@@ -140,7 +149,8 @@ describe("file views and the Library", () => {
       upload(
         "letter.docx",
         "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
-        await docx(["Dear reader,", "The garden is in bloom."]),
+        // An A4 page, wider than the side panel: the viewer must let it scroll, not cut its left side.
+        await docx(["Dear reader,", "The garden is in bloom."], A4_PAGE),
       ),
       upload("recording.bin", "application/octet-stream", Buffer.alloc(9 * MIB, 7)),
     ]);
@@ -181,6 +191,7 @@ describe("file views and the Library", () => {
       30_000,
     );
     await shot("document");
+    assert.equal(await driver.execute(PAGE_CUT_OFF), false, "the page's left side is out of reach");
 
     await open("recording.bin");
     await waitFor(async () => (await panelText()).includes("This file can't be previewed"), "the unavailable view");

@@ -31,7 +31,11 @@ export default function DocxView({ file }: { file: FileRecord }) {
   return (
     <div className="h-full overflow-auto" data-testid="document-view">
       {!parsed.data && <CenteredSpinner label={t("viewer.loading")} />}
-      <div ref={body} className="[&_.docx-wrapper]:bg-muted [&_.docx-wrapper]:p-3" />
+      {/* The desk is as wide as its widest page, so a page wider than the view scrolls rather than losing its left side to the centring. */}
+      <div
+        ref={body}
+        className="[&_.docx-wrapper]:min-w-full [&_.docx-wrapper]:w-fit [&_.docx-wrapper]:bg-muted [&_.docx-wrapper]:p-3"
+      />
     </div>
   );
 }
