@@ -5,6 +5,7 @@
 import type { Accepted, PlatformEvent } from "@lumaro/client";
 import type { MessageInput } from "./attachments";
 import { chatError } from "./chat-errors";
+import { FrameBatch, type FrameClock } from "./frame-batch";
 import type { ReplyChunk } from "./messages";
 import { RunChunkMapper } from "./run-mapper";
 import type { ChatStreamHub } from "./stream-hub";
@@ -29,6 +30,8 @@ export interface ReplyStreamOptions {
   readonly signal?: AbortSignal;
   /** Told once when the stream has finished, failed or been cancelled. */
   readonly onClosed: () => void;
+  /** Paces the hand-over of chunks; by default, once per painted animation frame. */
+  readonly frames?: FrameClock;
 }
 
 export function runStream({
@@ -38,6 +41,7 @@ export function runStream({
   send,
   signal,
   onClosed,
+  frames,
 }: ReplyStreamOptions): ReadableStream<ReplyChunk> {
   const mapper = new RunChunkMapper();
   let runId = followed.kind === "run" ? followed.runId : null;
@@ -56,14 +60,20 @@ export function runStream({
 
   return new ReadableStream<ReplyChunk>({
     start(controller) {
+      const batch = new FrameBatch((chunks) => {
+        for (const chunk of chunks) controller.enqueue(chunk);
+      }, frames);
+      cleanups.push(() => batch.stop());
       end = (error?: unknown) => {
-        if (!stop()) return;
+        if (done) return;
+        batch.drain();
+        stop();
         if (error === undefined) controller.close();
         else controller.error(error);
       };
       const push = (chunks: readonly ReplyChunk[]) => {
         if (done) return;
-        for (const chunk of chunks) controller.enqueue(chunk);
+        batch.add(chunks);
         if (mapper.isFinished) end();
       };
       const accept = (event: PlatformEvent) => {
