@@ -19,6 +19,9 @@ interface AfterPaint {
   task?: ReturnType<typeof setTimeout>;
 }
 
+/** A frame's length where nothing paints (no document): the batch still goes on. */
+const FRAME_MS = 16;
+
 /**
  * Runs a callback once the next frame has been painted: in a task queued from that frame's animation callbacks,
  * which run just before its paint. A change made there is drawn in the frame after.
@@ -26,12 +29,13 @@ interface AfterPaint {
 export const paintedFrames: FrameClock = {
   request(run) {
     const handle: AfterPaint = { frame: 0 };
-    handle.frame = requestAnimationFrame(() => (handle.task = setTimeout(run, 0)));
+    if (typeof requestAnimationFrame !== "function") handle.task = setTimeout(run, FRAME_MS);
+    else handle.frame = requestAnimationFrame(() => (handle.task = setTimeout(run, 0)));
     return handle;
   },
   cancel(handle) {
     const { frame, task } = handle as AfterPaint;
-    cancelAnimationFrame(frame);
+    if (typeof cancelAnimationFrame === "function") cancelAnimationFrame(frame);
     clearTimeout(task);
   },
 };
