@@ -2,7 +2,7 @@ import type { Accepted } from "@lumaro/client";
 import { Chat } from "@ai-sdk/react";
 import { describe, expect, it } from "vitest";
 import { AgentChatTransport } from "./chat-transport";
-import type { FrameClock } from "./frame-batch";
+import type { BatchClock } from "./chunk-batch";
 import { harness, requestState, runEvents, settle } from "./hub-harness";
 import type { ConversationMessage } from "./messages";
 import { prepareResume } from "./resume";
@@ -14,8 +14,8 @@ async function until(condition: () => boolean) {
   expect(condition()).toBe(true);
 }
 
-/** Animation frames the test ends by hand. */
-class ManualFrames implements FrameClock {
+/** A batch clock the test runs by hand. */
+class ManualClock implements BatchClock {
   private due: (() => void)[] = [];
   request(run: () => void): unknown {
     this.due.push(run);
@@ -24,7 +24,7 @@ class ManualFrames implements FrameClock {
   cancel(handle: unknown): void {
     this.due = this.due.filter((run) => run !== handle);
   }
-  /** Ends the current frame. */
+  /** Ends the current batch. */
   next(): void {
     const due = this.due;
     this.due = [];
@@ -35,7 +35,7 @@ class ManualFrames implements FrameClock {
 /** A conversation of the chat library over the transport and a hub fed by hand. */
 function conversation(
   acknowledge: (chatId: string) => Accepted = () => ({ chat_id: "c1", request_id: "1-1" }),
-  frames?: FrameClock,
+  batches?: BatchClock,
 ) {
   const h = harness();
   h.hub.start();
@@ -46,7 +46,7 @@ function conversation(
       sent.push({ chatId, input, messageId });
       return acknowledge(chatId);
     },
-    frames,
+    batches,
   });
   const chat = new Chat<ConversationMessage>({ id: "c1", transport });
   const texts = () =>
@@ -83,19 +83,19 @@ describe("the chat transport", () => {
     expect(transport.isStreaming).toBe(false);
   });
 
-  it("applies the deltas that arrive within one frame together, every word in order", async () => {
-    const frames = new ManualFrames();
-    const { h, chat, texts } = conversation(undefined, frames);
+  it("applies the deltas that arrive together as one update, every word in order", async () => {
+    const clock = new ManualClock();
+    const { h, chat, texts } = conversation(undefined, clock);
     void chat.sendMessage({ text: "Count" });
     await settle();
     const words = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => ` w${from + i}`);
     const deltas = (from: number, to: number) => words(from, to).map((word) => r1.delta(word));
     h.send(requestState("c1", "1-1", "assigned", "r1", "e0"), r1.start(), ...deltas(0, 60));
     h.send(r1.toolStart("t1", "web_search"), r1.toolEnd("t1"), ...deltas(60, 100));
-    // The run's start went at once; the words that came after it in the same frame wait for the next one.
+    // The run's start went at once; the words that came right after it wait, and then go at once.
     for (let i = 0; i < 5; i++) await settle();
     expect(texts().join("")).toBe("");
-    frames.next();
+    clock.next();
     await until(() => texts()[0]!.endsWith(" w99"));
     h.send(...deltas(100, 120), r1.end(), r1.persisted(["e1"]));
     await until(() => chat.status === "ready");

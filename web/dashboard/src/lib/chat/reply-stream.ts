@@ -5,7 +5,7 @@
 import type { Accepted, PlatformEvent } from "@lumaro/client";
 import type { MessageInput } from "./attachments";
 import { chatError } from "./chat-errors";
-import { FrameBatch, type FrameClock } from "./frame-batch";
+import { ChunkBatch, type BatchClock } from "./chunk-batch";
 import type { ReplyChunk } from "./messages";
 import { RunChunkMapper } from "./run-mapper";
 import type { ChatStreamHub } from "./stream-hub";
@@ -30,8 +30,8 @@ export interface ReplyStreamOptions {
   readonly signal?: AbortSignal;
   /** Told once when the stream has finished, failed or been cancelled. */
   readonly onClosed: () => void;
-  /** Paces the hand-over of chunks; by default, once per painted animation frame. */
-  readonly frames?: FrameClock;
+  /** Ends each batch of chunks handed over together; by default, the next task. */
+  readonly batches?: BatchClock;
 }
 
 export function runStream({
@@ -41,7 +41,7 @@ export function runStream({
   send,
   signal,
   onClosed,
-  frames,
+  batches,
 }: ReplyStreamOptions): ReadableStream<ReplyChunk> {
   const mapper = new RunChunkMapper();
   let runId = followed.kind === "run" ? followed.runId : null;
@@ -60,9 +60,9 @@ export function runStream({
 
   return new ReadableStream<ReplyChunk>({
     start(controller) {
-      const batch = new FrameBatch((chunks) => {
+      const batch = new ChunkBatch((chunks) => {
         for (const chunk of chunks) controller.enqueue(chunk);
-      }, frames);
+      }, batches);
       cleanups.push(() => batch.stop());
       end = (error?: unknown) => {
         if (done) return;
