@@ -1,5 +1,5 @@
 import { useChat } from "@ai-sdk/react";
-import { useMemo, type ReactNode } from "react";
+import { useCallback, useMemo, type ReactNode } from "react";
 import type { HistoryMessage } from "@lumaro/client";
 import {
   useAnyApprovalPending,
@@ -11,7 +11,7 @@ import { useChatRequests } from "../../hooks/useChatRequests";
 import { useLiveRuns, useRequestStates, useResentRequests, useSubmittedInputs } from "../../hooks/useHubState";
 import { useRunReceipts } from "../../hooks/useRunReceipts";
 import { useActivityRuns, useThreadHelpers } from "../../hooks/useThreadHelpers";
-import { inputParts } from "../../lib/chat/attachments";
+import { inputParts, type MessageInput } from "../../lib/chat/attachments";
 import { placeThreadHelpers } from "../../lib/chat/helper-placement";
 import { historyToMessages } from "../../lib/chat/history";
 import type { ConversationMessage } from "../../lib/chat/messages";
@@ -79,6 +79,8 @@ export function ChatConversation({
   const canonical = useMemo(() => historyToMessages(history), [history]);
   useConversationWiring({ chatId, chat, history, canonical });
   const sending = useSending(chatId, chat);
+  const { send } = sending;
+  const onSend = useCallback((input: MessageInput) => send(input), [send]);
   const delivery = useChatRequests(chatId);
   useRunReceipts(chatId, chat.messages);
   useOpenNewFiles(initialMessages, chat.messages);
@@ -210,7 +212,7 @@ export function ChatConversation({
           agentName={agentName}
           status={chat.status}
           busy={status.busy || isStreamingStatus(chat.status)}
-          onSend={(input) => sending.send(input)}
+          onSend={onSend}
           onStop={sending.stop}
           // The composer's own prop: it takes focus only when the conversation has nothing stored yet.
           // eslint-disable-next-line jsx-a11y/no-autofocus

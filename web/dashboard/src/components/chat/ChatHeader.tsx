@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 import { t } from "@lumaro/localization";
 import { useSidePanel } from "../../application/SidePanelWorkspace";
 import { useAgentConfig } from "../../hooks/platform";
@@ -14,8 +14,11 @@ export interface ChatHeaderProps {
   readonly menu?: ReactNode;
 }
 
-/** The conversation's header: who it is with and what they do, the model, the approvals and the chat's menu. */
-export function ChatHeader({ agentName, subtitle, statusLine, busy, menu }: ChatHeaderProps) {
+/**
+ * The conversation's header: who it is with and what they do, the model, the approvals and the chat's menu.
+ * Memoised: a streaming reply re-renders its conversation for every word.
+ */
+export const ChatHeader = memo(function ChatHeader({ agentName, subtitle, statusLine, busy, menu }: ChatHeaderProps) {
   const panel = useSidePanel();
   const model = useAgentConfig().data?.agent.model.trim() ?? "";
   const title = subtitle ?? agentName;
@@ -47,4 +50,4 @@ export function ChatHeader({ agentName, subtitle, statusLine, busy, menu }: Chat
       {menu}
     </header>
   );
-}
+});

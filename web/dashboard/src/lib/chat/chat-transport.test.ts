@@ -2,6 +2,7 @@ import type { Accepted } from "@lumaro/client";
 import { Chat } from "@ai-sdk/react";
 import { describe, expect, it } from "vitest";
 import { AgentChatTransport } from "./chat-transport";
+import type { BatchClock } from "./chunk-batch";
 import { harness, requestState, runEvents, settle } from "./hub-harness";
 import type { ConversationMessage } from "./messages";
 import { prepareResume } from "./resume";
@@ -13,8 +14,29 @@ async function until(condition: () => boolean) {
   expect(condition()).toBe(true);
 }
 
+/** A batch clock the test runs by hand. */
+class ManualClock implements BatchClock {
+  private due: (() => void)[] = [];
+  request(run: () => void): unknown {
+    this.due.push(run);
+    return run;
+  }
+  cancel(handle: unknown): void {
+    this.due = this.due.filter((run) => run !== handle);
+  }
+  /** Ends the current batch. */
+  next(): void {
+    const due = this.due;
+    this.due = [];
+    for (const run of due) run();
+  }
+}
+
 /** A conversation of the chat library over the transport and a hub fed by hand. */
-function conversation(acknowledge: (chatId: string) => Accepted = () => ({ chat_id: "c1", request_id: "1-1" })) {
+function conversation(
+  acknowledge: (chatId: string) => Accepted = () => ({ chat_id: "c1", request_id: "1-1" }),
+  batches?: BatchClock,
+) {
   const h = harness();
   h.hub.start();
   h.connection().onOpen();
@@ -24,6 +46,7 @@ function conversation(acknowledge: (chatId: string) => Accepted = () => ({ chat_
       sent.push({ chatId, input, messageId });
       return acknowledge(chatId);
     },
+    batches,
   });
   const chat = new Chat<ConversationMessage>({ id: "c1", transport });
   const texts = () =>
@@ -58,6 +81,34 @@ describe("the chat transport", () => {
     await until(() => chat.status === "ready");
     expect(texts()).toEqual(["Hi there"]);
     expect(transport.isStreaming).toBe(false);
+  });
+
+  it("applies the deltas that arrive together as one update, every word in order", async () => {
+    const clock = new ManualClock();
+    const { h, chat, texts } = conversation(undefined, clock);
+    void chat.sendMessage({ text: "Count" });
+    await settle();
+    const words = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => ` w${from + i}`);
+    const deltas = (from: number, to: number) => words(from, to).map((word) => r1.delta(word));
+    h.send(requestState("c1", "1-1", "assigned", "r1", "e0"), r1.start(), ...deltas(0, 60));
+    h.send(r1.toolStart("t1", "web_search"), r1.toolEnd("t1"), ...deltas(60, 100));
+    // The run's start went at once; the words that came right after it wait, and then go at once.
+    for (let i = 0; i < 5; i++) await settle();
+    expect(texts().join("")).toBe("");
+    clock.next();
+    await until(() => texts()[0]!.endsWith(" w99"));
+    h.send(...deltas(100, 120), r1.end(), r1.persisted(["e1"]));
+    await until(() => chat.status === "ready");
+    const reply = chat.messages.at(-1)!;
+    expect(reply.parts.flatMap((part) => (part.type === "text" ? [part.text] : []))).toEqual([
+      words(0, 60).join(""),
+      words(60, 120).join(""),
+    ]);
+    expect(reply.parts.map((part) => part.type).filter((type) => type !== "step-start")).toEqual([
+      "text",
+      "dynamic-tool",
+      "text",
+    ]);
   });
 
   it.each([

@@ -2,6 +2,7 @@
 import type { ChatTransport } from "ai";
 import { inputOf, isEmptyInput } from "./attachments";
 import { chatError } from "./chat-errors";
+import type { BatchClock } from "./chunk-batch";
 import type { ConversationMessage, ReplyChunk } from "./messages";
 import { runStream, type Followed, type SendInput } from "./reply-stream";
 import type { ChatStreamHub } from "./stream-hub";
@@ -16,7 +17,7 @@ export class AgentChatTransport implements ChatTransport<ConversationMessage> {
 
   constructor(
     private readonly hub: TransportHub,
-    private readonly options: { readonly send: SendInput },
+    private readonly options: { readonly send: SendInput; readonly batches?: BatchClock },
   ) {}
 
   get isStreaming(): boolean {
@@ -79,6 +80,7 @@ export class AgentChatTransport implements ChatTransport<ConversationMessage> {
       send: this.options.send,
       signal,
       onClosed: () => (this.open -= 1),
+      batches: this.options.batches,
     });
   }
 }

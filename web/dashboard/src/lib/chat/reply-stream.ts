@@ -5,6 +5,7 @@
 import type { Accepted, PlatformEvent } from "@lumaro/client";
 import type { MessageInput } from "./attachments";
 import { chatError } from "./chat-errors";
+import { ChunkBatch, type BatchClock } from "./chunk-batch";
 import type { ReplyChunk } from "./messages";
 import { RunChunkMapper } from "./run-mapper";
 import type { ChatStreamHub } from "./stream-hub";
@@ -29,6 +30,8 @@ export interface ReplyStreamOptions {
   readonly signal?: AbortSignal;
   /** Told once when the stream has finished, failed or been cancelled. */
   readonly onClosed: () => void;
+  /** Ends each batch of chunks handed over together; by default, the next task. */
+  readonly batches?: BatchClock;
 }
 
 export function runStream({
@@ -38,6 +41,7 @@ export function runStream({
   send,
   signal,
   onClosed,
+  batches,
 }: ReplyStreamOptions): ReadableStream<ReplyChunk> {
   const mapper = new RunChunkMapper();
   let runId = followed.kind === "run" ? followed.runId : null;
@@ -56,14 +60,20 @@ export function runStream({
 
   return new ReadableStream<ReplyChunk>({
     start(controller) {
+      const batch = new ChunkBatch((chunks) => {
+        for (const chunk of chunks) controller.enqueue(chunk);
+      }, batches);
+      cleanups.push(() => batch.stop());
       end = (error?: unknown) => {
-        if (!stop()) return;
+        if (done) return;
+        batch.drain();
+        stop();
         if (error === undefined) controller.close();
         else controller.error(error);
       };
       const push = (chunks: readonly ReplyChunk[]) => {
         if (done) return;
-        for (const chunk of chunks) controller.enqueue(chunk);
+        batch.add(chunks);
         if (mapper.isFinished) end();
       };
       const accept = (event: PlatformEvent) => {

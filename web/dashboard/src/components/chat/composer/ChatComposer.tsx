@@ -1,5 +1,5 @@
 import type { ChatStatus } from "ai";
-import { useEffect, useLayoutEffect, useRef, type DragEvent, type KeyboardEvent } from "react";
+import { memo, useEffect, useLayoutEffect, useRef, type DragEvent, type KeyboardEvent } from "react";
 import { toast } from "sonner";
 import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
@@ -41,8 +41,11 @@ function isDeclined(error: unknown): boolean {
 
 const hasFiles = (event: DragEvent) => event.dataTransfer.types.includes("Files");
 
-/** The message field with its attachments, skill picker, dictation and send button. */
-export function ChatComposer({
+/**
+ * The message field with its attachments, skill picker, dictation and send button. Memoised: a streaming reply
+ * re-renders its conversation for every word.
+ */
+export const ChatComposer = memo(function ChatComposer({
   chatId,
   agentName,
   status,
@@ -177,4 +180,4 @@ export function ChatComposer({
       </div>
     </form>
   );
-}
+});

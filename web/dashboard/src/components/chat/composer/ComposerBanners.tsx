@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 import { t } from "@lumaro/localization";
 import { useSidePanel } from "../../../application/SidePanelWorkspace";
 import { useRouter } from "../../../application/use-navigation";
@@ -18,8 +18,16 @@ export interface ComposerBannersProps {
   readonly approvalCount?: number;
 }
 
-/** The one banner above the composer that matters most now, with a count of the others. */
-export function ComposerBanners({ chatId, agentName, isHome, approvalCount = 0 }: ComposerBannersProps) {
+/**
+ * The one banner above the composer that matters most now, with a count of the others. Memoised: a streaming
+ * reply re-renders its conversation for every word.
+ */
+export const ComposerBanners = memo(function ComposerBanners({
+  chatId,
+  agentName,
+  isHome,
+  approvalCount = 0,
+}: ComposerBannersProps) {
   const { push } = useRouter();
   const pause = usePauseAgent(push);
   const problem = useConnectionProblem();
@@ -49,4 +57,4 @@ export function ComposerBanners({ chatId, agentName, isHome, approvalCount = 0 }
       <div className="w-full">{applicable[0]}</div>
     </div>
   );
-}
+});

@@ -11,14 +11,18 @@ export interface ThreadLogProps {
   readonly window: ThreadWindow;
   /** Changes whenever the rows shown change, so that the scroll position is kept when older ones are added. */
   readonly firstKey: string | null;
+  /** A reply is streaming in: the log follows its growth without animating. */
+  readonly streaming?: boolean;
   readonly children: ReactNode;
 }
 
 /** The scrolling log of the thread: sticks to the bottom while the reader is there, with a button back down. */
-export function ThreadLog({ window: shown, firstKey, children }: ThreadLogProps) {
+export function ThreadLog({ window: shown, firstKey, streaming = false, children }: ThreadLogProps) {
   const { scrollRef, contentRef, isAtBottom, scrollToBottom } = useStickToBottom({
     initial: "smooth",
-    resize: "smooth",
+    // Each scroll step repaints the whole log, which the engine does in software here: a smooth scroll for every
+    // new line of a streaming reply kept the page painting the log in most frames and behind the stream.
+    resize: streaming ? "instant" : "smooth",
   });
   const heightBeforeGrowth = useRef<number | null>(null);
   const lastTop = useRef(0);

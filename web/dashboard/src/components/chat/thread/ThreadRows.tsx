@@ -116,7 +116,7 @@ export function ThreadRows({ content, actions }: { content: ThreadContent; actio
   useThreadPaintedMark();
   const checklist = content.isHome ? <SetupChecklist agentName={content.agentName} /> : undefined;
   return (
-    <ThreadLog window={window} firstKey={rows[window.start]?.key ?? null}>
+    <ThreadLog window={window} firstKey={rows[window.start]?.key ?? null} streaming={content.streamingId !== null}>
       {content.greeting && <Greeting agentName={content.agentName} checklist={checklist} />}
       {rows.slice(window.start).map((row) => (
         <Row key={row.key} row={row} content={content} highlighted={highlighted} />
