@@ -166,6 +166,9 @@ async function record(url, folder) {
         last = Date.now();
       }
     });
+    // When each stage of the start first shows: the gates, the workspace's frame, the screen, the composer.
+    await cdp.send("Page.enable");
+    await cdp.send("Page.addScriptToEvaluateOnNewDocument", { source: STAGE_PROBE });
     await cdp.send("Network.enable");
     await cdp.send("Performance.enable");
     await cdp.send("Page.navigate", { url });
@@ -175,20 +178,45 @@ async function record(url, folder) {
     const { result } = await cdp.send("Runtime.evaluate", {
       expression: "document.querySelector('[data-platform-state]')?.dataset.platformState + ' / ' + document.querySelectorAll('*').length + ' elements'",
     });
+    const stages = await cdp.send("Runtime.evaluate", { expression: "JSON.stringify(window.__stages)" });
     socket.close();
-    return { requests: [...requests.values()], navigationStart, metrics, state: result.value };
+    const shown = JSON.parse(stages.result.value ?? "[]").map(([what, at]) => ({ stage: what, at }));
+    return { requests: [...requests.values()], navigationStart, metrics, state: result.value, shown };
   } finally {
     chromium.kill();
   }
 }
 
-function print({ requests, navigationStart, metrics, state }, platform) {
+const STAGE_PROBE = `(() => {
+  const stages = (window.__stages = []);
+  const seen = new Set();
+  const look = () => {
+    for (const element of document.querySelectorAll("[data-testid], [data-screen]")) {
+      const what = element.dataset.screen ? "screen " + element.dataset.screen : element.dataset.testid;
+      if (!seen.has(what)) {
+        seen.add(what);
+        stages.push([what, performance.now()]);
+      }
+    }
+  };
+  new MutationObserver(look).observe(document, { subtree: true, childList: true, attributes: true });
+})();`;
+
+function print({ requests, navigationStart, metrics, state, shown }, platform) {
   const ms = (seconds) => ((seconds - navigationStart) * 1000).toFixed(0).padStart(6);
   console.log("  start     end      bytes  kind        what");
   let scripts = 0;
   let scriptBytes = 0;
   let platformCalls = 0;
-  for (const entry of requests.sort((a, b) => a.start - b.start)) {
+  const rows = [
+    ...requests.map((entry) => ({ ...entry, at: (entry.start - navigationStart) * 1000 })),
+    ...shown.map((entry) => ({ ...entry, shown: true })),
+  ];
+  for (const entry of rows.sort((a, b) => a.at - b.at)) {
+    if (entry.shown) {
+      console.log(`${entry.at.toFixed(0).padStart(6)}  shows ${entry.stage}`);
+      continue;
+    }
     const where = entry.url.startsWith(platform) ? entry.url.slice(platform.length) : new URL(entry.url).pathname;
     if (entry.url.startsWith(platform)) platformCalls += 1;
     else if (entry.type === "Script") {
