@@ -1,4 +1,4 @@
-import { useMutation, useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useApplicationApi, type ApplicationApi, type CustomerConfig } from "@lumaro/client";
 import { readAgentConfig, writeAgentConfig } from "../lib/config/agent-config";
 import { ACCOUNT_POLL_MS, queryKeys } from "../lib/query-keys";
@@ -46,28 +46,12 @@ export function homeChatQuery(api: ApplicationApi) {
   };
 }
 
-/**
- * Reads the main conversation and its stored messages ahead of the workspace's first showing, so that the
- * two reads, one after the other, overlap with drawing the rest of the workspace. The screen reads the
- * messages again when it shows them.
- */
-export async function prefetchHomeConversation(api: ApplicationApi, queryClient: QueryClient): Promise<void> {
-  const home = await queryClient.fetchQuery(homeChatQuery(api));
-  await queryClient.prefetchQuery(chatHistoryQuery(api, home.id));
-}
-
-function chatHistoryQuery(api: ApplicationApi, sessionId: string) {
-  return {
-    queryKey: queryKeys.chatHistory(sessionId),
-    queryFn: ({ signal }: { signal: AbortSignal }) => api.listChatHistory(sessionId, undefined, { signal }),
-  };
-}
-
 /** A conversation's stored messages: always read again when a screen shows them, never on window focus. */
 export function useChatHistory(sessionId: string | undefined) {
   const api = useApplicationApi();
   return useQuery({
-    ...chatHistoryQuery(api, sessionId ?? ""),
+    queryKey: queryKeys.chatHistory(sessionId ?? ""),
+    queryFn: ({ signal }) => api.listChatHistory(sessionId!, undefined, { signal }),
     enabled: sessionId !== undefined,
     staleTime: 0,
     refetchOnMount: "always",

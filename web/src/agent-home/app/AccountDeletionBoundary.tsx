@@ -5,7 +5,7 @@ import { t } from "@lumaro/localization";
 import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS, Spinner } from "@lumaro/ui";
 import { useApplicationRuntime } from "../../../dashboard/src/application/runtime";
 import { useAccountDeletion } from "../../../dashboard/src/hooks/accountDeletion";
-import { accountQuery, prefetchHomeConversation } from "../../../dashboard/src/hooks/platform";
+import { accountQuery, homeChatQuery } from "../../../dashboard/src/hooks/platform";
 import {
   DELETION_IN_PROGRESS,
   SUPPORT_EMAIL,
@@ -60,13 +60,14 @@ function AccountDeletionScope({ children }: { readonly children: ReactNode }) {
   const status = query.data?.status;
   const api = useApplicationApi();
   // The account record decides the screen after this check: read both at once rather than one after the other,
-  // and for an agent that runs, the main conversation the window opens on as soon as the record says so.
+  // and for an agent that runs, the record of the main conversation the window opens on as soon as the record
+  // says so (its messages are read when the screen shows them).
   useEffect(() => {
     queryClient
       .fetchQuery(accountQuery(api))
       .then((account) => {
         if (account.status === "running" && startScreen()?.name === "home")
-          return prefetchHomeConversation(api, queryClient);
+          return queryClient.prefetchQuery(homeChatQuery(api));
       })
       .catch(() => undefined); // the screens that need these reads make them again and show their failures
   }, [queryClient, api]);

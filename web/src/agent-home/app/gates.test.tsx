@@ -126,7 +126,7 @@ describe("account gates of a signed-in user", () => {
     ["running", "/ideas", false],
     ["provisioning", "/home", false],
   ] as const)(
-    "with the status %s at %s, reads the main conversation before the deletion check lets the workspace show: %s",
+    "with the status %s at %s, reads the main conversation's record before the deletion check lets the workspace show: %s",
     async (status, route, read) => {
       resetWindow(route);
       const platform = fakePlatform();
@@ -134,12 +134,9 @@ describe("account gates of a signed-in user", () => {
       platform.setStatus(status);
       renderApp(staticRuntime(readySnapshot(platform, fakeAuth({ id: "user-1" }))), fakePorts().ports, platform);
       await waitFor(() => expect(platform.count("GET", "/v1/me")).toBe(1));
-      const history = () =>
-        platform.calls.filter((call) => /^\/v1\/agents\/sessions\/[^/]+\/messages$/.test(call.path));
-      if (read) await waitFor(() => expect(history()).toHaveLength(1));
+      if (read) await waitFor(() => expect(platform.count("GET", "/v1/agents/home")).toBe(1));
       else await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
       expect(platform.count("GET", "/v1/agents/home")).toBe(read ? 1 : 0);
-      expect(history()).toHaveLength(read ? 1 : 0);
       expect(screen.queryByTestId("workspace")).toBeNull();
     },
   );
