@@ -21,7 +21,9 @@ import { setTimeout as sleep } from "node:timers/promises";
 
 const ROOT = resolve(import.meta.dirname, "../..");
 const WEB_UI = join(ROOT, "frontend/application");
-const CONFIGURATION = JSON.parse(readFileSync(join(ROOT, "shell/config/client-configuration.development.json"), "utf8"));
+const CONFIGURATION = JSON.parse(
+  readFileSync(join(ROOT, "shell/config/client-configuration.development.json"), "utf8"),
+);
 const quietMs = Number(process.argv[process.argv.indexOf("--quiet-ms") + 1]) || 2000;
 
 async function freePort() {
@@ -47,7 +49,16 @@ async function startPlatform(folder) {
   const port = await freePort();
   const child = spawn(
     process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", String(port), "--data", join(folder, "platform.sqlite"), "--test-faults"],
+    [
+      "--import",
+      "tsx",
+      "src/main.ts",
+      "--port",
+      String(port),
+      "--data",
+      join(folder, "platform.sqlite"),
+      "--test-faults",
+    ],
     { cwd: join(ROOT, "devplatform"), stdio: "ignore" },
   );
   const url = `http://127.0.0.1:${port}`;
@@ -56,7 +67,11 @@ async function startPlatform(folder) {
 }
 
 async function post(url, body, headers = {}) {
-  const response = await fetch(url, { method: "POST", headers: { "content-type": "application/json", ...headers }, body: JSON.stringify(body) });
+  const response = await fetch(url, {
+    method: "POST",
+    headers: { "content-type": "application/json", ...headers },
+    body: JSON.stringify(body),
+  });
   if (!response.ok) throw new Error(`${url} answered ${response.status}`);
   return response.json();
 }
@@ -67,7 +82,10 @@ async function signedInSession(platform) {
   await post(`${platform}/__dev/agents`, { email });
   const verifier = randomBytes(32).toString("base64url");
   const challenge = createHash("sha256").update(verifier).digest("base64url");
-  const created = await post(`${platform}/v1/client/auth/requests`, { challenge, state: randomBytes(32).toString("base64url") });
+  const created = await post(`${platform}/v1/client/auth/requests`, {
+    challenge,
+    state: randomBytes(32).toString("base64url"),
+  });
   await fetch(`${platform}/desktop/sign-in`, {
     method: "POST",
     redirect: "manual",
@@ -84,7 +102,14 @@ async function signedInSession(platform) {
   return session;
 }
 
-const TYPES = { ".js": "text/javascript", ".css": "text/css", ".html": "text/html", ".json": "application/json", ".svg": "image/svg+xml", ".woff2": "font/woff2" };
+const TYPES = {
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".html": "text/html",
+  ".json": "application/json",
+  ".svg": "image/svg+xml",
+  ".woff2": "font/woff2",
+};
 
 /** The built UI, with index.html loading the shell's stand-in (which holds the session) before the application. */
 async function serveWebUI(standIn) {
@@ -96,12 +121,16 @@ async function serveWebUI(standIn) {
     }
     const file = join(WEB_UI, path);
     if (path !== "/" && existsSync(file) && statSync(file).isFile()) {
-      response.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" }).end(readFileSync(file));
+      response
+        .writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" })
+        .end(readFileSync(file));
       return;
     }
     const html = readFileSync(join(WEB_UI, "index.html"), "utf8");
     const at = html.indexOf('<script type="module"');
-    response.writeHead(200, { "content-type": "text/html" }).end(`${html.slice(0, at)}<script src="/native-stand-in.js"></script>${html.slice(at)}`);
+    response
+      .writeHead(200, { "content-type": "text/html" })
+      .end(`${html.slice(0, at)}<script src="/native-stand-in.js"></script>${html.slice(at)}`);
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
   return { url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close() };
@@ -138,8 +167,17 @@ function devtools(socket) {
 async function record(url, folder) {
   const chromium = spawn(
     "chromium",
-    ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-web-security", "--remote-debugging-port=0",
-      `--user-data-dir=${join(folder, "profile")}`, "--window-size=1040,760", "--no-first-run", "about:blank"],
+    [
+      "--headless=new",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-web-security",
+      "--remote-debugging-port=0",
+      `--user-data-dir=${join(folder, "profile")}`,
+      "--window-size=1040,760",
+      "--no-first-run",
+      "about:blank",
+    ],
     { stdio: "ignore" },
   );
   try {
@@ -158,11 +196,21 @@ async function record(url, folder) {
     cdp.on(({ method, params }) => {
       if (method === "Network.requestWillBeSent") {
         if (params.type === "Document" && navigationStart === null) navigationStart = params.timestamp;
-        requests.set(params.requestId, { url: params.request.url, method: params.request.method, type: params.type, start: params.timestamp });
+        requests.set(params.requestId, {
+          url: params.request.url,
+          method: params.request.method,
+          type: params.type,
+          start: params.timestamp,
+        });
         last = Date.now();
       } else if (method === "Network.loadingFinished" || method === "Network.loadingFailed") {
         const entry = requests.get(params.requestId);
-        if (entry) Object.assign(entry, { end: params.timestamp, bytes: params.encodedDataLength ?? 0, failed: method === "Network.loadingFailed" });
+        if (entry)
+          Object.assign(entry, {
+            end: params.timestamp,
+            bytes: params.encodedDataLength ?? 0,
+            failed: method === "Network.loadingFailed",
+          });
         last = Date.now();
       }
     });
@@ -176,7 +224,8 @@ async function record(url, folder) {
     await cdp.send("HeapProfiler.collectGarbage");
     const { metrics } = await cdp.send("Performance.getMetrics");
     const { result } = await cdp.send("Runtime.evaluate", {
-      expression: "document.querySelector('[data-platform-state]')?.dataset.platformState + ' / ' + document.querySelectorAll('*').length + ' elements'",
+      expression:
+        "document.querySelector('[data-platform-state]')?.dataset.platformState + ' / ' + document.querySelectorAll('*').length + ' elements'",
     });
     const stages = await cdp.send("Runtime.evaluate", { expression: "JSON.stringify(window.__stages)" });
     socket.close();
@@ -224,11 +273,17 @@ function print({ requests, navigationStart, metrics, state, shown }, platform) {
       scriptBytes += entry.bytes ?? 0;
     }
     const end = entry.end === undefined ? "   ...   " : ms(entry.end);
-    console.log(`${ms(entry.start)}  ${end}  ${String(entry.bytes ?? "").padStart(8)}  ${entry.type.padEnd(10)}  ${entry.method} ${where}${entry.failed ? " (failed)" : ""}`);
+    console.log(
+      `${ms(entry.start)}  ${end}  ${String(entry.bytes ?? "").padStart(8)}  ${entry.type.padEnd(10)}  ${entry.method} ${where}${entry.failed ? " (failed)" : ""}`,
+    );
   }
   const metric = (name) => metrics.find((m) => m.name === name)?.value ?? 0;
-  console.log(`\n${scripts} scripts, ${(scriptBytes / 1024).toFixed(1)} KiB as served; ${platformCalls} platform requests`);
-  console.log(`JS heap after a collection: ${(metric("JSHeapUsedSize") / 1048576).toFixed(1)} MiB used of ${(metric("JSHeapTotalSize") / 1048576).toFixed(1)} MiB; ${metric("Nodes")} DOM nodes; platform state: ${state}`);
+  console.log(
+    `\n${scripts} scripts, ${(scriptBytes / 1024).toFixed(1)} KiB as served; ${platformCalls} platform requests`,
+  );
+  console.log(
+    `JS heap after a collection: ${(metric("JSHeapUsedSize") / 1048576).toFixed(1)} MiB used of ${(metric("JSHeapTotalSize") / 1048576).toFixed(1)} MiB; ${metric("Nodes")} DOM nodes; platform state: ${state}`,
+  );
 }
 
 const folder = mkdtempSync(join(tmpdir(), "lumaro-waterfall-"));
