@@ -1,6 +1,6 @@
 import type { CSSProperties, ReactNode } from "react";
 import { LanguageSync } from "@lumaro/localization";
-import { SearchDialog } from "../components/search/SearchDialog";
+import { LazySearchDialog } from "../components/search/LazySearchDialog";
 import { SearchProvider } from "../components/search/SearchProvider";
 import { useAgentConfig } from "../hooks/platform";
 import { RoutedScreen } from "./RoutedScreen";
@@ -39,7 +39,7 @@ function ShellFrame({ toolbar, sidebarHeader, children }: ShellProps) {
         <SidePanelWorkspace>
           <SiteHeader />
           <RoutedScreen />
-          <SearchDialog />
+          <LazySearchDialog />
         </SidePanelWorkspace>
       </main>
       {children}

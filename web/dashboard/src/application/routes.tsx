@@ -1,11 +1,19 @@
-import { lazy, type ComponentType, type ReactNode } from "react";
+import { isValidElement, type ComponentType, type ReactNode } from "react";
+import { splitRoute } from "./navigation";
+import { preloadable } from "./preloadable";
+
+/** Each lazy screen's loader, so that a screen's code can be fetched before it first shows. */
+const screenLoaders = new Map<unknown, () => Promise<unknown>>();
 
 /**
  * A screen whose code is a chunk of its own, fetched the first time the
- * screen shows, so that the start-up entry carries none of the screens.
+ * screen shows (or when `preloadScreen` asks), so that the start-up entry
+ * carries none of the screens.
  */
 function lazyScreen<Props extends object>(load: () => Promise<ComponentType<Props>>) {
-  return lazy(async () => ({ default: await load() }));
+  const screen = preloadable(load);
+  screenLoaders.set(screen.Component, screen.preload);
+  return screen.Component;
 }
 
 const HomeView = lazyScreen(async () => (await import("../components/home/HomeView")).HomeView);
@@ -127,4 +135,23 @@ export function resolveApplicationRoute(pathname: string): ResolvedRoute {
     return { kind: "screen", screen: make(argument) };
   }
   return { kind: "screen", screen: applicationScreens.home() };
+}
+
+/**
+ * Starts fetching a screen's code, so that it arrives while other work (the
+ * session, the account) is still under way. A failure is left for the
+ * screen's own load to meet and show.
+ */
+export function preloadScreen(screen: ScreenDescriptor): void {
+  if (!isValidElement(screen.content)) return;
+  screenLoaders
+    .get(screen.content.type)?.()
+    .catch(() => undefined);
+}
+
+/** The screen a path shows, after its redirect if it has one. */
+export function screenAt(pathname: string): ScreenDescriptor | null {
+  let route = resolveApplicationRoute(pathname);
+  if (route.kind === "redirect") route = resolveApplicationRoute(splitRoute(route.to).pathname);
+  return route.kind === "screen" ? route.screen : null;
 }

@@ -1,16 +1,16 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { useApplicationApi, type CustomerConfig } from "@lumaro/client";
+import { useApplicationApi, type ApplicationApi, type CustomerConfig } from "@lumaro/client";
 import { readAgentConfig, writeAgentConfig } from "../lib/config/agent-config";
 import { ACCOUNT_POLL_MS, queryKeys } from "../lib/query-keys";
 
 /** The account record, read again every three seconds for as long as it is watched. */
 export function useAccount() {
-  const api = useApplicationApi();
-  return useQuery({
-    queryKey: queryKeys.me,
-    queryFn: ({ signal }) => api.getMe({ signal }),
-    refetchInterval: ACCOUNT_POLL_MS,
-  });
+  return useQuery({ ...accountQuery(useApplicationApi()), refetchInterval: ACCOUNT_POLL_MS });
+}
+
+/** The account record's query, also for starting its read before the screen that shows it. */
+export function accountQuery(api: ApplicationApi) {
+  return { queryKey: queryKeys.me, queryFn: ({ signal }: { signal: AbortSignal }) => api.getMe({ signal }) };
 }
 
 /** The agent's configuration document, without its secret members. */
@@ -34,12 +34,16 @@ export function useAgentConfigWriter() {
 
 /** The main conversation's identity; it never changes, so it never goes stale. */
 export function useHomeChat() {
-  const api = useApplicationApi();
-  return useQuery({
+  return useQuery(homeChatQuery(useApplicationApi()));
+}
+
+/** The main conversation's record, also for starting its read before the screen that shows it. */
+export function homeChatQuery(api: ApplicationApi) {
+  return {
     queryKey: queryKeys.homeChat,
-    queryFn: ({ signal }) => api.getHomeChat({ signal }),
+    queryFn: ({ signal }: { signal: AbortSignal }) => api.getHomeChat({ signal }),
     staleTime: Infinity,
-  });
+  };
 }
 
 /** A conversation's stored messages: always read again when a screen shows them, never on window focus. */

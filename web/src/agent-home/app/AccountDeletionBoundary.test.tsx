@@ -98,6 +98,17 @@ describe("the account deletion boundary", () => {
     await screen.findByLabelText("Draft");
   });
 
+  it("reads the account record while the deletion status is still on its way, not after it", async () => {
+    const paths: string[] = [];
+    const api = createApplicationApi(async (path) => {
+      paths.push(path);
+      return new Promise<Response>(() => undefined);
+    });
+    renderBoundary({ api, next: { status: "none" } });
+    await waitFor(() => expect(paths).toEqual(expect.arrayContaining(["/api/account/deletion", "/api/me"])));
+    expect(screen.queryByLabelText("Draft")).toBeNull();
+  });
+
   it("keeps an open form and its text when a re-check fails after a 'none' answer", async () => {
     const { fake, queryClient } = renderBoundary();
     const field = await screen.findByLabelText<HTMLInputElement>("Draft");

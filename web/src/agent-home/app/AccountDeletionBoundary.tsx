@@ -1,10 +1,11 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { ProblemError } from "@lumaro/client";
+import { ProblemError, useApplicationApi } from "@lumaro/client";
 import { t } from "@lumaro/localization";
 import { BUTTON_CLASS, SECONDARY_BUTTON_CLASS, Spinner } from "@lumaro/ui";
 import { useApplicationRuntime } from "../../../dashboard/src/application/runtime";
 import { useAccountDeletion } from "../../../dashboard/src/hooks/accountDeletion";
+import { accountQuery, homeChatQuery } from "../../../dashboard/src/hooks/platform";
 import {
   DELETION_IN_PROGRESS,
   SUPPORT_EMAIL,
@@ -12,6 +13,7 @@ import {
 } from "../../../dashboard/src/lib/account/deletion";
 import { GATE_MESSAGE_TEXT_CLASS } from "../gate-classes";
 import { GateScreen } from "./GateScreen";
+import { startScreen } from "./start-screen";
 
 /**
  * Holds the signed-in application while an account deletion is under way,
@@ -56,6 +58,19 @@ function AccountDeletionScope({ children }: { readonly children: ReactNode }) {
   const finishing = useRef(false);
   const shown = useRef(true);
   const status = query.data?.status;
+  const api = useApplicationApi();
+  // The account record decides the screen after this check: read both at once rather than one after the other,
+  // and for an agent that runs, the record of the main conversation the window opens on as soon as the record
+  // says so (its messages are read when the screen shows them).
+  useEffect(() => {
+    queryClient
+      .fetchQuery(accountQuery(api))
+      .then((account) => {
+        if (account.status === "running" && startScreen()?.name === "home")
+          return queryClient.prefetchQuery(homeChatQuery(api));
+      })
+      .catch(() => undefined); // the screens that need these reads make them again and show their failures
+  }, [queryClient, api]);
   useEffect(() => {
     shown.current = true;
     return () => {

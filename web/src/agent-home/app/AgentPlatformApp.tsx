@@ -1,7 +1,10 @@
-import { Suspense, lazy, useCallback, useEffect, useState, type ComponentType } from "react";
+import { Suspense, useCallback, useEffect, useState, type ComponentType } from "react";
 import type { PlatformClient } from "@lumaro/client";
 import { t, useLocale, type MessageKey } from "@lumaro/localization";
 import { NAVIGATE_EVENT } from "../../../dashboard/src/application/navigation";
+import { preloadable } from "../../../dashboard/src/application/preloadable";
+import { preloadScreen } from "../../../dashboard/src/application/routes";
+import { startScreen } from "./start-screen";
 import { useApplicationMenu } from "../desktop/application-menu";
 import type { InitializationError, PlatformRuntime, PlatformSnapshot } from "../platform/platform-runtime";
 import { platformRuntime } from "../platform/runtime-instance";
@@ -17,7 +20,20 @@ import { GateScreen } from "./GateScreen";
 import { SignedOutOnboarding } from "./SignedOutOnboarding";
 import type { DesktopPorts } from "./ports";
 
-const DesktopWorkspace = lazy(() => import("./DesktopWorkspace"));
+const workspace = preloadable(async () => (await import("./DesktopWorkspace")).default);
+const DesktopWorkspace = workspace.Component;
+
+/**
+ * Once a session is known, fetches the workspace's code and that of the
+ * screen the window shows while the client configuration and the account
+ * are still being read, rather than after them. A failure is left for the
+ * workspace's own load to meet and show.
+ */
+function preloadWorkspace() {
+  workspace.preload().catch(() => undefined);
+  const screen = startScreen();
+  if (screen !== null) preloadScreen(screen);
+}
 
 const INITIALIZATION_GATES: Record<InitializationError, { title: MessageKey; message: MessageKey }> = {
   secureStorage: { title: "onboarding.sessionStorage.title", message: "onboarding.sessionStorage.failed" },
@@ -120,6 +136,10 @@ export function createAgentPlatformApp(ports: DesktopPorts, options: AgentPlatfo
     const [version, setVersion] = useState<string | null>(null);
     const [aboutOpen, setAboutOpen] = useState(false);
     const signedIn = snapshot.state?.phase === "signedIn";
+
+    useEffect(() => {
+      if (signedIn) preloadWorkspace();
+    }, [signedIn]);
 
     useEffect(() => {
       let live = true;

@@ -121,6 +121,26 @@ describe("account gates of a signed-in user", () => {
     expect(marker()?.getAttribute("data-session-phase")).toBe("signedIn");
   });
 
+  it.each([
+    ["running", "/home", true],
+    ["running", "/ideas", false],
+    ["provisioning", "/home", false],
+  ] as const)(
+    "with the status %s at %s, reads the main conversation's record before the deletion check lets the workspace show: %s",
+    async (status, route, read) => {
+      resetWindow(route);
+      const platform = fakePlatform();
+      platform.on("GET /v1/account/deletion", never);
+      platform.setStatus(status);
+      renderApp(staticRuntime(readySnapshot(platform, fakeAuth({ id: "user-1" }))), fakePorts().ports, platform);
+      await waitFor(() => expect(platform.count("GET", "/v1/me")).toBe(1));
+      if (read) await waitFor(() => expect(platform.count("GET", "/v1/agents/home")).toBe(1));
+      else await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+      expect(platform.count("GET", "/v1/agents/home")).toBe(read ? 1 : 0);
+      expect(screen.queryByTestId("workspace")).toBeNull();
+    },
+  );
+
   it("says the agent is being removed while the account deletes", async () => {
     signedIn("deleting");
     const gate = await shown("gate-deleting");

@@ -94,7 +94,9 @@ function renderButton(fake: ReturnType<typeof platform>) {
 
 async function openPicker(label: string) {
   fireEvent.click(await screen.findByRole("button", { name: `Model: ${label}. Choose a model` }));
-  return screen.findByTestId("model-picker");
+  const picker = await screen.findByTestId("model-picker");
+  await within(picker).findByTestId("model-list"); // the list's code arrives after the popup opens
+  return picker;
 }
 
 const rowModels = (picker: HTMLElement) =>
@@ -111,6 +113,12 @@ describe("the conversation header's model button", () => {
     const picker = await openPicker("Fast");
     expect(rowModels(picker)).toEqual(["acme/fast", "acme/deep", "bolt/sky"]);
     expect(screen.getByTestId("header")).toHaveProperty("isConnected", true);
+  });
+
+  it("puts the caret in the search field when the list arrives after the popup opened", async () => {
+    renderButton(platform());
+    const picker = await openPicker("Fast");
+    await waitFor(() => expect(document.activeElement).toBe(within(picker).getByTestId("model-search")));
   });
 
   it("is absent while the catalogue failed to load", async () => {

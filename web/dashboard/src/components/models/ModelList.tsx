@@ -37,6 +37,9 @@ export function ModelList({ value, layout, searchField, onSelect }: ModelListPro
   const view = useMemo(() => modelCatalog(models ?? [], { query, provider, trait }), [models, query, provider, trait]);
   const current = models?.find((model) => model.id === value);
 
+  // The picker's own initial focus finds no field when the list's code arrives after the popup opened.
+  useEffect(() => searchField?.current?.focus(), [searchField]);
+
   useEffect(() => {
     if (models === undefined || value === undefined) return;
     const rows = list.current?.querySelectorAll<HTMLElement>("[data-model]") ?? [];

@@ -1,9 +1,11 @@
 import { Popover } from "@base-ui/react/popover";
-import { useRef, useState, useSyncExternalStore, type ReactElement } from "react";
+import { Suspense, lazy, useRef, useState, useSyncExternalStore, type ReactElement } from "react";
 import { t } from "@lumaro/localization";
 import { POPUP_CLASS } from "@lumaro/ui";
 import type { Model } from "../../lib/models/catalog";
-import { ModelList } from "./ModelList";
+
+// The list (with the command menu library) arrives the first time a picker opens, not with the header that holds one.
+const ModelList = lazy(async () => ({ default: (await import("./ModelList")).ModelList }));
 
 /** Below this window width the list shows the current model's details in its row instead of a side column. */
 const WIDE_MIN_PX = 768;
@@ -45,15 +47,17 @@ export function ModelPicker({ value, onSelect, trigger, align = "end", disabled 
             data-testid="model-picker"
           >
             {open && (
-              <ModelList
-                value={value}
-                searchField={searchField}
-                layout={width < WIDE_MIN_PX ? "narrow" : "wide"}
-                onSelect={(model) => {
-                  setOpen(false);
-                  onSelect(model);
-                }}
-              />
+              <Suspense fallback={null}>
+                <ModelList
+                  value={value}
+                  searchField={searchField}
+                  layout={width < WIDE_MIN_PX ? "narrow" : "wide"}
+                  onSelect={(model) => {
+                    setOpen(false);
+                    onSelect(model);
+                  }}
+                />
+              </Suspense>
             )}
           </Popover.Popup>
         </Popover.Positioner>

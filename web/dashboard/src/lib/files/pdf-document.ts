@@ -1,5 +1,8 @@
-/** Opening a PDF with PDF.js, which parses it in its own worker, off the page's thread. */
-import { getDocument, GlobalWorkerOptions, type PDFDocumentProxy } from "pdfjs-dist";
+/**
+ * Opening a PDF with PDF.js, which parses it in its own worker, off the page's thread. The library
+ * (about 440 KB) is fetched when the first PDF opens, not with the screens that may show one.
+ */
+import type { PDFDocumentProxy } from "pdfjs-dist";
 
 /** A document that does not open in this time is given up, so a hostile file never leaves a spinner behind. */
 export const PDF_OPEN_TIMEOUT_MS = 15_000;
@@ -8,10 +11,13 @@ const MAX_IMAGE_PIXELS = 64 * 1024 * 1024;
 
 let worker: Worker | null = null;
 
-function ensureWorker(): void {
-  if (worker !== null) return;
-  worker = new Worker(new URL("pdfjs-dist/build/pdf.worker.min.mjs", import.meta.url), { type: "module" });
-  GlobalWorkerOptions.workerPort = worker;
+async function pdfLibrary() {
+  const library = await import("pdfjs-dist");
+  if (worker === null) {
+    worker = new Worker(new URL("pdfjs-dist/build/pdf.worker.min.mjs", import.meta.url), { type: "module" });
+    library.GlobalWorkerOptions.workerPort = worker;
+  }
+  return library;
 }
 
 /** Opens the bytes as a PDF document; it rejects for a broken file or one that takes too long. */
@@ -22,7 +28,7 @@ export interface OpenedPdf {
 }
 
 export async function openPdf(bytes: Uint8Array, timeoutMs = PDF_OPEN_TIMEOUT_MS): Promise<OpenedPdf> {
-  ensureWorker();
+  const { getDocument } = await pdfLibrary();
   const task = getDocument({
     data: bytes,
     useWasm: false,
