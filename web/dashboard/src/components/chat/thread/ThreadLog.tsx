@@ -2,6 +2,7 @@ import { ArrowDown } from "lucide-react";
 import { useLayoutEffect, useRef, type ReactNode } from "react";
 import { useStickToBottom } from "use-stick-to-bottom";
 import { t } from "@lumaro/localization";
+import { useReservedRoom } from "./useReservedRoom";
 import type { ThreadWindow } from "./useThreadWindow";
 
 /** How close to the top the reader must scroll before older rows are added. */
@@ -24,18 +25,25 @@ export function ThreadLog({ window: shown, firstKey, streaming = false, children
     // new line of a streaming reply kept the page painting the log in most frames and behind the stream.
     resize: streaming ? "instant" : "smooth",
   });
+  const room = useReservedRoom(streaming, scrollRef, contentRef);
   const heightBeforeGrowth = useRef<number | null>(null);
   const lastTop = useRef(0);
 
   useLayoutEffect(() => {
     const element = scrollRef.current;
-    if (element === null) return;
+    const rows = room.rowsRef.current;
+    if (element === null || rows === null) return;
     const before = heightBeforeGrowth.current;
     heightBeforeGrowth.current = null;
-    if (before !== null) element.scrollTop += element.scrollHeight - before;
+    if (before !== null) {
+      // The rows above grew by this much, whatever room is reserved below them.
+      const added = rows.offsetHeight - before;
+      room.rowsAddedAbove(added);
+      element.scrollTop += added;
+    }
     // Rows too few to scroll could never be scrolled up to for more: add older ones until they can.
     else if (element.clientHeight > 0 && element.scrollHeight <= element.clientHeight) shown.grow();
-  }, [firstKey, scrollRef, shown]);
+  }, [firstKey, scrollRef, shown, room]);
 
   // Without a resize observer (older engines) the log still scrolls, without sticking.
   const observed = typeof ResizeObserver === "function";
@@ -55,13 +63,16 @@ export function ThreadLog({ window: shown, firstKey, streaming = false, children
           // Only the reader going up asks for more; the log's own scroll down to the bottom does not.
           const goingUp = element.scrollTop < lastTop.current;
           lastTop.current = element.scrollTop;
+          if (!streaming) room.release();
           if (!goingUp || element.scrollTop > GROW_WITHIN_PX) return;
-          const height = element.scrollHeight;
+          const height = room.rowsRef.current?.offsetHeight ?? 0;
           if (shown.grow()) heightBeforeGrowth.current = height;
         }}
       >
-        <div ref={observed ? contentRef : undefined} className="mx-auto flex w-[min(720px,100%)] flex-col gap-3 p-6">
-          {children}
+        <div ref={observed ? contentRef : undefined} className="mx-auto w-[min(720px,100%)]">
+          <div ref={room.rowsRef} className="flex flex-col gap-3 p-6">
+            {children}
+          </div>
         </div>
       </div>
       {!isAtBottom && (
