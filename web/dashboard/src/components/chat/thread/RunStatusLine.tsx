@@ -26,10 +26,10 @@ export function RunStatusLine({
       data-testid="run-status-line"
     >
       <span className="flex gap-1" aria-hidden="true">
-        {[0, 150, 300].map((delay) => (
+        {[0, 400, 800].map((delay) => (
           <span
             key={delay}
-            className="size-1.5 animate-pulse rounded-full bg-current"
+            className="size-1.5 animate-step-pulse rounded-full bg-current"
             style={{ animationDelay: `${delay}ms` }}
           />
         ))}
