@@ -3,18 +3,11 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { answers } from "../../../../packages/client/test/fixtures";
 import { conversationPlatform, mountScreen } from "../chat/conversation.support";
 import { HomeView } from "./HomeView";
+import { heldRenderer } from "../chat/markdown-renderer.support";
 
-// The Markdown renderer's chunk, counted when it is requested and held back until a test lets it arrive.
-const renderer = vi.hoisted(() => {
-  let arrive = () => undefined as void;
-  const arrived = new Promise<void>((done) => (arrive = done));
-  return { requests: 0, arrived, arrive: () => arrive() };
-});
-vi.mock("../chat/messages/MarkdownRenderer", async () => {
-  renderer.requests += 1;
-  await renderer.arrived;
-  return { MarkdownRenderer: ({ text }: { text: string }) => <p data-testid="formatted">{text}</p> };
-});
+vi.mock("../chat/messages/MarkdownRenderer", async () =>
+  (await import("../chat/markdown-renderer.support")).heldRendererModule(),
+);
 
 afterEach(cleanup);
 
@@ -32,16 +25,16 @@ describe("the main conversation and the Markdown renderer's code", () => {
   it("paints an empty conversation without requesting the renderer", async () => {
     openHome([]);
     await screen.findByTestId("home-conversation");
-    expect(renderer.requests).toBe(0);
+    expect(heldRenderer.requests).toBe(0);
   });
 
   it("shows a thread with replies only once the renderer has arrived, never its replies without it", async () => {
     openHome([row("h-1", "user", "Hello"), row("h-2", "assistant", "The **answer**")]);
-    await waitFor(() => expect(renderer.requests).toBe(1));
+    await waitFor(() => expect(heldRenderer.requests).toBe(1));
     expect(screen.getByTestId("home-loading")).toBeTruthy();
     expect(screen.queryByTestId("home-conversation")).toBeNull();
 
-    renderer.arrive();
+    heldRenderer.arrive();
     const conversation = await screen.findByTestId("home-conversation");
     expect(within(conversation).getByTestId("formatted").textContent).toBe("The **answer**");
   });
