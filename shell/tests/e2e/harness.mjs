@@ -20,7 +20,7 @@ function portFree(port) {
   });
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((done, fail) => {
     const server = createServer();
     server.once("error", fail);
@@ -421,26 +421,21 @@ export async function startPlatform({ stepMs } = {}) {
   };
 }
 
+/** The local platform's process on a port and data file, with its test faults on. */
+export function spawnPlatform(port, file, options = []) {
+  return spawn(
+    process.execPath,
+    ["--import", "tsx", "src/main.ts", "--port", String(port), "--data", file, "--test-faults", ...options],
+    { cwd: join(ROOT, "devplatform"), stdio: "ignore" },
+  );
+}
+
 async function launchPlatform(file, stepMs) {
   // The development build knows one platform address: on a machine shared
   // with other test runs, wait for that port rather than talk to another
   // run's platform.
   await waitFor(() => portFree(PLATFORM_PORT), `port ${PLATFORM_PORT} to be free`, 180_000);
-  const child = spawn(
-    process.execPath,
-    [
-      "--import",
-      "tsx",
-      "src/main.ts",
-      "--port",
-      String(PLATFORM_PORT),
-      "--data",
-      file,
-      "--test-faults",
-      ...(stepMs === undefined ? [] : ["--step-ms", String(stepMs)]),
-    ],
-    { cwd: join(ROOT, "devplatform"), stdio: "ignore" },
-  );
+  const child = spawnPlatform(PLATFORM_PORT, file, stepMs === undefined ? [] : ["--step-ms", String(stepMs)]);
   for (let attempt = 0; ; attempt += 1) {
     try {
       await fetch(`${PLATFORM}/v1/client/configuration`);

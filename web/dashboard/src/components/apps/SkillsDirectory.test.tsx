@@ -1,11 +1,14 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { markdownRenderer } from "../chat/markdown-code";
 import { renderAccess, startAccessPlatform, type AccessPlatform } from "../permissions/access.support";
 import { AppsScreen } from "./AppsScreen";
 
 let access: AccessPlatform;
 beforeAll(async () => {
   access = await startAccessPlatform("skills@example.com");
+  // A skill's text is formatted text, whose renderer is a chunk fetched on first use.
+  await markdownRenderer.preload();
 }, 60_000);
 afterAll(async () => access?.dispose());
 afterEach(cleanup);

@@ -21,6 +21,7 @@ import { ChatComposer } from "./composer/ChatComposer";
 import { ComposerBanners } from "./composer/ComposerBanners";
 import { useChatStream } from "./ChatStreamProvider";
 import { ChatHeader } from "./ChatHeader";
+import { useMarkdownPreloadWhenIdle } from "./markdown-code";
 import { useConversationStatus } from "./conversation/useConversationStatus";
 import { isStreamingStatus, useConversationWiring } from "./conversation/useConversationWiring";
 import { useOpenNewFiles } from "./conversation/useOpenNewFiles";
@@ -78,6 +79,7 @@ export function ChatConversation({
   const chat = useChat<ConversationMessage>({ id: chatId, messages: [...initialMessages], transport });
   const canonical = useMemo(() => historyToMessages(history), [history]);
   useConversationWiring({ chatId, chat, history, canonical });
+  useMarkdownPreloadWhenIdle();
   const sending = useSending(chatId, chat);
   const { send } = sending;
   const onSend = useCallback((input: MessageInput) => send(input), [send]);

@@ -13,6 +13,7 @@ import { SideChatMenu } from "../side-chats/SideChatMenu";
 import { useSideChats } from "../side-chats/useSideChats";
 import { ChatConversation } from "./ChatConversation";
 import { ConversationSkeleton } from "./ConversationSkeleton";
+import { historyNeedsMarkdown, useMarkdownReady } from "./markdown-code";
 
 function Unavailable({ agentName }: { agentName: string }) {
   return (
@@ -88,6 +89,7 @@ export function ChatView({ sessionId }: { sessionId: string }) {
   const active = useSideChats({ archived: false });
   const archived = useSideChats({ archived: true });
   const history = useChatHistory(sessionId);
+  const formattedTextReady = useMarkdownReady(history.data !== undefined && historyNeedsMarkdown(history.data.items));
   const isHome = home.data?.id === sessionId;
   const leaving = isHome && navigation.pathname !== "/home";
   useEffect(() => {
@@ -99,7 +101,7 @@ export function ChatView({ sessionId }: { sessionId: string }) {
   const historyFailed = history.isError && history.data === undefined;
   let body;
   if (missing || historyFailed) body = <Unavailable agentName={agentName} />;
-  else if (chat === undefined || history.data === undefined || !history.isFetchedAfterMount)
+  else if (chat === undefined || history.data === undefined || !history.isFetchedAfterMount || !formattedTextReady)
     body = <ConversationSkeleton testId="chat-loading" />;
   else body = <SideConversation key={chat.chat_id} chat={chat} history={history.data.items} agentName={agentName} />;
   return (

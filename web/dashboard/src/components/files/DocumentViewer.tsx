@@ -5,12 +5,12 @@ import { isTooLargeToView, previewKind, type FileRecord, type PreviewKind } from
 import { UnavailableView } from "./UnavailableView";
 import { CsvView } from "./viewers/CsvView";
 import { ImageView } from "./viewers/ImageView";
-import { MarkdownView } from "./viewers/MarkdownView";
 import { TextView } from "./viewers/TextView";
 import { ViewerBoundary } from "./viewers/ViewerBoundary";
 import { ToolViewer } from "../tools/ToolViewer";
 
 // The heavy viewers are separate chunks, loaded when a file first needs one.
+const MarkdownView = lazy(() => import("./viewers/MarkdownView"));
 const PdfView = lazy(() => import("./viewers/PdfView"));
 const DocxView = lazy(() => import("./viewers/DocxView"));
 const XlsxView = lazy(() => import("./viewers/XlsxView"));

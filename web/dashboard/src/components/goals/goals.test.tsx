@@ -1,13 +1,16 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { ApplicationApi, Goal } from "@lumaro/client";
 import type { ApplicationRuntime } from "../../application/runtime";
 import { goal } from "../../lib/goals/fixtures.support";
 import { renderScreen } from "../../test-support/screens.support";
+import { markdownRenderer } from "../chat/markdown-code";
 import { GoalPanel } from "./GoalPanel";
 import { GoalsScreen } from "./GoalsScreen";
 
 afterEach(cleanup);
+// A goal's text is formatted text, whose renderer is a chunk fetched on first use: here, before any case.
+beforeAll(() => markdownRenderer.preload());
 
 function platform(goals: Goal[]) {
   let listed = goals;

@@ -7,6 +7,7 @@ import { historyToMessages } from "../../lib/chat/history";
 import { agentDisplayName } from "../agent/usePauseAgent";
 import { ChatConversation } from "../chat/ChatConversation";
 import { ConversationSkeleton } from "../chat/ConversationSkeleton";
+import { historyNeedsMarkdown, useMarkdownReady } from "../chat/markdown-code";
 
 function HomeConversation({ chatId, history }: { chatId: string; history: readonly HistoryMessage[] }) {
   const agentName = agentDisplayName(useAgentConfig().data);
@@ -23,6 +24,7 @@ function HomeConversation({ chatId, history }: { chatId: string; history: readon
 export function HomeView() {
   const home = useHomeChat();
   const history = useChatHistory(home.data?.id);
+  const formattedTextReady = useMarkdownReady(history.data !== undefined && historyNeedsMarkdown(history.data.items));
   const failed = (home.isError && home.data === undefined) || (history.isError && history.data === undefined);
   if (failed) {
     return (
@@ -39,7 +41,7 @@ export function HomeView() {
       />
     );
   }
-  if (home.data === undefined || history.data === undefined || !history.isFetchedAfterMount)
+  if (home.data === undefined || history.data === undefined || !history.isFetchedAfterMount || !formattedTextReady)
     return <ConversationSkeleton testId="home-loading" />;
   return <HomeConversation key={home.data.chat_id} chatId={home.data.chat_id} history={history.data.items} />;
 }

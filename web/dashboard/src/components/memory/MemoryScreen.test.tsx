@@ -1,10 +1,13 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { aMemory } from "../../lib/memory/test-memories";
 import { conversationPlatform, mountScreen } from "../chat/conversation.support";
+import { markdownRenderer } from "../chat/markdown-code";
 import { MemoryScreen } from "./MemoryScreen";
 
 afterEach(cleanup);
+// The details are formatted text, whose renderer is a chunk fetched on first use: here, before any case.
+beforeAll(() => markdownRenderer.preload());
 
 describe("the Memory screen", () => {
   it("follows a memory edit on the agent's stream and shows the memory as it changed", async () => {

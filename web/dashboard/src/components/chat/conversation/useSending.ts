@@ -10,6 +10,7 @@ import { retryMessageId } from "../../../lib/chat/message-ids";
 import type { ConversationMessage } from "../../../lib/chat/messages";
 import type { SubmittedInput } from "../../../lib/chat/submitted-inputs";
 import { useChatStream } from "../ChatStreamProvider";
+import { preloadMarkdown } from "../markdown-code";
 import { isStreamingStatus, useResume } from "./useConversationWiring";
 
 type Chat = UseChatHelpers<ConversationMessage>;
@@ -62,6 +63,7 @@ export function useSending(chatId: string, chat: Chat): Sending {
 
   const send = useCallback(
     async (input: MessageInput, messageId: string = newId()) => {
+      preloadMarkdown(); // the reply is formatted text
       const current = latest.current;
       if (isStreamingStatus(current.status) || transport.isStreaming) return steer(input, messageId);
       const at = new Date().toISOString();

@@ -10,8 +10,12 @@ import { NavigationProvider } from "../../../application/use-navigation";
 import type { ConversationMessage } from "../../../lib/chat/messages";
 import type { StreamFactory } from "../../../lib/chat/stream-factory";
 import { ChatStreamProvider } from "../ChatStreamProvider";
+import { markdownRenderer } from "../markdown-code";
 import { stubNavigation } from "../navigation.support";
 import { ChatMessage, type ChatMessageProps } from "./ChatMessage";
+
+// Messages show their text in their first frame, as in a thread that opened once the renderer was there.
+await markdownRenderer.preload();
 
 const quietStream: StreamFactory = () => ({ close: () => {} });
 

@@ -32,8 +32,8 @@ function Picture({ alt }: ComponentProps<"img">) {
 
 const COMPONENTS = { a: Link, img: Picture } as unknown as Components;
 
-/** A Markdown file as formatted text. */
-export function MarkdownView({ file }: { file: FileRecord }) {
+/** A Markdown file as formatted text; Streamdown is a chunk of its own, loaded with this view. */
+export default function MarkdownView({ file }: { file: FileRecord }) {
   const text = useFileText(file);
   if (text.isError) return <UnavailableView file={file} title={t("viewer.readFailed")} />;
   if (text.data === undefined) return <CenteredSpinner label={t("viewer.loading")} />;
