@@ -25,7 +25,6 @@ const { values: options } = parseArgs({
     short: { type: "string", default: "50" },
     long: { type: "string", default: "5000" },
     idle: { type: "string", default: "3" },
-    "paint-only": { type: "boolean", default: false },
   },
 });
 const RUNS = Number(options.runs);
@@ -168,8 +167,8 @@ async function main() {
       await app.stop();
       desktop.stop();
     }
-    const short = options["paint-only"] ? null : await openHistory(Number(options.short));
-    const long = options["paint-only"] ? null : await openHistory(Number(options.long));
+    const short = await openHistory(Number(options.short));
+    const long = await openHistory(Number(options.long));
 
     const { latencies, page, layers } = streamed;
     console.log(`conversation benchmark; app: ${EXECUTABLE}`);
@@ -185,7 +184,6 @@ async function main() {
         `${ms(median(layers.shell))} ms, shell → page receive ${ms(median(layers.page))} ms, ` +
         `page receive → painted ${ms(median(layers.painted))} ms`,
     );
-    if (!short) return;
     console.log(
       `long conversation ${(long.paint / short.paint).toFixed(2)}x first paint, ${(long.memory / short.memory).toFixed(2)}x memory`,
     );

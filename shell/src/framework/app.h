@@ -41,11 +41,6 @@ class App {
   // The webview shows a new document: the previous one's channels close and
   // what was queued for it is dropped. The previous page.
   PageRef new_page(const std::string& webview) { return outbox_.new_page(webview); }
-  // Runs the task once what is queued for the webview has been handed over.
-  // Main thread only.
-  void after_queued(const std::string& webview, const std::function<void()>& task) {
-    outbox_.after_queued(webview, task);
-  }
 
   void set_desktop(Desktop* desktop) { desktop_ = desktop; }
   // The desktop services; a programming error when none was attached.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,9 +20,6 @@ struct PageRef {
 
 // Messages for the pages, queued from any thread. Everything queued for one
 // webview before the main loop gets to it is delivered in one call, in order.
-// A webview has at most one delivery at a time: what is queued while the page
-// has not yet taken the last one goes together in the next, so a page busy
-// painting gets one task for a burst of messages instead of one per message.
 // Messages are serialised by the thread that sends them, so the main thread
 // only joins texts.
 class Outbox {
@@ -43,31 +39,15 @@ class Outbox {
   // dropped, and messages for it are refused from now on. The previous page.
   PageRef new_page(const std::string& webview);
 
-  // Hands over what is queued for the webview, even with a delivery still
-  // with the page, then runs the task: what the task sends the page by
-  // another way (a command's answer) cannot overtake those messages. Main
-  // thread only.
-  void after_queued(const std::string& webview, const std::function<void()>& task);
-
  private:
-  struct Queue {
-    std::vector<std::string> messages;
-    // Deliveries the page has not yet taken.
-    std::size_t in_flight = 0;
-  };
-
-  // Delivers what is queued; unless `alongside`, only when the page has taken
-  // every earlier delivery.
-  void flush(const std::string& webview, bool alongside = false);
-  void delivered(const std::string& webview, std::uint64_t load);
+  void flush(const std::string& webview);
   static std::string join(std::vector<std::string>::const_iterator from, std::vector<std::string>::const_iterator to);
 
   bool queue(const std::string& webview, std::string message);
-  std::uint64_t load_of(const std::string& webview) const;
 
   Runtime& runtime_;
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, Queue> queues_;
+  std::unordered_map<std::string, std::vector<std::string>> queues_;
   std::unordered_map<std::string, std::uint64_t> loads_;
 };
 

@@ -30,10 +30,8 @@ class Runtime {
 
   // Hands a batch of bridge messages (events, channel messages) to the page
   // shown in one webview: the text of a JSON array, serialised by the
-  // senders. `delivered` runs on the main thread once the page has taken the
-  // batch, or could not (it may run before this returns). Called on the main
-  // thread.
-  virtual void deliver(const std::string& webview, std::string batch, std::function<void()> delivered) = 0;
+  // senders. Called on the main thread.
+  virtual void deliver(const std::string& webview, std::string batch) = 0;
 
   // Shows the window with this label and gives it the focus; false when there
   // is no such window. Called on the main thread.

@@ -39,7 +39,7 @@ fs::path g_root;  // the private home of this test program
 class ImmediateRuntime : public fw::Runtime {
  public:
   void post_main(std::function<void()> task) override { task(); }
-  void deliver(const std::string&, std::string, std::function<void()> delivered) override { delivered(); }
+  void deliver(const std::string&, std::string) override {}
 };
 
 void write_text(const fs::path& path, const std::string& text, bool executable = false) {

@@ -57,18 +57,15 @@ void MainLoop::post_main(std::function<void()> task) {
   ready_.notify_all();
 }
 
-void MainLoop::deliver(const std::string&, std::string text, std::function<void()> delivered) {
+void MainLoop::deliver(const std::string&, std::string text) {
   auto batch = nlohmann::json::parse(text);
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& item : batch) {
-      if (item.value("kind", "") != "channel") continue;
-      Message message{item["message"].value("kind", ""), item["message"], ""};
-      if (item.contains("binary")) message.bytes = base64_decode(item["binary"]["bytes"].get<std::string>());
-      channels_[item["id"].get<std::int64_t>()].push_back(std::move(message));
-    }
+  std::lock_guard lock(mutex_);
+  for (const auto& item : batch) {
+    if (item.value("kind", "") != "channel") continue;
+    Message message{item["message"].value("kind", ""), item["message"], ""};
+    if (item.contains("binary")) message.bytes = base64_decode(item["binary"]["bytes"].get<std::string>());
+    channels_[item["id"].get<std::int64_t>()].push_back(std::move(message));
   }
-  delivered();
 }
 
 void MainLoop::drain() {

@@ -31,7 +31,7 @@ class MainLoop : public fw::Runtime {
   MainLoop();
   ~MainLoop() override;
   void post_main(std::function<void()> task) override;
-  void deliver(const std::string& webview, std::string batch, std::function<void()> delivered) override;
+  void deliver(const std::string& webview, std::string batch) override;
   // Waits until everything posted so far has run.
   void drain();
   std::vector<Message> channel(std::int64_t id);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
-#include <thread>
 
 #include "fake_runtime.h"
 #include "framework/app.h"
@@ -89,96 +87,6 @@ TEST_F(EventsTest, ANewDocumentClosesThePreviousDocumentsChannels) {
   const auto& batch = runtime.deliveries[0].second;
   ASSERT_EQ(batch.size(), 1u);
   EXPECT_EQ(batch[0]["message"]["n"], "fresh");
-}
-
-// The numbers the channel messages of all deliveries so far carry, in order.
-std::vector<int> numbers_delivered(const FakeRuntime& runtime) {
-  std::vector<int> numbers;
-  for (const auto& [webview, batch] : runtime.deliveries)
-    for (const auto& item : batch) numbers.push_back(item["message"]["n"].get<int>());
-  return numbers;
-}
-
-// One delivery is with the page at a time; what comes meanwhile waits for the
-// page to take it, then goes in one delivery, in order.
-TEST_F(EventsTest, MessagesQueuedWhileThePageHasADeliveryGoTogetherOnceItIsTaken) {
-  runtime.hold = true;
-  fw::Channel channel(outbox, {"main", 0}, 7);
-  channel.send({{"n", 0}});
-  runtime.turn();
-  channel.send({{"n", 1}});
-  channel.send({{"n", 2}});
-  runtime.turn();
-  EXPECT_EQ(numbers_delivered(runtime), (std::vector<int>{0})) << "a second delivery went before the first was taken";
-
-  runtime.take();
-  ASSERT_EQ(runtime.deliveries.size(), 2u);
-  EXPECT_EQ(runtime.deliveries[1].second.size(), 2u);
-  channel.send({{"n", 3}});
-  runtime.turn();
-  runtime.take();
-  runtime.turn();
-  EXPECT_EQ(numbers_delivered(runtime), (std::vector<int>{0, 1, 2, 3}));
-  runtime.take();
-  EXPECT_TRUE(runtime.held.empty());
-}
-
-// Messages from a worker thread while the page takes deliveries on the main
-// thread: none lost, none out of order, none left behind.
-TEST_F(EventsTest, MessagesFromAnotherThreadAllArriveInOrderWhileDeliveriesAreTaken) {
-  runtime.hold = true;
-  constexpr int kCount = 3000;
-  fw::Channel channel(outbox, {"main", 0}, 7);
-  std::atomic<bool> sent = false;
-  std::thread sender([&] {
-    for (int n = 0; n < kCount; ++n) channel.send({{"n", n}});
-    sent = true;
-  });
-  auto page_takes_everything = [&] {
-    runtime.turn();
-    while (!runtime.held.empty()) runtime.take();
-  };
-  while (!sent) page_takes_everything();
-  sender.join();
-  page_takes_everything();
-  std::vector<int> expected(kCount);
-  for (int n = 0; n < kCount; ++n) expected[n] = n;
-  EXPECT_EQ(numbers_delivered(runtime), expected);
-}
-
-// A command's answer travels apart from the deliveries: what was queued before
-// it is handed over first, even with a delivery still with the page.
-TEST_F(EventsTest, AnAnswerWaitsForTheMessagesQueuedBeforeIt) {
-  runtime.hold = true;
-  fw::Channel channel(outbox, {"main", 0}, 7);
-  channel.send({{"n", 0}});
-  runtime.turn();
-  channel.send({{"n", 1}});
-  std::vector<int> seen_by_answer;
-  outbox.after_queued("main", [&] { seen_by_answer = numbers_delivered(runtime); });
-  EXPECT_EQ(seen_by_answer, (std::vector<int>{0, 1}));
-}
-
-// A new document does not wait for the previous one's delivery, and that
-// delivery being taken late does not let a second one go to the new document
-// while its first is still with it.
-TEST_F(EventsTest, ANewDocumentIsNotHeldBackByThePreviousOnesDelivery) {
-  runtime.hold = true;
-  fw::Channel old(outbox, outbox.page("main"), 1);
-  old.send({{"n", 0}});
-  runtime.turn();
-  outbox.new_page("main");
-  fw::Channel fresh(outbox, outbox.page("main"), 1);
-  fresh.send({{"n", 1}});
-  runtime.turn();
-  EXPECT_EQ(numbers_delivered(runtime), (std::vector<int>{0, 1}));
-
-  runtime.take();  // the previous document's, late
-  fresh.send({{"n", 2}});
-  runtime.turn();
-  EXPECT_EQ(numbers_delivered(runtime), (std::vector<int>{0, 1}));
-  runtime.take();
-  EXPECT_EQ(numbers_delivered(runtime), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(EventsTest, EmitReachesOnlyListeningWebviews) {

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 class ImmediateRuntime : public fw::Runtime {
  public:
   void post_main(std::function<void()> task) override { task(); }
-  void deliver(const std::string&, std::string, std::function<void()> delivered) override { delivered(); }
+  void deliver(const std::string&, std::string) override {}
 };
 
 struct Shown {

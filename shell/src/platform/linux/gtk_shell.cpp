@@ -1,7 +1,6 @@
 #include "platform/linux/gtk_shell.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "platform/linux/bridge_script.h"
 #include "platform/linux/internal.h"
@@ -141,25 +140,9 @@ void GtkShell::forget_webview(const std::string& label) {
   app_->events().forget(label);
 }
 
-namespace {
-
-void page_took_batch(GObject* view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::function<void()>> delivered(static_cast<std::function<void()>*>(data));
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (value != nullptr) g_object_unref(value);
-  g_clear_error(&error);
-  (*delivered)();
-}
-
-}  // namespace
-
-void GtkShell::deliver(const std::string& label, std::string batch, std::function<void()> delivered) {
+void GtkShell::deliver(const std::string& label, std::string batch) {
   auto entry = webview(label);
-  if (!entry) {
-    delivered();
-    return;
-  }
+  if (!entry) return;
   // The batch travels as one JSON text in a function argument (no script
   // literal to escape); the bridge hands it on as is.
   static constexpr const char* kDeliver = "window.__lumaroDeliver && window.__lumaroDeliver(batch)";
@@ -167,8 +150,7 @@ void GtkShell::deliver(const std::string& label, std::string batch, std::functio
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&arguments, "{sv}", "batch", g_variant_new_take_string(g_strndup(batch.data(), batch.size())));
   webkit_web_view_call_async_javascript_function(entry->view, kDeliver, -1, g_variant_builder_end(&arguments),
-                                                 kBridgeWorld, nullptr, nullptr, page_took_batch,
-                                                 new std::function<void()>(std::move(delivered)));
+                                                 kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkShell::opened(std::vector<std::string> urls) {

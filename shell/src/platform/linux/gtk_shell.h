@@ -44,7 +44,7 @@ class GtkShell final : public fw::Runtime, public fw::Desktop {
   int run();
 
   void post_main(std::function<void()> task) override;
-  void deliver(const std::string& webview, std::string batch, std::function<void()> delivered) override;
+  void deliver(const std::string& webview, std::string batch) override;
   bool present_window(const std::string& window) override;
 
   std::optional<std::string> window_action(const std::string& window, fw::WindowAction action) override;

@@ -71,14 +71,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   invocation.caller = caller_of(binding, envelope);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   GtkShell* shell = binding.shell;
-  invocation.responder =
-      fw::Responder([shell, pending, webview = binding.webview, id = request["id"]](fw::Outcome outcome) {
-        std::string answer = reply_document(id, outcome).dump();
-        // Behind the channel messages the command queued before it answered.
-        shell->post_main([shell, pending, webview, answer = std::move(answer)] {
-          shell->app().after_queued(webview, [&] { pending->answer(answer); });
-        });
-      });
+  invocation.responder = fw::Responder([shell, pending, id = request["id"]](fw::Outcome outcome) {
+    std::string answer = reply_document(id, outcome).dump();
+    shell->post_main([pending, answer = std::move(answer)] { pending->answer(answer); });
+  });
   shell->app().dispatch(std::move(invocation));
   return TRUE;
 }
