@@ -2,7 +2,7 @@
 // platform to the screen, through which layers, and what a long history costs
 // next to a short one. Figures only; nothing is asserted.
 import { spawn } from "node:child_process";
-import { readdirSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { createInterface } from "node:readline";
 import { setTimeout as delay } from "node:timers/promises";
 import { parseArgs } from "node:util";
@@ -25,6 +25,7 @@ const { values: options } = parseArgs({
     short: { type: "string", default: "50" },
     long: { type: "string", default: "5000" },
     idle: { type: "string", default: "3" },
+    "paint-only": { type: "boolean", default: false },
   },
 });
 const RUNS = Number(options.runs);
@@ -99,6 +100,43 @@ async function streamStamps(driver) {
   });
 }
 
+/** A process's name, parent and CPU time so far in milliseconds; null once it has ended. */
+function processTimes(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+    // utime and stime, in clock ticks of 10 ms
+    return { name, parent: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) * 10 };
+  } catch {
+    return null;
+  }
+}
+
+/** CPU milliseconds so far of the app and of its descendants, summed by process name. */
+function cpuByProcess(app) {
+  const all = readdirSync("/proc")
+    .filter((entry) => /^\d+$/.test(entry))
+    .map((pid) => [Number(pid), processTimes(pid)])
+    .filter(([, times]) => times !== null);
+  const tree = new Set([app]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, times] of all) {
+      if (tree.has(pid) || !tree.has(times.parent)) continue;
+      tree.add(pid);
+      grew = true;
+    }
+  }
+  const byName = {};
+  for (const [pid, times] of all) {
+    if (!tree.has(pid)) continue;
+    const name = pid === app ? "app" : times.name;
+    byName[name] = (byName[name] ?? 0) + times.cpu;
+  }
+  return byName;
+}
+
 /** Each stamp's time at `to` minus its time at `from` (a stamp's own value when `from` is null), where both are known. */
 function spans(from, to) {
   return Object.entries(to).flatMap(([stamp, at]) => {
@@ -108,7 +146,12 @@ function spans(from, to) {
 }
 
 async function eventToPaint(app) {
+  const cpuBefore = cpuByProcess(app.pid);
   const plain = await streamStamps(app.driver);
+  const cpuAfter = cpuByProcess(app.pid);
+  const cpuPerWord = Object.entries(cpuAfter)
+    .map(([name, cpu]) => [name, (cpu - (cpuBefore[name] ?? 0)) / STAMPED_WORDS])
+    .filter(([, perWord]) => perWord >= 0.5);
   const latencies = spans(null, plain.painted);
   const page = {
     received: spans(null, plain.received),
@@ -126,7 +169,7 @@ async function eventToPaint(app) {
     page: spans(shell, traced.received),
     painted: spans(traced.received, traced.painted),
   };
-  return { latencies, page, layers };
+  return { latencies, page, layers, cpuPerWord };
 }
 
 /** A signed-in app whose main conversation holds `count` stored messages, reloaded `RUNS` times. */
@@ -167,10 +210,10 @@ async function main() {
       await app.stop();
       desktop.stop();
     }
-    const short = await openHistory(Number(options.short));
-    const long = await openHistory(Number(options.long));
+    const short = options["paint-only"] ? null : await openHistory(Number(options.short));
+    const long = options["paint-only"] ? null : await openHistory(Number(options.long));
 
-    const { latencies, page, layers } = streamed;
+    const { latencies, page, layers, cpuPerWord } = streamed;
     console.log(`conversation benchmark; app: ${EXECUTABLE}`);
     console.log(
       `event to paint p50 ${ms(median(latencies))} ms p95 ${ms(percentile(latencies, 95))} ms (${latencies.length} words)`,
@@ -184,6 +227,10 @@ async function main() {
         `${ms(median(layers.shell))} ms, shell → page receive ${ms(median(layers.page))} ms, ` +
         `page receive → painted ${ms(median(layers.painted))} ms`,
     );
+    console.log(
+      `  CPU per word (same reply): ${cpuPerWord.map(([name, perWord]) => `${name} ${ms(perWord)} ms`).join(", ")}`,
+    );
+    if (!short) return;
     console.log(
       `long conversation ${(long.paint / short.paint).toFixed(2)}x first paint, ${(long.memory / short.memory).toFixed(2)}x memory`,
     );
