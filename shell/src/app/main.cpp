@@ -29,6 +29,7 @@
 #include "platform/linux/gtk_shell.h"
 #include "platform/linux/libsecret_store.h"
 #include "platform/linux/rendering.h"
+#include "platform/linux/script_engine.h"
 #include "platform/proxy_resolver.h"
 #include "tools/tool_protocol.h"
 #include "tools/tool_surfaces.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Decided before anything starts the toolkit; a check of a few system calls.
   lumaro::linux_shell::apply_rendering(lumaro::linux_shell::choose_rendering(lumaro::linux_shell::rendering_facts()));
+  lumaro::linux_shell::limit_script_compilers();
   auto configuration = configuration_on_large_stack();
   if (!configuration) return 101;
   lumaro::linux_shell::RunOptions options;

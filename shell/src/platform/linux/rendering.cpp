@@ -34,6 +34,21 @@ bool render_node_usable() {
   return usable;
 }
 
+// Nothing draws with OpenGL on this path, yet three things would open a GL or
+// EGL display in the app process, and Mesa then loads llvmpipe with LLVM
+// (about 20 MiB, most of it LLVM's relocated data, private to each process):
+// GTK 4.8 prepares GL whenever it opens an X11 display, whichever renderer
+// draws; and WebKit, as it starts a web process, asks an EGL display whether
+// its DMA-BUF renderer can work and which DRM render node the web process is to
+// use. The DMA-BUF renderer only serves compositing, which is off here. A
+// render node named in advance spares the second question; a file that is no
+// render node names none, and without the DMA-BUF renderer nothing opens it.
+void keep_opengl_unloaded() {
+  setenv("GDK_DEBUG", "gl-disable", /*overwrite=*/0);
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", /*overwrite=*/0);
+  setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", /*overwrite=*/0);
+}
+
 }  // namespace
 
 Rendering choose_rendering(const RenderingFacts& facts) {
@@ -73,6 +88,7 @@ void apply_rendering(Rendering rendering) {
   // policy "never": the setting left the web process about 8 MiB heavier. The
   // WebKitGTK 6 API has no "on demand" policy any more.
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
+  keep_opengl_unloaded();
 }
 
 }  // namespace lumaro::linux_shell

@@ -22,8 +22,9 @@ Rendering choose_rendering(const RenderingFacts& facts);
 RenderingFacts rendering_facts();
 
 // Under software rendering, GL through llvmpipe only costs time and memory, so
-// GTK draws with cairo and WebKit paints without compositing. Call before the
-// toolkit starts; a setting the user made in the environment is kept.
+// GTK draws with cairo and WebKit paints without compositing, and neither opens
+// a GL display in the app process. Call before the toolkit starts; a setting
+// the user made in the environment is kept.
 void apply_rendering(Rendering rendering);
 
 }  // namespace lumaro::linux_shell
