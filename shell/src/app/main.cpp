@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -137,11 +136,6 @@ int main(int argc, char** argv) {
                                        lumaro::kBundleIdentifier, lumaro::kVersion, lumaro::build::kUpdatePublicKey};
     return fw::updater::install_from_switch({argv[2], argv[3], argv[4], argv[5]}, self);
   }
-  // Every page asset is decompressed into a buffer of its own and copied once more for the engine, often
-  // dozens at once while the workspace's code loads. With glibc's sliding threshold those buffers soon come
-  // from the heap, which keeps their pages (about 10 MiB) for the rest of the run; from a mapping of
-  // their own they go back to the system as soon as they are freed.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Decided before anything starts the toolkit; a check of a few system calls.
   lumaro::linux_shell::apply_rendering(lumaro::linux_shell::choose_rendering(lumaro::linux_shell::rendering_facts()));
   lumaro::linux_shell::limit_script_compilers();

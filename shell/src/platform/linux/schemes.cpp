@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/linux/heap_trim.h"
 #include "platform/linux/internal.h"
 
 namespace lumaro::linux_shell {
@@ -86,6 +87,7 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
     response = {asset.status, asset.mime, std::move(asset.body), std::move(asset.headers)};
   }
   finish(request, response);
+  trim_heap_when_quiet();
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
