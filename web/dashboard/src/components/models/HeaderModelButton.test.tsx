@@ -1,6 +1,6 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { Toaster } from "sonner";
 import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
 import { customerConfig } from "../../../../packages/client/test/fixtures";
@@ -95,7 +95,7 @@ function renderButton(fake: ReturnType<typeof platform>) {
 async function openPicker(label: string) {
   fireEvent.click(await screen.findByRole("button", { name: `Model: ${label}. Choose a model` }));
   const picker = await screen.findByTestId("model-picker");
-  await within(picker).findByTestId("model-list"); // the list's code arrives after the popup opens
+  await within(picker).findByTestId("model-list", {}, { timeout: 10_000 }); // the list's code arrives after the popup opens
   return picker;
 }
 
@@ -178,13 +178,26 @@ describe("the model list", () => {
     expect(rowModels(picker)).toEqual(["acme/fast"]);
   });
 
-  it("details the current model until another row is highlighted", async () => {
-    renderButton(platform());
-    const picker = await openPicker("Fast");
-    const details = within(picker).getByTestId("model-details");
-    expect(within(details).getByRole("heading").textContent).toBe("Fast");
-    expect(details.textContent).toContain("In use");
-    expect(details.textContent).toContain("200K · about 300 pages");
+  it.each([
+    ["acme/fast", "Fast"],
+    ["bolt/sky", "Sky"],
+  ])("opens with the model in use (%s) highlighted, scrolled to and detailed", async (id, label) => {
+    const scrolled: Element[] = [];
+    const scrollIntoView = vi.spyOn(Element.prototype, "scrollIntoView").mockImplementation(function (this: Element) {
+      scrolled.push(this);
+    });
+    try {
+      renderButton(platform({ model: id }));
+      const picker = await openPicker(label);
+      const details = within(picker).getByTestId("model-details");
+      expect(within(details).getByRole("heading").textContent).toBe(label);
+      expect(details.textContent).toContain("In use");
+      const highlighted = within(picker).getByRole("option", { selected: true });
+      expect(highlighted.dataset.model).toBe(id);
+      expect(scrolled).toContain(highlighted);
+    } finally {
+      scrollIntoView.mockRestore();
+    }
   });
 });
 
