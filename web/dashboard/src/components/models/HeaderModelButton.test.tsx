@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { Toaster } from "sonner";
 import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
+import { localization } from "@lumaro/localization";
 import { customerConfig } from "../../../../packages/client/test/fixtures";
 import { useAgentConfig } from "../../hooks/platform";
 import { ThinkingRow } from "../about/ThinkingRow";
@@ -218,5 +219,31 @@ describe("the about panel's Thinking row", () => {
     fireEvent.click(within(picker).getByRole("option", { name: /^Sky by BOLT/ }));
     await waitFor(() => expect(fake.writes).toEqual([{ ifMatch: '"1"', model: "bolt/sky" }]));
     await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Sky"));
+  });
+
+  it("says a refused write in the app's language", async () => {
+    const fake = platform();
+    const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    render(
+      <QueryClientProvider client={queryClient}>
+        <ApplicationApiProvider api={fake.api}>
+          <ThinkingRow />
+          <Toaster />
+        </ApplicationApiProvider>
+      </QueryClientProvider>,
+    );
+    localization.setLocale("es");
+    try {
+      await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Fast"));
+      fake.state.staleWrite = true;
+      fireEvent.click(screen.getByTestId("about-thinking"));
+      const picker = await screen.findByTestId("model-picker");
+      await within(picker).findByTestId("model-list", {}, { timeout: 10_000 });
+      fireEvent.click(within(picker).getByRole("option", { name: /^Sky/ }));
+      await screen.findByText("Tus ajustes cambiaron en otro lugar. Guarda de nuevo para aplicar este cambio.");
+      expect(fake.writes).toEqual([]);
+    } finally {
+      localization.setLocale("en");
+    }
   });
 });
