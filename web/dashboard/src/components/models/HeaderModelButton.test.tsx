@@ -67,7 +67,12 @@ function platform(options: { catalog?: unknown; model?: string } = {}) {
     }
     return reply({ title: "Not found", status: 404, code: "route.not_found" }, 404);
   });
-  return { api, writes, state, current: () => config.agent.model };
+  /** Someone else switches the model: the revision moves on. */
+  const elsewhere = (model: string) => {
+    config = { ...config, agent: { ...config.agent, model } };
+    revision += 1;
+  };
+  return { api, writes, state, elsewhere, current: () => config.agent.model };
 }
 
 /** The header as the conversation has it: the model comes from the cached configuration. */
@@ -221,7 +226,7 @@ describe("the about panel's Thinking row", () => {
     await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Sky"));
   });
 
-  it("says a refused write in the app's language", async () => {
+  it("says a refused write in the app's language and shows the model the settings hold now", async () => {
     const fake = platform();
     const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
     render(
@@ -235,12 +240,14 @@ describe("the about panel's Thinking row", () => {
     localization.setLocale("es");
     try {
       await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Fast"));
+      fake.elsewhere("acme/deep");
       fake.state.staleWrite = true;
       fireEvent.click(screen.getByTestId("about-thinking"));
       const picker = await screen.findByTestId("model-picker");
       await within(picker).findByTestId("model-list", {}, { timeout: 10_000 });
       fireEvent.click(within(picker).getByRole("option", { name: /^Sky/ }));
       await screen.findByText("Tus ajustes cambiaron en otro lugar. Guarda de nuevo para aplicar este cambio.");
+      await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Deep"));
       expect(fake.writes).toEqual([]);
     } finally {
       localization.setLocale("en");
