@@ -15,6 +15,7 @@ describe('the agent event stream', () => {
   let server: TestServer;
   let stream: EventStream;
   let parse: ParseEvent;
+  let secondRun: string;
 
   before(async () => {
     parse = ((await import(EVENTS_MODULE)) as { parsePlatformEvent: ParseEvent }).parsePlatformEvent;
@@ -50,9 +51,12 @@ describe('the agent event stream', () => {
     await stream.next((event) => event.name === 'run_status' && event.data.run_id === slowRun);
     await call(server, 'POST', `/v1/agents/chats/${side}/interrupt`, { token });
     await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === slowRun);
-    await runOf(second);
+    secondRun = await runOf(second);
+    // Deleted mid-text: the reply is cut short and still ends as a run.
+    await stream.next((event) => event.name === 'text_delta' && event.data.run_id === secondRun);
     assert.equal((await call(server, 'DELETE', `/v1/agents/chats/${side}`, { token })).status, 204);
     await stream.next((event) => event.data.request_id === third && event.data.status === 'unanswered');
+    await stream.next((event) => event.name === 'run_persisted' && event.data.run_id === secondRun);
   });
 
   after(async () => {
@@ -106,6 +110,14 @@ describe('the agent event stream', () => {
     assert.deepEqual(
       expected.filter((kind) => !seen.has(kind)),
       [],
+    );
+  });
+
+  test("a reply cut short by its chat's deletion ends as interrupted", () => {
+    const ends = stream.of(secondRun).filter((event) => event.name === 'run_end');
+    assert.deepEqual(
+      ends.map((event) => event.data.error),
+      ['interrupted'],
     );
   });
 

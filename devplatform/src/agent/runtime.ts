@@ -50,6 +50,8 @@ export class AgentRuntime {
   private readonly progress: RunProgress;
   private readonly queues = new Map<string, Job[]>();
   private readonly active = new Map<string, ActiveRun>();
+  /** Each chat's answering of its queue, while it runs. */
+  private readonly drains = new Map<string, Promise<void>>();
   private readonly helpers = new Map<string, { runId: string; controller: AbortController; done: Promise<void> }>();
   private readonly work = new Set<Promise<void>>();
   private closed = false;
@@ -208,8 +210,16 @@ export class AgentRuntime {
     return entryId;
   }
 
-  /** Interrupts the running replies of these chats and forgets their queued messages. */
-  interruptChats(chatIds: string[]): void {
+  /**
+   * Interrupts the running replies of these chats, forgets their queued messages and resolves once each reply has
+   * written its end (a reply cut short keeps its text), so that the chats can go.
+   */
+  async stopChats(chatIds: string[]): Promise<void> {
+    this.interruptChats(chatIds);
+    await Promise.allSettled(chatIds.map((chatId) => this.drains.get(chatId)));
+  }
+
+  private interruptChats(chatIds: string[]): void {
     for (const chatId of chatIds) {
       const forgotten = this.queues.get(chatId) ?? [];
       this.queues.delete(chatId);
@@ -231,7 +241,12 @@ export class AgentRuntime {
     const queue = this.queues.get(chat.chat_id) ?? [];
     queue.push(job);
     this.queues.set(chat.chat_id, queue);
-    if (!this.active.has(chat.chat_id)) this.track(this.drain(chat));
+    if (this.active.has(chat.chat_id)) return;
+    const drained: Promise<void> = this.drain(chat).finally(() => {
+      if (this.drains.get(chat.chat_id) === drained) this.drains.delete(chat.chat_id);
+    });
+    this.drains.set(chat.chat_id, drained);
+    this.track(drained);
   }
 
   /** Stops the chat's running reply, if any. */

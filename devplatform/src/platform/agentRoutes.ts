@@ -102,11 +102,11 @@ export function agentRoutes(app: App, router: Router, control: Router | null = n
     };
   });
 
-  router.delete('/v1/agents', (ctx) => {
+  router.delete('/v1/agents', async (ctx) => {
     const user = requireUser(app, ctx);
     requireAgent(app.db, user.id);
     const chats = app.db.prepare('SELECT chat_id FROM chats WHERE user_id = ?').all(user.id) as { chat_id: string }[];
-    app.runtime.interruptChats(chats.map((chat) => chat.chat_id));
+    await app.runtime.stopChats(chats.map((chat) => chat.chat_id));
     deleteAgentData(app.db, user.id);
     dropConfig(app, user.id);
     return { json: { deleted: true } };

@@ -68,10 +68,10 @@ export function chatRoutes(app: App, router: Router): void {
     return { json: sideChatWire(requireChat(app.db, user.id, chat.chat_id)) };
   });
 
-  router.delete('/v1/agents/chats/{chat}', (ctx) => {
+  router.delete('/v1/agents/chats/{chat}', async (ctx) => {
     const user = agentUser(ctx);
     const chat = requireSideChat(app.db, user.id, ctx.params.chat!);
-    app.runtime.interruptChats([chat.chat_id]);
+    await app.runtime.stopChats([chat.chat_id]);
     app.db.prepare('DELETE FROM chats WHERE chat_id = ?').run(chat.chat_id);
     return { status: 204 };
   });

@@ -23,6 +23,11 @@ void page_left(fw::App& app, const fw::PageRef& page) {
   cancel_page_requests(app.state().get<PlatformRequests>(), page);
 }
 
+void child_escape(fw::App& app, const std::string& label) {
+  auto known = app.state().get<ToolSurfaces>().contains(label);
+  if (known && known.value()) app.events().emit_to(kMainLabel, kToolEscape, {{"id", label}});
+}
+
 void run_event(fw::App& app, const fw::RunEvent& event, const UrlReceiver& receive) {
   for (const auto& url : event.urls) {
     if (auto error = receive(app, url)) std::fprintf(stderr, "Unable to handle %s: %s\n", url.c_str(), error->c_str());

@@ -119,6 +119,7 @@ fw::ShellConfig assemble(lumaro::Configuration& c, std::vector<std::string> argu
   shell.hooks.menu_selected = lumaro::menu::dispatch;
   shell.hooks.window_event = lumaro::hooks::window_event;
   shell.hooks.page_left = lumaro::hooks::page_left;
+  shell.hooks.child_escape = lumaro::hooks::child_escape;
   shell.hooks.run_event = [](fw::App& app, const fw::RunEvent& event) {
     lumaro::hooks::run_event(app, event, lumaro::auth_callback::receive);
   };

@@ -60,6 +60,9 @@ struct Hooks {
   // A webview left a document for a new one (reload, navigation); called on
   // the main thread with the document that is gone.
   std::function<void(App&, const PageRef&)> page_left;
+  // The page of a child webview left an Escape key press unhandled; called
+  // on the main thread with the child webview's label.
+  std::function<void(App&, const std::string&)> child_escape;
 };
 
 // Everything the shell needs to build the application.

@@ -16,6 +16,7 @@ import { CALL } from "./bridge-call.mjs";
 import { CLICK_BUTTON, COMPOSER_FIELD, SEND_MESSAGE } from "./conversation-page.mjs";
 import { findColour, PLATFORM, screenshots, startApp, startDesktop, startPlatform, waitFor } from "./harness.mjs";
 import { newcomer, signInWithAgent } from "./sign-in.mjs";
+import { clickAt, focusWindow, lumaroWindow, pressKey } from "./x-window.mjs";
 
 // The scripted tip calculator's background, which fills its surface, and its revised version's.
 const TIP_COLOUR = [255, 236, 179];
@@ -202,7 +203,7 @@ describe("tools the agent builds", () => {
   it("keeps the surface over its placeholder as the window resizes and the panel scrolls", async () => {
     const before = await driver.execute(PLACEHOLDER_RECT, SURFACE);
     const firstLayout = await panelLayout();
-    // Wider and shorter: the panel turns from a sheet into a column.
+    // Wider and shorter.
     const size = resizeWindow(desktop.env, { width: 1200, height: 520 });
     try {
       const resized = await toolOverPlaceholder("the tool over its placeholder after the resize");
@@ -229,30 +230,37 @@ describe("tools the agent builds", () => {
       body: JSON.stringify({ statuses: [{ method: "PUT", path: "/v1/agents/apps/*/state", status: 503 }] }),
     });
     assert.equal(faults.status, 200, await faults.text());
-    await click("Restart", "[data-testid=tool-viewer]");
-    await waitFor(async () => (await saveStatus()) === "Not saved", "the failed save", 30_000);
-    const placeholder = await driver.execute(PLACEHOLDER_RECT, SURFACE);
-    await waitFor(() => toolOnScreen(placeholder), "the tool on the screen");
+    // A narrow window, where the panel is a sheet that the dialog lies over.
+    const size = resizeWindow(desktop.env, { width: 900, height: 770 });
+    try {
+      await waitFor(async () => (await panelLayout()) === "sheet", "the panel laid out as a sheet");
+      await click("Restart", "[data-testid=tool-viewer]");
+      await waitFor(async () => (await saveStatus()) === "Not saved", "the failed save", 30_000);
+      const placeholder = await toolOverPlaceholder("the tool over its placeholder in the sheet");
 
-    await click("Close", "[data-testid=side-panel]");
-    await waitFor(() => exists("[data-testid=side-panel-leave]"), "the leave dialog");
-    assert.match(await text("[data-testid=side-panel-leave]"), /Leave this app\?.*Leaving discards them/);
-    await waitFor(async () => (await toolOnScreen(placeholder)) === null, "the tool to give way to the dialog");
-    await shot("leave-dialog");
-    const dialog = await driver.execute(
-      "const r = document.querySelector('[data-testid=side-panel-leave]').getBoundingClientRect(); return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };",
-    );
-    const page = await pageOrigin();
-    const probe = {
-      x: page.x + dialog.x + 12,
-      y: Math.round(page.y + dialog.y + dialog.height / 2),
-      width: 1,
-      height: 1,
-    };
-    assert.equal(findColour(desktop.screen(), TIP_COLOUR, probe), null, "the dialog is drawn");
+      await click("Close", "[data-testid=side-panel]");
+      await waitFor(() => exists("[data-testid=side-panel-leave]"), "the leave dialog");
+      assert.match(await text("[data-testid=side-panel-leave]"), /Leave this app\?.*Leaving discards them/);
+      await waitFor(async () => (await toolOnScreen(placeholder)) === null, "the tool to give way to the dialog");
+      await shot("leave-dialog");
+      const dialog = await driver.execute(
+        "const r = document.querySelector('[data-testid=side-panel-leave]').getBoundingClientRect(); return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };",
+      );
+      const page = await pageOrigin();
+      const probe = {
+        x: page.x + dialog.x + 12,
+        y: Math.round(page.y + dialog.y + dialog.height / 2),
+        width: 1,
+        height: 1,
+      };
+      assert.equal(findColour(desktop.screen(), TIP_COLOUR, probe), null, "the dialog is drawn");
 
-    await click("Keep open", "[data-testid=side-panel-leave]");
-    await waitFor(() => toolOnScreen(placeholder), "the tool back after Keep open");
+      await click("Keep open", "[data-testid=side-panel-leave]");
+      await waitFor(() => toolOnScreen(placeholder), "the tool back after Keep open");
+    } finally {
+      resizeWindow(desktop.env, size);
+    }
+
     await fetch(`${PLATFORM}/__dev/faults`, { method: "DELETE" });
     await click("Retry save", "[data-testid=tool-viewer]");
     await waitFor(async () => (await saveStatus()) === "Saved", "the retried save", 30_000);
@@ -310,5 +318,13 @@ describe("tools the agent builds", () => {
       versions: ["Tip calculator", "Tip calculator (revised)"],
       data: stored,
     });
+
+    // Escape typed in the tool, which leaves it alone, closes the panel as it does anywhere in the app.
+    const column = await toolOverPlaceholder("the restored version over its placeholder", TIP_COLOUR);
+    const page = await pageOrigin();
+    focusWindow(desktop.env, lumaroWindow(desktop.env));
+    clickAt(desktop.env, page.x + column.x + column.width - 12, page.y + column.y + column.height - 12);
+    pressKey(desktop.env, "Escape");
+    await waitFor(async () => !(await exists("[data-testid=side-panel]")), "the panel closed by Escape in the tool");
   });
 });

@@ -6,6 +6,7 @@ import { after, afterEach, before, describe, it } from "node:test";
 import { setTimeout as delay } from "node:timers/promises";
 import { CALL, RECORD_EVENTS } from "./bridge-call.mjs";
 import { findColour, startApp, waitFor } from "./harness.mjs";
+import { clickAt, focusWindow, lumaroWindow, pressKey } from "./x-window.mjs";
 
 // A tool document that paints itself red and reports what it observes
 // through its app data channel, one "set" request per report.
@@ -90,6 +91,40 @@ describe("interactive tool surfaces", () => {
     assert.equal((await call("unmount_interactive_tool", { id })).ok, true);
     const gone = await call("update_interactive_tool", { id, bounds: { x: 0, y: 0, width: 5, height: 5 } });
     assert.equal(gone.error, "The interactive tool is no longer mounted");
+  });
+
+  it("hands the page an Escape a tool leaves unhandled, never one it keeps", async () => {
+    const env = app.desktop.env;
+    const escapes = () =>
+      driver.execute("return window.__received.filter((d) => d.event === 'lumaro-tool-escape').map((d) => d.payload)");
+    await call("event|listen", { event: "lumaro-tool-escape", handler: 2 });
+    // The tool keeps the first Escape (and turns blue to say it saw it) and leaves the rest.
+    const mounted = await call("mount_interactive_tool", {
+      document: `<body style="margin:0;background:rgb(255,0,0)"><script>let kept = false;
+addEventListener("keydown", (e) => { if (e.key !== "Escape" || kept) return;
+  kept = true; e.preventDefault(); document.body.style.background = "rgb(0,0,255)"; });</script></body>`,
+      bounds: { x: 40, y: 40, width: 120, height: 120 },
+      channel: null,
+    });
+    assert.equal(mounted.ok, true, JSON.stringify(mounted));
+    try {
+      const red = await waitFor(() => findColour(app.desktop.screen(), [255, 0, 0]), "the tool");
+      focusWindow(env, lumaroWindow(env));
+      clickAt(env, red.x + 60, red.y + 60);
+      pressKey(env, "Escape");
+      await waitFor(() => findColour(app.desktop.screen(), [0, 0, 255]), "the tool keeping the first Escape");
+      assert.deepEqual(await escapes(), []);
+      pressKey(env, "Escape");
+      assert.deepEqual(
+        await waitFor(async () => {
+          const seen = await escapes();
+          return seen.length > 0 && seen;
+        }, "the second Escape on the page"),
+        [{ id: mounted.value }],
+      );
+    } finally {
+      await call("unmount_interactive_tool", { id: mounted.value });
+    }
   });
 
   it("refuses the ninth surface and checks documents and channels first", async () => {

@@ -30,6 +30,11 @@ describe("menu, window, appearance and links", () => {
 
   const received = (event) => driver.execute("return window.__received.filter((d) => d.event === arguments[0])", event);
 
+  it("opens at the default size with the page 1040 px wide", async () => {
+    // The window's frame, where no compositor draws shadows, comes on top of the content's size.
+    assert.equal(await driver.execute("return innerWidth"), 1040);
+  });
+
   it("turns the application's own menu items into lumaro-menu-action events", async () => {
     for (const action of ["settings", "about", "pause", "new-side-chat", "search"]) {
       activateMenu(app.desktop.env, action);

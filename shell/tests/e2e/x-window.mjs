@@ -13,3 +13,13 @@ export function lumaroWindow(env) {
 export function focusWindow(env, window) {
   execFileSync("python3", [join(import.meta.dirname, "x_stack.py"), "focus", window], { env });
 }
+
+/** A real click at a point of the screen, as the user's mouse gives it. */
+export function clickAt(env, x, y) {
+  execFileSync("python3", [join(import.meta.dirname, "x_input.py"), "click", String(x), String(y)], { env });
+}
+
+/** A real key press (a keysym name, such as "Escape") to the window with the keyboard focus. */
+export function pressKey(env, name) {
+  execFileSync("python3", [join(import.meta.dirname, "x_input.py"), "key", name], { env });
+}

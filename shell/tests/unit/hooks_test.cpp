@@ -52,4 +52,18 @@ TEST_F(HooksTest, ThemeChangeEmitsTheAppearanceToListeners) {
   EXPECT_EQ(runtime.deliveries[0].second[0]["payload"], fw::json({{"applicationDark", true}}));
 }
 
+TEST_F(HooksTest, AToolsUnhandledEscapeReachesOnlyTheMainPageAndOnlyForAMountedSurface) {
+  auto label = app.state().get<lumaro::ToolSurfaces>().insert("<p>tool</p>", std::nullopt);
+  app.events().listen("main", "lumaro-tool-escape", 1);
+  app.events().listen("settings", "lumaro-tool-escape", 2);
+  lumaro::hooks::child_escape(app, "interactive-tool-999");
+  runtime.turn();
+  EXPECT_TRUE(runtime.deliveries.empty());
+  lumaro::hooks::child_escape(app, label.value());
+  runtime.turn();
+  ASSERT_EQ(runtime.deliveries.size(), 1u);
+  EXPECT_EQ(runtime.deliveries[0].first, "main");
+  EXPECT_EQ(runtime.deliveries[0].second[0]["payload"], fw::json({{"id", label.value()}}));
+}
+
 }  // namespace

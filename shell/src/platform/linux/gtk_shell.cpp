@@ -55,6 +55,21 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
   delete binding;
 }
 
+// Where no compositor draws window shadows, GTK frames a client-decorated
+// window with a solid border (its resize edges) inside the window's default
+// size. The configured size is the content's, so the frame is added to it;
+// by now the window is realized and styled as solid or not.
+void on_window_realized(GtkWidget* window, gpointer data) {
+  const auto* size = static_cast<const std::pair<int, int>*>(data);
+  GtkStyleContext* style = gtk_widget_get_style_context(window);
+  GtkBorder padding{}, border{};
+  gtk_style_context_get_padding(style, &padding);
+  gtk_style_context_get_border(style, &border);
+  gtk_window_set_default_size(GTK_WINDOW(window),
+                              size->first + padding.left + padding.right + border.left + border.right,
+                              size->second + padding.top + padding.bottom + border.top + border.bottom);
+}
+
 std::string user_dir(const char* base, const char* leaf) {
   gchar* path = g_build_filename(base, "app.lumaro.desktop", leaf, nullptr);
   std::string out(path);
@@ -229,6 +244,9 @@ void GtkShell::create_main_window() {
   GtkWidget* window = gtk_application_window_new(GTK_APPLICATION(application_));
   gtk_window_set_title(GTK_WINDOW(window), wc.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), wc.width, wc.height);
+  g_signal_connect_data(
+      window, "realize", G_CALLBACK(on_window_realized), new std::pair<int, int>(wc.width, wc.height),
+      [](gpointer data, GClosure*) { delete static_cast<std::pair<int, int>*>(data); }, GConnectFlags(0));
   gtk_widget_set_size_request(window, wc.min_width, wc.min_height);
   gtk_widget_set_name(window, wc.label.c_str());
 

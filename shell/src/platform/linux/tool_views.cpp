@@ -11,6 +11,9 @@
 namespace lumaro::linux_shell {
 namespace {
 
+// The label of a tool's view, on the view: the main page's view has none.
+constexpr const char* kToolKey = "lumaro-tool";
+
 struct ToolPolicy {
   std::set<std::string> allowed;
 };
@@ -54,6 +57,25 @@ gboolean on_download_decide(WebKitDownload* download, gchar*, gpointer) {
 void on_download(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_download_decide), nullptr);
   webkit_download_cancel(download);
+}
+
+// WebKit hands a key press back to GTK once the page has left it unhandled
+// (no listener called preventDefault), and only then does it bubble from the
+// focused view up to the overlay that holds it. A tool's page can thus keep
+// Escape for itself; left alone, the key goes to the app as it would had the
+// app's page had the focus.
+gboolean on_overlay_key(GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType state, gpointer data) {
+  constexpr auto kModifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK | GDK_META_MASK;
+  if (keyval != GDK_KEY_Escape || (state & kModifiers) != 0) return FALSE;
+  GtkWidget* overlay = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
+  GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(overlay));
+  const auto* label =
+      focus == nullptr ? nullptr : static_cast<const char*>(g_object_get_data(G_OBJECT(focus), kToolKey));
+  auto* shell = static_cast<GtkShell*>(data);
+  const auto& hook = shell->config().hooks.child_escape;
+  if (label == nullptr || !hook) return FALSE;
+  hook(shell->app(), label);
+  return TRUE;
 }
 
 struct PlacedRect {
@@ -104,12 +126,16 @@ std::optional<std::string> GtkShell::create_child_webview(const fw::ChildWebview
   g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), policy, free_policy, GConnectFlags(0));
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission), nullptr);
   GtkWidget* widget = GTK_WIDGET(view);
+  g_object_set_data_full(G_OBJECT(view), kToolKey, g_strdup(spec.label.c_str()), g_free);
   gtk_widget_set_halign(widget, GTK_ALIGN_START);
   gtk_widget_set_valign(widget, GTK_ALIGN_START);
   set_rect(widget, {0, 0, 1, 1});
   if (g_object_get_data(G_OBJECT(overlay), "lumaro-placing") == nullptr) {
     g_signal_connect(overlay, "get-child-position", G_CALLBACK(on_child_position), nullptr);
     g_object_set_data(G_OBJECT(overlay), "lumaro-placing", overlay);
+    GtkEventController* keys = gtk_event_controller_key_new();
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(on_overlay_key), this);
+    gtk_widget_add_controller(GTK_WIDGET(overlay), keys);
   }
   gtk_overlay_add_overlay(overlay, widget);
   webviews_[spec.label] = {view, spec.window};

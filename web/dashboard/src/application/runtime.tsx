@@ -61,6 +61,8 @@ export interface ApplicationRuntime {
     bounds: ToolBounds,
     handler?: ToolStateHandler,
     channel?: string,
+    /** Called when the tool's page leaves an Escape key press unhandled. */
+    onEscape?: () => void,
   ): Promise<string>;
   updateInteractiveTool(label: string, bounds: ToolBounds): Promise<void>;
   unmountInteractiveTool(label: string): Promise<void>;

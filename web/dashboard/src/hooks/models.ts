@@ -1,9 +1,8 @@
-import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useQuery } from "@tanstack/react-query";
 import { useApplicationApi } from "@lumaro/client";
 import { currentModel, type Model } from "../lib/models/catalog";
 import { queryKeys } from "../lib/query-keys";
-import { useAgentConfig } from "./platform";
-import { writeAgentConfig } from "../lib/config/agent-config";
+import { useAgentConfig, useAgentConfigWriter } from "./platform";
 
 /** The model catalogue stays fresh for an hour. */
 export const CATALOG_STALE_MS = 3_600_000;
@@ -30,20 +29,17 @@ export interface SetModelCallbacks {
 
 /** Writes `agent.model` through the configuration's read-modify-write update. */
 export function useSetModel() {
-  const api = useApplicationApi();
-  const queryClient = useQueryClient();
   const config = useAgentConfig();
-  const mutation = useMutation({
-    mutationFn: (modelId: string) =>
-      writeAgentConfig(api, (current) => ({ ...current, agent: { ...current.agent, model: modelId } })),
-    onSuccess: (saved) => queryClient.setQueryData(queryKeys.agentConfig, saved),
-  });
+  const writer = useAgentConfigWriter();
   return {
     setModel(modelId: string, callbacks: SetModelCallbacks = {}) {
       if (config.data === undefined || modelId === config.data.agent.model) return;
-      mutation.mutate(modelId, { onSuccess: () => callbacks.onSuccess?.(), onError: (e) => callbacks.onError?.(e) });
+      writer.mutate((current) => ({ ...current, agent: { ...current.agent, model: modelId } }), {
+        onSuccess: () => callbacks.onSuccess?.(),
+        onError: (e) => callbacks.onError?.(e),
+      });
     },
-    isPending: mutation.isPending,
+    isPending: writer.isPending,
     isReady: config.data !== undefined,
   };
 }

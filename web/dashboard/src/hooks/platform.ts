@@ -1,6 +1,7 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useApplicationApi, type ApplicationApi, type CustomerConfig } from "@lumaro/client";
 import { readAgentConfig, writeAgentConfig } from "../lib/config/agent-config";
+import { isConfigConflict } from "../lib/config/write-failure";
 import { ACCOUNT_POLL_MS, queryKeys } from "../lib/query-keys";
 
 /** The account record, read again every three seconds for as long as it is watched. */
@@ -29,6 +30,10 @@ export function useAgentConfigWriter() {
   return useMutation({
     mutationFn: (change: (config: CustomerConfig) => CustomerConfig) => writeAgentConfig(api, change),
     onSuccess: (saved) => queryClient.setQueryData(queryKeys.agentConfig, saved),
+    // The document changed elsewhere: what the screens show is stale too.
+    onError: (error) => {
+      if (isConfigConflict(error)) void queryClient.invalidateQueries({ queryKey: queryKeys.agentConfig });
+    },
   });
 }
 

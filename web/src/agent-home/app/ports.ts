@@ -19,6 +19,7 @@ export interface DesktopPorts {
     bounds: ToolBounds,
     handler?: (request: ToolStateRequest) => Promise<ToolStateResponse>,
     channel?: string,
+    onEscape?: () => void,
   ): Promise<string>;
   updateInteractiveTool(label: string, bounds: ToolBounds): Promise<void>;
   unmountInteractiveTool(label: string): Promise<void>;

@@ -249,7 +249,7 @@ describe("menu actions in the workspace", () => {
     expect(await screen.findByRole("link", { name: "Nova · Paused" })).toBeTruthy();
   });
 
-  it("a failed pause shows its message", async () => {
+  it("a pause refused as stale says the app's conflict text, not the platform's title", async () => {
     const platform = fakePlatform();
     platform.on("PUT /v1/agents/config", () =>
       json(
@@ -268,7 +268,7 @@ describe("menu actions in the workspace", () => {
     await screen.findByRole("link", { name: "Nova · Ready" });
     act(() => desktop.menu("pause"));
     fireEvent.click(within(await screen.findByTestId("pause-confirm")).getByRole("button", { name: "Pause" }));
-    expect(await toast("Changed elsewhere")).toBeTruthy();
+    expect(await toast("Your settings changed elsewhere. Save again to apply this edit.")).toBeTruthy();
   });
 
   it.each([

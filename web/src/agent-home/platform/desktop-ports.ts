@@ -28,8 +28,13 @@ export const agentDesktopPorts = {
   captureScreenshot,
   startDictation,
   setAgentPaused,
-  mountInteractiveTool: (document: string, bounds: ToolBounds, handler?: ToolStateHandler, channel?: string) =>
-    interactiveTools.mount(document, bounds, handler, channel),
+  mountInteractiveTool: (
+    document: string,
+    bounds: ToolBounds,
+    handler?: ToolStateHandler,
+    channel?: string,
+    onEscape?: () => void,
+  ) => interactiveTools.mount(document, bounds, handler, channel, onEscape),
   updateInteractiveTool: (label: string, bounds: ToolBounds) => interactiveTools.update(label, bounds),
   unmountInteractiveTool: (label: string) => interactiveTools.unmount(label),
 };

@@ -8,27 +8,27 @@ const BOUNDS = { x: 0, y: 10, width: 300, height: 200 };
 function fakeShell(mount: () => Promise<unknown> = async () => "interactive-tool-1") {
   const log: string[] = [];
   const resolved: unknown[] = [];
-  let deliver: ((event: { payload: unknown }) => void) | null = null;
+  const listeners = new Map<string, (event: { payload: unknown }) => void>();
   const invoke = vi.fn(async (command: string, args: Record<string, unknown>) => {
     log.push(command);
     if (command === "mount_interactive_tool") return mount();
     if (command === "resolve_interactive_tool_state") resolved.push(args);
     return null;
   });
-  const listen = vi.fn(async (_event: string, handler: (event: { payload: unknown }) => void) => {
+  const listen = vi.fn(async (name: string, handler: (event: { payload: unknown }) => void) => {
     log.push("listen");
-    deliver = handler;
+    listeners.set(name, handler);
     return () => {
       log.push("unlisten");
-      deliver = null;
+      listeners.delete(name);
     };
   });
   return {
     tools: new InteractiveTools(invoke, listen),
     log,
     resolved,
-    async send(payload: unknown) {
-      deliver?.({ payload });
+    async send(payload: unknown, name = "lumaro-tool-state-request") {
+      listeners.get(name)?.({ payload });
       await new Promise((done) => setTimeout(done, 0));
     },
   };
@@ -108,6 +108,22 @@ describe("interactive tool surfaces", () => {
     answer = async () => ({ id: "2", ok: true, result: { data: null, revision: 0 } });
     await shell.send(event());
     expect(shell.resolved).toHaveLength(1);
+  });
+
+  it("tells a surface of an Escape its page left unhandled, only its own and only while mounted", async () => {
+    const shell = fakeShell();
+    const onEscape = vi.fn();
+    await shell.tools.mount("<p>hi</p>", BOUNDS, undefined, undefined, onEscape);
+    for (const payload of [{ id: "interactive-tool-2" }, null, "interactive-tool-1"]) {
+      await shell.send(payload, "lumaro-tool-escape");
+    }
+    expect(onEscape).not.toHaveBeenCalled();
+    await shell.send({ id: "interactive-tool-1" }, "lumaro-tool-escape");
+    expect(onEscape).toHaveBeenCalledTimes(1);
+    await shell.tools.unmount("interactive-tool-1");
+    await shell.send({ id: "interactive-tool-1" }, "lumaro-tool-escape");
+    expect(onEscape).toHaveBeenCalledTimes(1);
+    expect(shell.log).toEqual(["listen", "mount_interactive_tool", "unlisten", "unmount_interactive_tool"]);
   });
 });
 

@@ -17,14 +17,20 @@ type Listen = (event: string, handler: (event: { payload: unknown }) => void) =>
 
 const nonEmpty = (value: unknown): value is string => typeof value === "string" && value !== "";
 
+function escapeOf(payload: unknown, label: string, onEscape: () => void): void {
+  if (typeof payload === "object" && payload !== null && (payload as Record<string, unknown>).id === label) onEscape();
+}
+
 /**
  * The interactive tool surfaces the shell lays over the page. A surface with
  * a handler and a channel answers its tool's app data requests: the shell
  * forwards them as "lumaro-tool-state-request" events, listened to before
- * the surface is mounted so that none is missed.
+ * the surface is mounted so that none is missed. A surface given `onEscape`
+ * hears of an Escape its page left unhandled: the key never reaches the page
+ * of the app, so the shell reports it as "lumaro-tool-escape".
  */
 export class InteractiveTools {
-  private readonly subscriptions = new Map<string, () => void>();
+  private readonly subscriptions = new Map<string, (() => void)[]>();
 
   constructor(
     private readonly invoke: Invoke = nativeInvoke,
@@ -57,20 +63,33 @@ export class InteractiveTools {
     }
   }
 
-  async mount(document: string, bounds: ToolBounds, handler?: ToolStateHandler, channel?: string): Promise<string> {
-    let stop: (() => void) | null = null;
-    if (handler && channel) {
-      stop = await this.listen(
-        "lumaro-tool-state-request",
-        (event) => void this.answer(event.payload, channel, handler),
-      );
-    }
+  async mount(
+    document: string,
+    bounds: ToolBounds,
+    handler?: ToolStateHandler,
+    channel?: string,
+    onEscape?: () => void,
+  ): Promise<string> {
+    const stops: (() => void)[] = [];
     try {
-      const label = (await this.invoke("mount_interactive_tool", { document, bounds, channel })) as string;
-      if (stop) this.subscriptions.set(label, stop);
+      if (handler && channel) {
+        stops.push(
+          await this.listen("lumaro-tool-state-request", (event) => void this.answer(event.payload, channel, handler)),
+        );
+      }
+      let label: string | null = null;
+      if (onEscape) {
+        stops.push(
+          await this.listen("lumaro-tool-escape", (event) => {
+            if (label !== null) escapeOf(event.payload, label, onEscape);
+          }),
+        );
+      }
+      label = (await this.invoke("mount_interactive_tool", { document, bounds, channel })) as string;
+      this.subscriptions.set(label, stops);
       return label;
     } catch (error) {
-      stop?.();
+      for (const stop of stops) stop();
       throw error;
     }
   }
@@ -80,7 +99,7 @@ export class InteractiveTools {
   }
 
   async unmount(label: string): Promise<void> {
-    this.subscriptions.get(label)?.();
+    for (const stop of this.subscriptions.get(label) ?? []) stop();
     this.subscriptions.delete(label);
     await this.invoke("unmount_interactive_tool", { id: label });
   }

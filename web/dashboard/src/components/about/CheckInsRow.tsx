@@ -1,7 +1,8 @@
 import { toast } from "sonner";
-import { CHECK_IN_CHOICES, checkInFor, errorText, withCheckIn } from "@lumaro/core";
+import { CHECK_IN_CHOICES, checkInFor, withCheckIn } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { useAgentConfig, useAgentConfigWriter } from "../../hooks/platform";
+import { configWriteFailureText } from "../../lib/config/write-failure";
 
 const LABELS = {
   off: "profile.checkIn.off",
@@ -37,7 +38,7 @@ export function CheckInsRow() {
             onClick={() => {
               if (id === current) return;
               writer.mutate((document) => ({ ...document, heartbeat: withCheckIn(document.heartbeat, id) }), {
-                onError: (error) => toast.error(errorText(error)),
+                onError: (error) => toast.error(configWriteFailureText(error)),
               });
             }}
           >

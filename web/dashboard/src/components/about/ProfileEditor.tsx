@@ -1,18 +1,13 @@
 import { useState } from "react";
-import { ProblemError } from "@lumaro/client";
-import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { useAgentConfigWriter } from "../../hooks/platform";
+import { configWriteFailureText } from "../../lib/config/write-failure";
 import { AccountDialog } from "../account/AccountDialog";
 import { EditorFields } from "./EditorFields";
 import { stepChange, stepReady, type EditStep, type ProfileDraft } from "./profile-draft";
 
 /** The failure of a save as the editor shows it: a change made elsewhere asks to save again. */
-export function saveFailureText(error: unknown): string {
-  return error instanceof ProblemError && error.code === "config.version_conflict"
-    ? t("profile.conflict")
-    : errorText(error);
-}
+export const saveFailureText = configWriteFailureText;
 
 /** The dialog that edits one step of the agent's profile and saves only that change. */
 export function ProfileEditor({

@@ -1,9 +1,9 @@
 import { ChevronRight } from "lucide-react";
 import { toast } from "sonner";
-import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { useModelOption, useSetModel } from "../../hooks/models";
 import { useAgentConfig } from "../../hooks/platform";
+import { configWriteFailureText } from "../../lib/config/write-failure";
 import { ModelPicker } from "../models/ModelPicker";
 
 const ROW_CLASS =
@@ -32,7 +32,7 @@ export function ThinkingRow() {
       value={current.id}
       align="start"
       disabled={isPending}
-      onSelect={(model) => setModel(model.id, { onError: (error) => toast.error(errorText(error)) })}
+      onSelect={(model) => setModel(model.id, { onError: (error) => toast.error(configWriteFailureText(error)) })}
       trigger={
         <button type="button" className={ROW_CLASS} data-testid="about-thinking">
           {content}

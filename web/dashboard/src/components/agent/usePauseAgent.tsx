@@ -2,11 +2,11 @@ import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { useState, type ReactNode } from "react";
 import { toast } from "sonner";
 import { useApplicationApi, type CustomerConfig } from "@lumaro/client";
-import { errorText } from "@lumaro/core";
 import { t } from "@lumaro/localization";
 import { ConfirmDialog } from "@lumaro/ui";
 import { useAgentConfig } from "../../hooks/platform";
 import { writeAgentConfig } from "../../lib/config/agent-config";
+import { configWriteFailureText } from "../../lib/config/write-failure";
 import { queryKeys } from "../../lib/query-keys";
 
 /** The agent's configured name, or "Your agent" while it has none. */
@@ -43,7 +43,7 @@ export function usePauseAgent(onNavigate: (route: string) => void): PauseAgent {
   const pause = useMutation({
     mutationFn: () => writeAgentConfig(api, (current) => withPaused(current, true)),
     onSuccess: (saved) => queryClient.setQueryData(queryKeys.agentConfig, saved),
-    onError: (error) => toast.error(errorText(error)),
+    onError: (error) => toast.error(configWriteFailureText(error)),
   });
 
   const resume = useMutation({

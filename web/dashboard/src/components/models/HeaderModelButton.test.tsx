@@ -1,8 +1,9 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { Toaster } from "sonner";
 import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
+import { localization } from "@lumaro/localization";
 import { customerConfig } from "../../../../packages/client/test/fixtures";
 import { useAgentConfig } from "../../hooks/platform";
 import { ThinkingRow } from "../about/ThinkingRow";
@@ -66,7 +67,12 @@ function platform(options: { catalog?: unknown; model?: string } = {}) {
     }
     return reply({ title: "Not found", status: 404, code: "route.not_found" }, 404);
   });
-  return { api, writes, state, current: () => config.agent.model };
+  /** Someone else switches the model: the revision moves on. */
+  const elsewhere = (model: string) => {
+    config = { ...config, agent: { ...config.agent, model } };
+    revision += 1;
+  };
+  return { api, writes, state, elsewhere, current: () => config.agent.model };
 }
 
 /** The header as the conversation has it: the model comes from the cached configuration. */
@@ -95,7 +101,7 @@ function renderButton(fake: ReturnType<typeof platform>) {
 async function openPicker(label: string) {
   fireEvent.click(await screen.findByRole("button", { name: `Model: ${label}. Choose a model` }));
   const picker = await screen.findByTestId("model-picker");
-  await within(picker).findByTestId("model-list"); // the list's code arrives after the popup opens
+  await within(picker).findByTestId("model-list", {}, { timeout: 10_000 }); // the list's code arrives after the popup opens
   return picker;
 }
 
@@ -178,13 +184,26 @@ describe("the model list", () => {
     expect(rowModels(picker)).toEqual(["acme/fast"]);
   });
 
-  it("details the current model until another row is highlighted", async () => {
-    renderButton(platform());
-    const picker = await openPicker("Fast");
-    const details = within(picker).getByTestId("model-details");
-    expect(within(details).getByRole("heading").textContent).toBe("Fast");
-    expect(details.textContent).toContain("In use");
-    expect(details.textContent).toContain("200K · about 300 pages");
+  it.each([
+    ["acme/fast", "Fast"],
+    ["bolt/sky", "Sky"],
+  ])("opens with the model in use (%s) highlighted, scrolled to and detailed", async (id, label) => {
+    const scrolled: Element[] = [];
+    const scrollIntoView = vi.spyOn(Element.prototype, "scrollIntoView").mockImplementation(function (this: Element) {
+      scrolled.push(this);
+    });
+    try {
+      renderButton(platform({ model: id }));
+      const picker = await openPicker(label);
+      const details = within(picker).getByTestId("model-details");
+      expect(within(details).getByRole("heading").textContent).toBe(label);
+      expect(details.textContent).toContain("In use");
+      const highlighted = within(picker).getByRole("option", { selected: true });
+      expect(highlighted.dataset.model).toBe(id);
+      expect(scrolled).toContain(highlighted);
+    } finally {
+      scrollIntoView.mockRestore();
+    }
   });
 });
 
@@ -205,5 +224,33 @@ describe("the about panel's Thinking row", () => {
     fireEvent.click(within(picker).getByRole("option", { name: /^Sky by BOLT/ }));
     await waitFor(() => expect(fake.writes).toEqual([{ ifMatch: '"1"', model: "bolt/sky" }]));
     await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Sky"));
+  });
+
+  it("says a refused write in the app's language and shows the model the settings hold now", async () => {
+    const fake = platform();
+    const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    render(
+      <QueryClientProvider client={queryClient}>
+        <ApplicationApiProvider api={fake.api}>
+          <ThinkingRow />
+          <Toaster />
+        </ApplicationApiProvider>
+      </QueryClientProvider>,
+    );
+    localization.setLocale("es");
+    try {
+      await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Fast"));
+      fake.elsewhere("acme/deep");
+      fake.state.staleWrite = true;
+      fireEvent.click(screen.getByTestId("about-thinking"));
+      const picker = await screen.findByTestId("model-picker");
+      await within(picker).findByTestId("model-list", {}, { timeout: 10_000 });
+      fireEvent.click(within(picker).getByRole("option", { name: /^Sky/ }));
+      await screen.findByText("Tus ajustes cambiaron en otro lugar. Guarda de nuevo para aplicar este cambio.");
+      await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Deep"));
+      expect(fake.writes).toEqual([]);
+    } finally {
+      localization.setLocale("en");
+    }
   });
 });

@@ -2,7 +2,7 @@ import { Command } from "cmdk";
 import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { t } from "@lumaro/localization";
 import { useModels } from "../../hooks/models";
-import { modelCatalog, modelRowValue, type Model, type ModelTrait } from "../../lib/models/catalog";
+import { modelCatalog, modelRowValue, type Model, type ModelSection, type ModelTrait } from "../../lib/models/catalog";
 import { ModelDetails } from "./ModelDetails";
 import { ModelFilters } from "./ModelFilters";
 import { ModelRow } from "./ModelRow";
@@ -23,6 +23,11 @@ const SKELETON_ROWS = 7;
 function modelOfRow(models: readonly Model[], row: string): Model | undefined {
   const id = row.slice(row.indexOf(":") + 1);
   return models.find((model) => model.id === id);
+}
+
+function firstRowOf(sections: readonly ModelSection[], modelId: string): string {
+  const section = sections.find((candidate) => candidate.models.some((model) => model.id === modelId));
+  return section === undefined ? "" : modelRowValue(section.id, modelId);
 }
 
 /** The search field, the filters, the catalogue's sections and, when wide, the highlighted model's details. */
@@ -46,14 +51,17 @@ export function ModelList({ value, layout, searchField, onSelect }: ModelListPro
     [...rows].find((row) => row.dataset.model === value)?.scrollIntoView({ block: "nearest" });
   }, [models, value]);
 
-  const shown = (models !== undefined && highlighted !== "" ? modelOfRow(models, highlighted) : undefined) ?? current;
+  // Until the user moves the highlight, it rests on the model in use (its first row), not on the list's first row.
+  const restingRow = highlighted === "" && value !== undefined ? firstRowOf(view.sections, value) : "";
+  const active = highlighted || restingRow;
+  const shown = (models !== undefined && active !== "" ? modelOfRow(models, active) : undefined) ?? current;
 
   return (
     <Command
       label={t("web.models.searchLabel")}
       shouldFilter={false}
       loop
-      value={highlighted}
+      value={active}
       onValueChange={setHighlighted}
       className="flex min-h-0"
       data-testid="model-list"

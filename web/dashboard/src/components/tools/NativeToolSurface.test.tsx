@@ -5,7 +5,7 @@ import { NativeToolSurface } from "./NativeToolSurface";
 
 afterEach(cleanup);
 
-function mount(mountTool: () => Promise<string>) {
+function mount(mountTool: (...args: unknown[]) => Promise<string>) {
   const runtime = {
     mountInteractiveTool: vi.fn(mountTool),
     updateInteractiveTool: vi.fn(async () => undefined),
@@ -26,7 +26,13 @@ describe("NativeToolSurface", () => {
   it("mounts the document with its channel and handler, and unmounts it when it goes", async () => {
     const { runtime, view, handler } = mount(async () => "tool-7");
     await settle();
-    expect(runtime.mountInteractiveTool).toHaveBeenCalledWith("<doc>", expect.any(Object), handler, "c-1");
+    expect(runtime.mountInteractiveTool).toHaveBeenCalledWith(
+      "<doc>",
+      expect.any(Object),
+      handler,
+      "c-1",
+      expect.any(Function),
+    );
     view.unmount();
     expect(runtime.unmountInteractiveTool).toHaveBeenCalledWith("tool-7");
   });
@@ -43,5 +49,23 @@ describe("NativeToolSurface", () => {
     await settle();
     expect(runtime.mountInteractiveTool).toHaveBeenCalledTimes(2);
     expect(screen.getByRole("region", { name: "Budget" })).toBeTruthy();
+  });
+
+  it("turns an Escape the tool left unhandled into an Escape press at its place in the page", async () => {
+    let onEscape: (() => void) | undefined;
+    mount(async (...args) => {
+      onEscape = args[4] as () => void;
+      return "tool-9";
+    });
+    await settle();
+    const seen: { key: string; target: EventTarget | null }[] = [];
+    const listener = (event: KeyboardEvent) => seen.push({ key: event.key, target: event.target });
+    window.addEventListener("keydown", listener);
+    try {
+      onEscape?.();
+    } finally {
+      window.removeEventListener("keydown", listener);
+    }
+    expect(seen).toEqual([{ key: "Escape", target: screen.getByRole("region", { name: "Budget" }) }]);
   });
 });

@@ -53,7 +53,8 @@ export function NativeToolSurface({ title, document, bridgeChannel, onStateReque
     const view = element.ownerDocument.defaultView!;
     const placement = new SurfacePlacement(
       {
-        mount: (doc, bounds, handler, channel) => runtime.mountInteractiveTool(doc, bounds, handler, channel),
+        mount: (doc, bounds, handler, channel, onEscape) =>
+          runtime.mountInteractiveTool(doc, bounds, handler, channel, onEscape),
         update: (label, bounds) => runtime.updateInteractiveTool(label, bounds),
         unmount: (label) => runtime.unmountInteractiveTool(label),
       },
@@ -61,7 +62,10 @@ export function NativeToolSurface({ title, document, bridgeChannel, onStateReque
       { request: (run) => view.requestAnimationFrame(run), cancel: (handle) => view.cancelAnimationFrame(handle) },
       () => setFailed(true),
     );
-    void placement.start(document, onStateRequest, bridgeChannel);
+    // An Escape the tool left unhandled does here what it does anywhere in the page.
+    const escape = () =>
+      element.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
+    void placement.start(document, onStateRequest, bridgeChannel, escape);
     const stopWatching = watchLayout(element, placement.schedule);
     return () => {
       stopWatching();

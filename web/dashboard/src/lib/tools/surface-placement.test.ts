@@ -42,7 +42,7 @@ describe("SurfacePlacement", () => {
   it("sends one update at a time, and then only the newest rectangle", async () => {
     const { surface, ports, updates, mounting, moveTo, nextFrame } = placement();
     void surface.start("<doc>");
-    expect(ports.mount).toHaveBeenCalledWith("<doc>", at(0), undefined, undefined);
+    expect(ports.mount).toHaveBeenCalledWith("<doc>", at(0), undefined, undefined, undefined);
     mounting.resolve("tool-1");
     await settle();
     moveTo(10);

@@ -7,6 +7,7 @@ export interface SurfacePorts {
     bounds: ToolBounds,
     handler?: (request: ToolStateRequest) => Promise<ToolStateResponse>,
     channel?: string,
+    onEscape?: () => void,
   ): Promise<string>;
   update(label: string, bounds: ToolBounds): Promise<void>;
   unmount(label: string): Promise<void>;
@@ -45,11 +46,12 @@ export class SurfacePlacement {
     document: string,
     handler?: (request: ToolStateRequest) => Promise<ToolStateResponse>,
     channel?: string,
+    onEscape?: () => void,
   ): Promise<void> {
     const mountedAt = this.revision;
     let label: string;
     try {
-      label = await this.ports.mount(document, this.newest, handler, channel);
+      label = await this.ports.mount(document, this.newest, handler, channel, onEscape);
     } catch {
       if (!this.stopped) this.onFailure();
       return;
