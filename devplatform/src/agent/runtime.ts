@@ -216,7 +216,7 @@ export class AgentRuntime {
    */
   async stopChats(chatIds: string[]): Promise<void> {
     this.interruptChats(chatIds);
-    await Promise.allSettled(chatIds.map((chatId) => this.drains.get(chatId)));
+    await Promise.allSettled(chatIds.flatMap((chatId) => this.drains.get(chatId) ?? []));
   }
 
   private interruptChats(chatIds: string[]): void {
