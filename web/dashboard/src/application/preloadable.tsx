@@ -5,6 +5,8 @@ export interface Preloadable<Props extends object> {
   readonly Component: ComponentType<Props>;
   /** Starts fetching the code; the same promise each time. */
   preload(): Promise<unknown>;
+  /** Whether the code has arrived, so that the component renders without suspending. */
+  isLoaded(): boolean;
 }
 
 /**
@@ -26,5 +28,5 @@ export function preloadable<Props extends object>(load: () => Promise<ComponentT
     const [Ready] = useState(() => loaded);
     return Ready ? <Ready {...props} /> : <Lazy {...props} />;
   }
-  return { Component, preload };
+  return { Component, preload, isLoaded: () => loaded !== undefined };
 }

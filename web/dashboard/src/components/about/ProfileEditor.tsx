@@ -6,9 +6,6 @@ import { AccountDialog } from "../account/AccountDialog";
 import { EditorFields } from "./EditorFields";
 import { stepChange, stepReady, type EditStep, type ProfileDraft } from "./profile-draft";
 
-/** The failure of a save as the editor shows it: a change made elsewhere asks to save again. */
-export const saveFailureText = configWriteFailureText;
-
 /** The dialog that edits one step of the agent's profile and saves only that change. */
 export function ProfileEditor({
   step,
@@ -32,7 +29,7 @@ export function ProfileEditor({
       title={title}
       busy={writer.isPending}
       disabled={!stepReady(step, draft)}
-      error={writer.error ? saveFailureText(writer.error) : null}
+      error={writer.error ? configWriteFailureText(writer.error) : null}
       submitLabel={t("profile.save")}
       onSubmit={() => writer.mutate(stepChange(step, draft), { onSuccess: onClose })}
       testId="profile-editor"

@@ -16,13 +16,9 @@ export interface MarkdownProps {
   readonly textClass?: string;
 }
 
-let ready = false;
-
-export const markdownRenderer = preloadable<MarkdownProps>(async () => {
-  const { MarkdownRenderer } = await import("./messages/MarkdownRenderer");
-  ready = true;
-  return MarkdownRenderer;
-});
+export const markdownRenderer = preloadable<MarkdownProps>(
+  async () => (await import("./messages/MarkdownRenderer")).MarkdownRenderer,
+);
 
 /** Starts fetching the renderer's code; a failed fetch shows where the renderer is used. */
 export function preloadMarkdown(): void {
@@ -39,7 +35,7 @@ export function historyNeedsMarkdown(history: readonly HistoryMessage[]): boolea
  * once the code has arrived (or failed to), so that a thread never shows plain text that then reflows.
  */
 export function useMarkdownReady(needed: boolean): boolean {
-  const [arrived, setArrived] = useState(ready);
+  const [arrived, setArrived] = useState(markdownRenderer.isLoaded);
   useEffect(() => {
     if (!needed || arrived) return;
     let current = true;
@@ -49,13 +45,13 @@ export function useMarkdownReady(needed: boolean): boolean {
       current = false;
     };
   }, [needed, arrived]);
-  return !needed || arrived || ready;
+  return !needed || arrived || markdownRenderer.isLoaded();
 }
 
 /** Once the calling screen has painted and the page is idle, starts fetching the renderer's code. */
 export function useMarkdownPreloadWhenIdle(): void {
   useEffect(() => {
-    if (ready) return;
+    if (markdownRenderer.isLoaded()) return;
     const idle = window.requestIdleCallback;
     if (typeof idle === "function") {
       const handle = idle(preloadMarkdown, { timeout: 2000 });

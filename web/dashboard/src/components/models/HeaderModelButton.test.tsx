@@ -1,6 +1,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import type { ReactNode } from "react";
 import { Toaster } from "sonner";
 import { ApplicationApiProvider, createApplicationApi } from "@lumaro/client";
 import { localization } from "@lumaro/localization";
@@ -85,18 +86,20 @@ function Header() {
   );
 }
 
-function renderButton(fake: ReturnType<typeof platform>) {
+function renderWith(fake: ReturnType<typeof platform>, ui: ReactNode) {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={queryClient}>
       <ApplicationApiProvider api={fake.api}>
-        <Header />
+        {ui}
         <Toaster />
       </ApplicationApiProvider>
     </QueryClientProvider>,
   );
   return queryClient;
 }
+
+const renderButton = (fake: ReturnType<typeof platform>) => renderWith(fake, <Header />);
 
 async function openPicker(label: string) {
   fireEvent.click(await screen.findByRole("button", { name: `Model: ${label}. Choose a model` }));
@@ -210,14 +213,7 @@ describe("the model list", () => {
 describe("the about panel's Thinking row", () => {
   it("opens the same picker and writes the chosen model", async () => {
     const fake = platform();
-    const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-    render(
-      <QueryClientProvider client={queryClient}>
-        <ApplicationApiProvider api={fake.api}>
-          <ThinkingRow />
-        </ApplicationApiProvider>
-      </QueryClientProvider>,
-    );
+    renderWith(fake, <ThinkingRow />);
     await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Fast"));
     fireEvent.click(screen.getByTestId("about-thinking"));
     const picker = await screen.findByTestId("model-picker");
@@ -228,15 +224,7 @@ describe("the about panel's Thinking row", () => {
 
   it("says a refused write in the app's language and shows the model the settings hold now", async () => {
     const fake = platform();
-    const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-    render(
-      <QueryClientProvider client={queryClient}>
-        <ApplicationApiProvider api={fake.api}>
-          <ThinkingRow />
-          <Toaster />
-        </ApplicationApiProvider>
-      </QueryClientProvider>,
-    );
+    renderWith(fake, <ThinkingRow />);
     localization.setLocale("es");
     try {
       await waitFor(() => expect(screen.getByTestId("about-thinking").textContent).toContain("Fast"));
