@@ -16,6 +16,7 @@ import {
 } from "../../shell/tests/e2e/harness.mjs";
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
 import { COMPOSER_FIELD, SEND_MESSAGE } from "../../shell/tests/e2e/conversation-page.mjs";
+import { applyEnvSettings, parseEnvSettings } from "../lib/env-settings.mjs";
 import { pssMiB } from "../lib/process-memory.mjs";
 import { INSTALL_PROBES, READ_PROBES, STAMP, THREAD_PAINTED } from "./probes.mjs";
 
@@ -26,8 +27,10 @@ const { values: options } = parseArgs({
     long: { type: "string", default: "5000" },
     idle: { type: "string", default: "3" },
     "paint-only": { type: "boolean", default: false },
+    env: { type: "string", multiple: true, default: [] },
   },
 });
+const ENV_SETTINGS = parseEnvSettings(options.env);
 const RUNS = Number(options.runs);
 // The local platform's "stamps" reply streams this many stamped words.
 const STAMPED_WORDS = 200;
@@ -175,6 +178,7 @@ async function eventToPaint(app) {
 /** A signed-in app whose main conversation holds `count` stored messages, reloaded `RUNS` times. */
 async function openHistory(count) {
   const desktop = await startDesktop({ keyring: true });
+  applyEnvSettings(desktop, ENV_SETTINGS);
   const app = await startApp(desktop);
   try {
     const email = newcomer(`history-${count}`);
@@ -201,6 +205,7 @@ async function main() {
   const platform = await startPlatform();
   try {
     const desktop = await startDesktop({ keyring: true });
+    applyEnvSettings(desktop, ENV_SETTINGS);
     const app = await startApp(desktop);
     let streamed;
     try {

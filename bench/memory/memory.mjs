@@ -8,6 +8,7 @@ import { startApp, startDesktop, startPlatform, waitFor } from "../../shell/test
 import { newcomer, signInWithAgent } from "../../shell/tests/e2e/sign-in.mjs";
 import { CALL } from "../../shell/tests/e2e/bridge-call.mjs";
 import { COMPOSER_FIELD, SEND_MESSAGE } from "../../shell/tests/e2e/conversation-page.mjs";
+import { applyEnvSettings, parseEnvSettings } from "../lib/env-settings.mjs";
 import { breakdownTable, mappingGrowthTable, pssByMapping, pssByProcess } from "../lib/process-memory.mjs";
 
 const KINDS = ["panel", "tool", "file"];
@@ -24,11 +25,7 @@ if (options.only !== undefined && !KINDS.includes(options.only)) {
   console.error(`--only takes one of ${KINDS.join(", ")}`);
   process.exit(2);
 }
-const badSetting = options.env.find((setting) => !/^[A-Za-z_][A-Za-z0-9_]*=/.test(setting));
-if (badSetting !== undefined) {
-  console.error(`--env takes NAME=VALUE, not ${badSetting}`);
-  process.exit(2);
-}
+const ENV_SETTINGS = parseEnvSettings(options.env);
 const CYCLES = Number(options.cycles);
 const IDLE_MS = Number(options.idle) * 1000;
 const KINDS_RUN = options.only === undefined ? KINDS : [options.only];
@@ -104,10 +101,7 @@ async function settledTree(pid) {
 const platform = await startPlatform();
 const desktop = await startDesktop({ keyring: true });
 // Settings for the app and its engine processes, such as the script engine's JSC_* options.
-for (const setting of options.env) {
-  const at = setting.indexOf("=");
-  desktop.env[setting.slice(0, at)] = setting.slice(at + 1);
-}
+applyEnvSettings(desktop, ENV_SETTINGS);
 let app;
 try {
   app = await startApp(desktop);

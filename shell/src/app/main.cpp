@@ -26,6 +26,7 @@
 #include "framework/updater/updater.h"
 #include "platform/file_services.h"
 #include "platform/linux/gtk_shell.h"
+#include "platform/linux/heap_trim.h"
 #include "platform/linux/libsecret_store.h"
 #include "platform/linux/rendering.h"
 #include "platform/linux/script_engine.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
   // Decided before anything starts the toolkit; a check of a few system calls.
   lumaro::linux_shell::apply_rendering(lumaro::linux_shell::choose_rendering(lumaro::linux_shell::rendering_facts()));
   lumaro::linux_shell::limit_script_compilers();
+  lumaro::linux_shell::keep_freed_heap_for_reuse();
   auto configuration = configuration_on_large_stack();
   if (!configuration) return 101;
   lumaro::linux_shell::RunOptions options;

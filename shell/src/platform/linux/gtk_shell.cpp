@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/linux/bridge_script.h"
+#include "platform/linux/heap_trim.h"
 #include "platform/linux/internal.h"
 
 namespace lumaro::linux_shell {
@@ -247,6 +248,7 @@ void GtkShell::create_main_window() {
   g_signal_connect_data(
       window, "realize", G_CALLBACK(on_window_realized), new std::pair<int, int>(wc.width, wc.height),
       [](gpointer data, GClosure*) { delete static_cast<std::pair<int, int>*>(data); }, GConnectFlags(0));
+  trim_heap_after_frames(window);
   gtk_widget_set_size_request(window, wc.min_width, wc.min_height);
   gtk_widget_set_name(window, wc.label.c_str());
 

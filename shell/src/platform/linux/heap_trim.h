@@ -1,16 +1,24 @@
 #pragma once
 
+#include <gtk/gtk.h>
+
 namespace lumaro::linux_shell {
 
-// Serving the page's assets decompresses each into a buffer of its own and
-// copies it once more for the engine, dozens at once while the workspace's
-// code loads. glibc keeps freed heap pages for reuse, so after such a burst
-// the app process would hold about 10 MiB it no longer needs for the rest of
-// the run. Call after each piece of such work, on the main loop: once the
-// work has been quiet for a second, the free pages go back to the system.
-// A lower fixed mmap threshold would return them at once, but it makes every
-// large buffer of the bridge's streams a fresh mapping that faults in page by
-// page, and halves their throughput.
+// Every frame of the page makes the engine and the toolkit allocate and free
+// buffers the size of the view (a few MiB each). With glibc's defaults each
+// one is a fresh mapping, or heap pages handed back at once, so every frame
+// faults its buffers in page by page: that was two thirds of the app's CPU
+// while a reply streamed. Call once at start, before any thread exists: large
+// buffers then come from the heap and freed pages stay for reuse. What stays
+// is handed back by the trims below.
+void keep_freed_heap_for_reuse();
+
+// Once the work has been quiet for a second, hands the heap's free pages back
+// to the system. Call after each piece of work that frees much (serving the
+// page's assets, a burst of frames), on the main loop.
 void trim_heap_when_quiet();
+
+// Trims the heap once a window has stopped drawing for a second.
+void trim_heap_after_frames(GtkWidget* window);
 
 }  // namespace lumaro::linux_shell
