@@ -49,9 +49,11 @@ export function ThreadLog({ window: shown, firstKey, streaming = false, children
   const observed = typeof ResizeObserver === "function";
   return (
     <div className="relative min-h-0 flex-1">
+      {/* Sized by its parent alone and contained, the log is a layout boundary: a streamed word re-lays out and
+          repaints the log's changed lines only, where it used to repaint the whole window. */}
       <div
         ref={scrollRef}
-        className="h-full overflow-y-auto focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-ring"
+        className="h-full overflow-y-auto [contain:strict] focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-ring"
         role="log"
         aria-label={t("chat.threadLabel")}
         // The log scrolls with the keys once it has the focus, so it is a stop of the Tab order.
